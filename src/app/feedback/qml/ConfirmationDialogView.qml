@@ -1,0 +1,38 @@
+import QtQuick
+
+FeedbackDialogFrame {
+    id: view
+    objectName: "confirmationDialog"
+    closable: true
+    onCloseClicked: view.dialog.clickClose()
+
+    Text {
+        width: parent.width
+        text: view.dialog ? view.dialog.message : ""
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: view.dialog ? view.dialog.messageAlignment : Text.AlignHCenter
+        color: "#ffffff"
+        font.pixelSize: 16 * view.unit
+        lineHeight: 1.15
+    }
+    Row {
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 14 * view.unit
+        FeedbackButton {
+            objectName: "confirmationCancelButton"
+            unit: view.unit
+            text: view.dialog ? view.dialog.cancelText : ""
+            topColor: "#ff7b6b"
+            bottomColor: "#b3261e"
+            textColor: "#ffffff"
+            onClicked: view.dialog.clickCancel()
+        }
+        FeedbackButton {
+            objectName: "confirmationConfirmButton"
+            unit: view.unit
+            text: view.dialog ? view.dialog.confirmText : ""
+            onClicked: view.dialog.clickConfirm()
+        }
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+
+// A rounded, gradient-filled button; taps are forwarded through `clicked`.
+Item {
+    id: button
+    property string text
+    property real unit: 1
+    property color topColor: "#ffe066"
+    property color bottomColor: "#e0a100"
+    property color textColor: "#3a2500"
+    signal clicked()
+
+    implicitWidth: 124 * unit
+    implicitHeight: 44 * unit
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.topMargin: 3 * button.unit
+        radius: height / 2
+        color: Qt.darker(button.bottomColor, 1.6)
+    }
+    Rectangle {
+        id: face
+        width: parent.width
+        height: parent.height - 3 * button.unit
+        y: mouse.pressed ? 3 * button.unit : 0
+        radius: height / 2
+        border.color: Qt.lighter(button.topColor, 1.25)
+        border.width: 1.5 * button.unit
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: button.topColor }
+            GradientStop { position: 1.0; color: button.bottomColor }
+        }
+        Rectangle {
+            // gloss
+            x: parent.height * 0.35
+            y: 3 * button.unit
+            width: parent.width - 2 * x
+            height: parent.height * 0.32
+            radius: height / 2
+            color: "#ffffff"
+            opacity: 0.28
+        }
+        Text {
+            anchors.fill: parent
+            anchors.leftMargin: 10 * button.unit
+            anchors.rightMargin: 10 * button.unit
+            text: button.text
+            textFormat: Text.PlainText
+            color: button.textColor
+            font.pixelSize: 17 * button.unit
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        onClicked: button.clicked()
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+
+// The full-screen busy overlay: the logo on the start-up screen, a spinner and the text with its
+// running dots.
+Item {
+    id: view
+    objectName: "loader"
+    property QtObject loader
+    property real unit: 1
+    visible: loader !== null && loader.visible
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#e6124a37" }
+            GradientStop { position: 1.0; color: "#f2061f17" }
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 26 * view.unit
+
+        FeedbackLogo {
+            objectName: "loaderLogo"
+            anchors.horizontalCenter: parent.horizontalCenter
+            unit: view.unit
+            visible: view.loader !== null && view.loader.logoVisible
+        }
+        FeedbackSpinner {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 56 * view.unit
+            height: width
+            angle: view.loader ? view.loader.spinnerAngle : 0
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: message.text.length > 0
+            Text {
+                id: message
+                width: Math.min(implicitWidth, view.width - 80 * view.unit)
+                text: view.loader ? view.loader.message : ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: "#ffffff"
+                font.pixelSize: 18 * view.unit
+                font.bold: true
+            }
+            Text {
+                // wide enough for the longest row of dots, so the text does not move
+                width: 24 * view.unit
+                text: view.loader ? view.loader.dots : ""
+                textFormat: Text.PlainText
+                color: "#f4d000"
+                font.pixelSize: 18 * view.unit
+                font.bold: true
+            }
+        }
+    }
+}
