@@ -1,5 +1,7 @@
 #include "Scheduler.h"
 
+#include "Tween.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +24,8 @@ Scheduler::Scheduler(Driver driver, QObject *parent) : QObject(parent), m_driver
 
 Scheduler::~Scheduler()
 {
+    // Tweens hold handles of this clock: stop them while it can still cancel those handles.
+    Tween::killAllOn(this);
     if (g_instance == this)
         g_instance = nullptr;
 }

@@ -19,6 +19,7 @@ class Animated
 public:
     virtual ~Animated() = default;
     virtual void stop(bool complete) = 0;
+    virtual Scheduler *clock() const = 0;
 };
 
 namespace {
@@ -174,13 +175,14 @@ public:
         timer = frame = 0;
         auto keep = shared_from_this();
         holder.reset();
-        if (hasTarget)
-            unregister(key, this);
+        unregister(key, this);
         if (complete && onComplete)
             onComplete();
         if (complete && onFinishedInternal)
             onFinishedInternal();
     }
+
+    Scheduler *clock() const override { return scheduler; }
 
     void stop(bool complete) override
     {
@@ -207,9 +209,8 @@ public:
             return;
         started = true;
         scheduler = Scheduler::Instance();
-        if (hasTarget && target)
+        if (!hasTarget || target)
             registry().insert(key, std::weak_ptr<Animated>(shared_from_this()));
-        std::weak_ptr<TweenState> weak = shared_from_this();
         auto keep = shared_from_this();
         // The scheduler holds the tween alive until it starts; afterwards its frame observer and
         // end call hold only weak references, and the registry keeps it reachable.
@@ -336,6 +337,24 @@ int Tween::killTweensOf(QObject *target, bool complete)
     return int(found.size());
 }
 
+void Tween::killAllOn(Scheduler *scheduler)
+{
+    std::vector<std::shared_ptr<Animated>> found;
+    auto &r = registry();
+    for (auto it = r.begin(); it != r.end();) {
+        auto a = it->lock();
+        if (!a) {
+            it = r.erase(it);
+            continue;
+        }
+        if (a->clock() == scheduler)
+            found.push_back(a);
+        ++it;
+    }
+    for (auto &a : found)
+        a->stop(false);
+}
+
 int Tween::activeCount(QObject *target)
 {
     int n = 0;
@@ -367,7 +386,10 @@ public:
     int waiting = 0;
     bool started = false, finished = false;
     Scheduler::Handle timer = 0;
+    Scheduler *scheduler = nullptr;
     std::shared_ptr<SequenceState> holder;
+
+    Scheduler *clock() const override { return scheduler; }
 
     void runStep()
     {
@@ -382,7 +404,7 @@ public:
             }
             if (step.interval > 0 && step.tweens.empty()) {
                 std::weak_ptr<SequenceState> weak = shared_from_this();
-                timer = Scheduler::Instance()->after(step.interval, [weak] {
+                timer = scheduler->after(step.interval, [weak] {
                     if (auto self = weak.lock()) {
                         self->timer = 0;
                         ++self->index;
@@ -414,11 +436,11 @@ public:
         if (finished)
             return;
         finished = true;
-        Scheduler::Instance()->cancel(timer);
+        if (scheduler)
+            scheduler->cancel(timer);
         auto keep = shared_from_this();
         holder.reset();
-        if (hasTarget)
-            unregister(key, this);
+        unregister(key, this);
         if (complete && onComplete)
             onComplete();
     }
@@ -436,7 +458,7 @@ public:
                 for (Tween &t : step.tweens) {
                     t.m_state->onFinishedInternal = nullptr;
                     if (!t.m_state->started)
-                        t.m_state->scheduler = Scheduler::Instance();
+                        t.m_state->scheduler = scheduler;
                     t.m_state->stop(true);
                 }
             }
@@ -491,8 +513,9 @@ Sequence &Sequence::start()
     if (m_state->started)
         return *this;
     m_state->started = true;
+    m_state->scheduler = Scheduler::Instance();
     m_state->holder = m_state;
-    if (m_state->hasTarget && m_state->target)
+    if (!m_state->hasTarget || m_state->target)
         registry().insert(m_state->key, std::weak_ptr<Animated>(m_state));
     m_state->runStep();
     return *this;

@@ -52,6 +52,8 @@ public:
     // completion) first.
     static int killTweensOf(QObject *target, bool complete = false);
     static int activeCount(QObject *target = nullptr);
+    // Stops, without completing, everything that runs on a clock that is going away.
+    static void killAllOn(Scheduler *scheduler);
 
 private:
     friend class Sequence;

@@ -129,6 +129,24 @@ private Q_SLOTS:
         QCOMPARE(clock->frameObserverCount(), 0);
     }
 
+    void clockGoingAwayStopsItsTweens()
+    {
+        Box box;
+        bool done = false;
+        {
+            Scheduler other(Scheduler::Driver::Manual);
+            Scheduler::setInstance(&other);
+            Tween::to(&box, "scale", 5.0, 1.0).onComplete([&] { done = true; }).start();
+            Tween::custom(nullptr, 1.0, [](double) {}).start();
+            other.advance(0.5);
+            QCOMPARE(Tween::activeCount(&box), 1);
+        }
+        Scheduler::setInstance(clock);
+        QCOMPARE(Tween::activeCount(), 0);
+        QCOMPARE(Tween::killTweensOf(&box), 0); // nothing left that would touch the dead clock
+        QVERIFY(!done);
+    }
+
     void sequenceRunsStepsInOrderAndJoinsInParallel()
     {
         Box box;
