@@ -1,0 +1,99 @@
+#include "AppContext.h"
+
+#include "ApplicationDialogManager.h"
+#include "ApplicationManager.h"
+#include "AudioManager.h"
+#include "Constant.h"
+#include "DeveloperMenu.h"
+#include "DeviceManager.h"
+#include "PreferenceManager.h"
+#include "PreferenceStore.h"
+#include "SceneManager.h"
+#include "SoundEffectOutput.h"
+#include "SoundOutput.h"
+#include "ToastController.h"
+#include "UIScaleManager.h"
+#include "Vibrator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+namespace ludo {
+
+AppContext::AppContext(const Options &options, QObject *parent)
+    : QObject(parent), m_options(options), m_scheduler(std::make_unique<Scheduler>(options.driver))
+{
+    Scheduler::setInstance(m_scheduler.get());
+
+    PreferenceStore::Options storeOptions = PreferenceStore::defaultOptions();
+    if (!options.settingsFile.isEmpty())
+        storeOptions.settingsPath = options.settingsFile;
+    if (!options.dataDirectory.isEmpty())
+        storeOptions.keys.keyFilePath = QDir(options.dataDirectory).absoluteFilePath(QStringLiteral("preferences.key"));
+    storeOptions.keys.useKeychain = options.useKeychain;
+    m_store = std::make_unique<PreferenceStore>(storeOptions);
+    PreferenceManager::setStore(m_store.get());
+
+    m_vibrator = createPlatformVibrator();
+    std::unique_ptr<SoundOutput> sound;
+    if (options.audio)
+        sound = std::make_unique<SoundEffectOutput>();
+    else
+        sound = std::make_unique<RecordingSoundOutput>();
+    m_audio = new AudioManager(std::move(sound), this);
+
+    m_toast = new ToastController(this);
+    m_dialogs = new ApplicationDialogManager(this);
+    m_dialogs->setClickSound([this] { m_audio->Play(AUDIO::BUTTON_CLICK); });
+    m_dialogs->setQuitHook([] { QCoreApplication::quit(); });
+
+    m_application = new ApplicationManager(m_toast, m_vibrator.get(), this);
+    m_uiScale = new UIScaleManager(this);
+    m_device = new DeviceManager(new QNetworkAccessManager(this), this);
+
+    m_scenes = new SceneManager(this);
+    const QString base = QStringLiteral("qrc:/Ludo/App/qml/");
+    m_scenes->registerScene(Constant::SCENE_SPLASH, QUrl(base + QStringLiteral("SplashScreen.qml")));
+    m_scenes->registerScene(Constant::SCENE_LOGIN, QUrl(base + QStringLiteral("LoginScreen.qml")));
+    m_scenes->registerScene(Constant::SCENE_LOBBY, QUrl(base + QStringLiteral("LobbyScreen.qml")));
+    m_scenes->registerScene(Constant::SCENE_GAME, QUrl(base + QStringLiteral("GameScreen.qml")));
+    connect(m_scenes, &SceneManager::activeSceneChanged, this, [this](const QString &scene) {
+        m_dialogs->setActiveScene(scene);
+        if (scene == Constant::SCENE_SPLASH)
+            PreferenceManager::InitDefaultSetting();
+        m_application->activeSceneChanged(scene, PreferenceManager::GetScaleRatio());
+    });
+    connect(m_application, &ApplicationManager::OnSceneChanged, m_uiScale, &UIScaleManager::OnSceneChanged);
+
+    if (options.developerMenu)
+        m_developerMenu = new DeveloperMenu(*this, this);
+}
+
+AppContext::~AppContext()
+{
+    // Children go first (they may still talk to the store and the clock); then the store and
+    // the clock themselves.
+    qDeleteAll(children());
+    PreferenceManager::setStore(nullptr);
+    if (Scheduler::Instance() == m_scheduler.get())
+        Scheduler::setInstance(nullptr);
+}
+
+void AppContext::attach(QQmlEngine &engine)
+{
+    engine.rootContext()->setContextProperty(QStringLiteral("App"), this);
+}
+
+void AppContext::start() { m_scenes->LoadScene(Constant::SCENE_SPLASH); }
+
+QObject *AppContext::scenesObject() const { return m_scenes; }
+QObject *AppContext::dialogsObject() const { return m_dialogs; }
+QObject *AppContext::toastObject() const { return m_toast; }
+QObject *AppContext::applicationObject() const { return m_application; }
+QObject *AppContext::uiScaleObject() const { return m_uiScale; }
+QObject *AppContext::developerMenuObject() const { return m_developerMenu; }
+
+} // namespace ludo

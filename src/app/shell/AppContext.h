@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Scheduler.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QQmlEngine;
+
+namespace ludo {
+
+class ApplicationDialogManager;
+class ApplicationManager;
+class AudioManager;
+class DeveloperMenu;
+class DeviceManager;
+class PreferenceStore;
+class SceneManager;
+class ToastController;
+class UIScaleManager;
+class Vibrator;
+
+// The composition root: builds the long-lived objects in dependency order, publishes each as its
+// Instance() and hands them to QML. Tests build one of their own (manual clock, temporary
+// settings), so nothing leaks from one test to the next.
+class AppContext : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *scenes READ scenesObject CONSTANT)
+    Q_PROPERTY(QObject *dialogs READ dialogsObject CONSTANT)
+    Q_PROPERTY(QObject *toast READ toastObject CONSTANT)
+    Q_PROPERTY(QObject *application READ applicationObject CONSTANT)
+    Q_PROPERTY(QObject *uiScale READ uiScaleObject CONSTANT)
+    Q_PROPERTY(QObject *developerMenu READ developerMenuObject CONSTANT)
+    Q_PROPERTY(bool developerMenuEnabled READ developerMenuEnabled CONSTANT)
+public:
+    struct Options
+    {
+        Scheduler::Driver driver = Scheduler::Driver::Real;
+        QString settingsFile;   // the preference store; empty: the platform's default location
+        QString dataDirectory;  // where the key file lives when no key service answers
+        bool useKeychain = true;
+        bool audio = true;      // false: the recording sound output (tests, headless runs)
+        bool developerMenu = false;
+    };
+
+    explicit AppContext(const Options &options, QObject *parent = nullptr);
+    ~AppContext() override;
+
+    // Exposes this context to QML as "App" and registers the scene views.
+    void attach(QQmlEngine &engine);
+    // Opens the start-up screen.
+    void start();
+
+    Scheduler &scheduler() { return *m_scheduler; }
+    SceneManager &scenes() { return *m_scenes; }
+    ApplicationDialogManager &dialogs() { return *m_dialogs; }
+    ToastController &toast() { return *m_toast; }
+    ApplicationManager &application() { return *m_application; }
+    AudioManager &audio() { return *m_audio; }
+    Vibrator &vibrator() { return *m_vibrator; }
+    UIScaleManager &uiScale() { return *m_uiScale; }
+    DeviceManager &device() { return *m_device; }
+
+    QObject *scenesObject() const;
+    QObject *dialogsObject() const;
+    QObject *toastObject() const;
+    QObject *applicationObject() const;
+    QObject *uiScaleObject() const;
+    QObject *developerMenuObject() const;
+    bool developerMenuEnabled() const { return m_options.developerMenu; }
+
+private:
+    Options m_options;
+    std::unique_ptr<Scheduler> m_scheduler;
+    std::unique_ptr<PreferenceStore> m_store;
+    std::unique_ptr<Vibrator> m_vibrator;
+    AudioManager *m_audio = nullptr;
+    ToastController *m_toast = nullptr;
+    ApplicationDialogManager *m_dialogs = nullptr;
+    ApplicationManager *m_application = nullptr;
+    SceneManager *m_scenes = nullptr;
+    UIScaleManager *m_uiScale = nullptr;
+    DeviceManager *m_device = nullptr;
+    DeveloperMenu *m_developerMenu = nullptr;
+};
+
+} // namespace ludo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+
+namespace ludo {
+
+class AppContext;
+
+// A developer's panel (./run --dev) that opens each shared dialog and screen, so a person can look
+// at them without playing to the point where they appear.
+class DeveloperMenu : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool open READ isOpen WRITE setOpen NOTIFY openChanged)
+public:
+    explicit DeveloperMenu(AppContext &context, QObject *parent = nullptr);
+
+    bool isOpen() const { return m_open; }
+    void setOpen(bool open);
+
+    Q_INVOKABLE void showToast();
+    Q_INVOKABLE void showLoader();
+    Q_INVOKABLE void showDataLoader();
+    Q_INVOKABLE void showInfoDialog();
+    Q_INVOKABLE void showConfirmationDialog();
+    Q_INVOKABLE void showExitDialog();
+    Q_INVOKABLE void hideAll();
+    Q_INVOKABLE void loadScene(const QString &name);
+
+Q_SIGNALS:
+    void openChanged();
+
+private:
+    AppContext &m_context;
+    bool m_open = false;
+};
+
+} // namespace ludo

@@ -1,0 +1,56 @@
+import QtQuick
+
+// Our logo: the four colour corners of the board around the name.
+Item {
+    id: logo
+    width: 200
+    height: 200
+    Grid {
+        anchors.centerIn: parent
+        columns: 2
+        spacing: 6
+        Repeater {
+            model: ["#BC1419", "#039543", "#0F95E4", "#F4D000"]
+            Rectangle {
+                width: logo.width * 0.36
+                height: width
+                radius: width * 0.22
+                color: modelData
+                border.color: Qt.lighter(modelData, 1.4)
+                border.width: 3
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: parent.width * 0.42
+                    height: width
+                    radius: width / 2
+                    color: "#ffffff"
+                    opacity: 0.9
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: parent.width * 0.55
+                        height: width
+                        radius: width / 2
+                        color: modelData
+                    }
+                }
+            }
+        }
+    }
+    Rectangle {
+        anchors.centerIn: parent
+        width: logo.width * 0.62
+        height: logo.height * 0.24
+        radius: height / 2
+        color: "#102a22"
+        border.color: "#f4d000"
+        border.width: 2
+        Text {
+            anchors.centerIn: parent
+            text: "LUDO"
+            color: "#ffffff"
+            font.pixelSize: parent.height * 0.62
+            font.bold: true
+            font.letterSpacing: 4
+        }
+    }
+}
