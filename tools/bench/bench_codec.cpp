@@ -1,6 +1,7 @@
 // The generic record codec against a hand-written QJsonObject mapping of the same records, in the
 // same run: encode (record to JSON text) and decode (JSON text to record).
-#include "BenchRecords.h"
+#include "LobbyGames.h"
+#include "UserProfileModel.h"
 #include "Json.h"
 #include "TableInfoModel.h"
 
@@ -12,9 +13,7 @@
 #include <cstdlib>
 
 using namespace ludo;
-using bench::LobbyGames;
-using bench::UserProfileModel;
-using bench::UserType;
+using UserType = UserProfileModel::UserType;
 
 namespace {
 
