@@ -1,0 +1,155 @@
+#pragma once
+
+#include "HubProtocol.h"
+#include "Transport.h"
+
+#include <Scheduler.h>
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace ludo::server {
+
+// What the hub offers the connection manager: it runs invocations and hears of forgotten
+// connections.
+class InvocationSink
+{
+public:
+    virtual ~InvocationSink() = default;
+
+    struct Outcome
+    {
+        QString error;           // non-empty: answered as an error result
+        bool raisedByHub = false;
+        std::function<void()> then; // runs after the result has been handed to the transport
+    };
+    virtual Outcome invoke(const QString &connectionId, const protocol::Invocation &invocation) = 0;
+    virtual void connectionRemoved(const QString &connectionId) = 0;
+};
+
+// The persistent connections of the hub, independent of HTTP: negotiation, transports, the
+// per-connection message buffer with its ids, replay after a reconnect, keep-alive, and forgetting a
+// connection that has had no transport for DisconnectTimeout. All timing runs on the scheduler.
+class ConnectionManager : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        double keepAliveTimeout = 20.0; // 0: off
+        double disconnectTimeout = 30.0;
+        double connectionTimeout = 110.0;
+        double transportConnectTimeout = 5.0;
+        double longPollDelay = 0.0;
+        int bufferSize = 1000;
+        int maxConnections = 1000;
+        QString appRelativeUrl = QStringLiteral("/signalr");
+        QStringList hubs = {QStringLiteral("Event")};
+    };
+
+    // An HTTP answer without HTTP: the endpoint writes it.
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+        bool json = true;
+        std::function<void()> then; // to run once the body has been written
+    };
+
+    ConnectionManager(Scheduler &scheduler, Options options, QObject *parent = nullptr);
+    ~ConnectionManager() override;
+
+    void setSink(InvocationSink *sink) { m_sink = sink; }
+    const Options &options() const { return m_options; }
+
+    Reply negotiate(const QString &clientProtocol, const QString &connectionData);
+    // connect (messageId ignored) or reconnect of a streaming transport, which the manager takes
+    // over. false and *error, with transport left to the caller, when the token is unknown or the
+    // messages after messageId are no longer all kept (the connection is then forgotten).
+    bool attachStreaming(const QString &token, bool reconnect, const QString &messageId,
+                         std::unique_ptr<Transport> &transport, QString *error = nullptr);
+    // What attachStreaming would say, for refusing a WebSocket upgrade before it happens.
+    bool canAttach(const QString &token, bool reconnect, const QString &messageId, QString *error = nullptr) const;
+    // Long polling's connect: the initialisation message at once.
+    Reply connectPolling(const QString &token);
+    // poll and long polling's reconnect: answered at once when messages after messageId exist,
+    // otherwise held until one arrives or ConnectionTimeout passes. Refusals as attachStreaming's.
+    bool poll(const QString &token, const QString &messageId, std::unique_ptr<Transport> &transport,
+              QString *error = nullptr);
+    Reply start(const QString &token);
+    // A message sent over HTTP (long polling's send); the body of the reply is the hub result.
+    Reply send(const QString &token, const QByteArray &message);
+    Reply abort(const QString &token);
+    static Reply ping();
+
+    // The hub's side: queue a client-method call for a connection. false when it is not known.
+    bool enqueue(const QString &connectionId, const QByteArray &message);
+    bool hasConnection(const QString &connectionId) const { return m_connections.count(connectionId) > 0; }
+    bool hasTransport(const QString &connectionId) const;
+    int connectionCount() const { return int(m_connections.size()); }
+    // The newest message id of a connection (0 before the first message).
+    quint64 lastMessageId(const QString &connectionId) const;
+    int bufferedCount(const QString &connectionId) const;
+
+private:
+    struct Buffered
+    {
+        quint64 id;
+        QByteArray message;
+    };
+    struct TransportDeleter
+    {
+        void operator()(Transport *t) const;
+    };
+    struct Connection
+    {
+        QString id;
+        QString token;
+        QString protocol;
+        quint64 lastId = 0;
+        quint64 droppedThrough = 0; // messages up to this id fell out of the buffer
+        std::deque<Buffered> buffer;
+        std::unique_ptr<Transport, TransportDeleter> transport;
+        quint64 pollCursor = 0; // what the held poll has already seen
+        bool started = false;
+        Scheduler::Handle disconnectTimer = 0;
+        Scheduler::Handle keepAliveTimer = 0;
+        Scheduler::Handle pollTimer = 0;
+        Scheduler::Handle flushTimer = 0;
+    };
+
+    Connection *byToken(const QString &token);
+    const Connection *byToken(const QString &token) const;
+    // Checks a client's cursor and drops what it has acknowledged; nullopt when messages it has
+    // not seen are gone.
+    std::optional<quint64> acknowledge(Connection &c, const QString &messageId, QString *error);
+    bool cursorUsable(const Connection &c, const QString &messageId, QString *error) const;
+    QList<QByteArray> messagesAfter(const Connection &c, quint64 cursor) const;
+    void attach(Connection &c, std::unique_ptr<Transport> transport);
+    void detach(Connection &c, bool closeIt);
+    void transportClosed(const QString &connectionId, Transport *transport);
+    void sendStreaming(Connection &c, const QByteArray &frame);
+    void answerPoll(Connection &c);
+    void armKeepAlive(Connection &c);
+    void armDisconnect(Connection &c);
+    void cancelTimers(Connection &c);
+    void forget(const QString &connectionId, const char *why);
+    void received(const QString &connectionId, const QByteArray &frame);
+    QByteArray runInvocation(const QString &connectionId, const QByteArray &frame, std::function<void()> *then);
+
+    Scheduler &m_scheduler;
+    Options m_options;
+    InvocationSink *m_sink = nullptr;
+    std::unordered_map<QString, std::unique_ptr<Connection>> m_connections; // by connection id
+    QHash<QString, QString> m_tokens;                                      // token -> connection id
+};
+
+} // namespace ludo::server

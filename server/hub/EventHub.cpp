@@ -1,0 +1,342 @@
+#include "EventHub.h"
+
+#include <Actor.h>
+#include <BroadcastDataModel.h>
+#include <Encrypt.h>
+#include <LobbyInfo.h>
+#include <Log.h>
+#include <NetworkConstent.h>
+#include <RoomInfo.h>
+#include <RoomOptions.h>
+#include <UserStore.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMetaEnum>
+
+#include <optional>
+
+namespace ludo::server {
+
+namespace NC = net::NetworkConstent;
+
+namespace {
+
+// A request whose values are all texts; a stray number or boolean is read as its text.
+QString textOf(const QJsonObject &payload, QLatin1StringView key)
+{
+    const QJsonValue value = payload.value(key);
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble() || value.isBool())
+        return value.toVariant().toString();
+    return {};
+}
+
+std::optional<bool> flagOf(const QString &text)
+{
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+EventHub::EventHub(ConnectionManager &connections, UserStore &users, RoomDirectory &rooms, Keys keys, QObject *parent)
+    : QObject(parent), m_connections(connections), m_store(users), m_rooms(rooms), m_keys(std::move(keys))
+{
+    m_connections.setSink(this);
+}
+
+EventHub::~EventHub()
+{
+    m_connections.setSink(nullptr);
+    m_keys.gameServerKey.fill(QLatin1Char('\0'));
+    m_keys.initVector.fill('\0');
+}
+
+InvocationSink::Outcome EventHub::invoke(const QString &connectionId, const protocol::Invocation &invocation)
+{
+    Outcome outcome;
+    if (invocation.hub.compare(NC::HubName, Qt::CaseInsensitive) != 0) {
+        outcome.error = QStringLiteral("'%1' Hub could not be resolved.").arg(invocation.hub.left(64));
+        return outcome;
+    }
+    static const std::pair<QLatin1StringView, Method> methods[] = {
+        {NC::ConnectUser, Method::ConnectUser},         {NC::JoinRoom, Method::JoinRoom},
+        {NC::RejoinRoom, Method::ReJoinRoom},           {NC::LeaveRoom, Method::LeaveRoom},
+        {NC::PublicBroadcast, Method::PublicBroadcast}, {NC::OnRequestEvent, Method::OnRequestEvent},
+        {NC::OnRequestGlobleEvent, Method::OnGlobalEvent},
+    };
+    std::optional<Method> method;
+    for (const auto &[name, value] : methods) {
+        if (invocation.method.compare(name, Qt::CaseInsensitive) == 0)
+            method = value;
+    }
+    if (!method) {
+        LUDO_LOG(QStringLiteral("hub::%1::unknown method %2").arg(connectionId, invocation.method.left(64)));
+        outcome.error = QStringLiteral("'%1' method could not be resolved.").arg(invocation.method.left(64));
+        return outcome;
+    }
+    if (invocation.arguments.size() != 1 || !invocation.arguments.first().isString()) {
+        outcome.error = QStringLiteral("%1 takes one argument, the encrypted payload.").arg(invocation.method);
+        return outcome;
+    }
+    const auto plain = Encrypt::ToDecrypt(invocation.arguments.first().toString(), m_keys.gameServerKey, m_keys.initVector);
+    if (!plain) {
+        LUDO_LOG(QStringLiteral("hub::%1::%2::payload does not decrypt").arg(connectionId, invocation.method));
+        outcome.error = QStringLiteral("The payload could not be decrypted.");
+        outcome.raisedByHub = true;
+        return outcome;
+    }
+    const auto payload = json::parseObject(plain->toUtf8());
+    if (!payload) {
+        LUDO_LOG(QStringLiteral("hub::%1::%2::payload is not a JSON object").arg(connectionId, invocation.method));
+        outcome.error = QStringLiteral("The payload is not a JSON object.");
+        outcome.raisedByHub = true;
+        return outcome;
+    }
+    outcome.then = [this, connectionId, m = *method, object = *payload] {
+        switch (m) {
+        case Method::ConnectUser: return connectUser(connectionId, object);
+        case Method::JoinRoom: return joinRoom(connectionId, object, false);
+        case Method::ReJoinRoom: return joinRoom(connectionId, object, true);
+        case Method::LeaveRoom: return leaveRoom(connectionId, object);
+        case Method::PublicBroadcast: return publicBroadcast(connectionId, object);
+        case Method::OnRequestEvent: return envelope(connectionId, object, false);
+        case Method::OnGlobalEvent: return envelope(connectionId, object, true);
+        }
+    };
+    return outcome;
+}
+
+void EventHub::connectionRemoved(const QString &connectionId)
+{
+    m_users.remove(connectionId);
+    m_rooms.connectionLost(connectionId);
+}
+
+QStringList EventHub::connectionsOf(const QString &userId) const
+{
+    QStringList out;
+    for (auto it = m_users.cbegin(); it != m_users.cend(); ++it) {
+        if (it.value() == userId)
+            out << it.key();
+    }
+    return out;
+}
+
+bool EventHub::call(const QString &connectionId, const QString &method, const QByteArray &json)
+{
+    if (!m_connections.hasConnection(connectionId))
+        return false;
+    const auto cipher = Encrypt::ToEncrypt(QString::fromUtf8(json), m_keys.gameServerKey, m_keys.initVector);
+    if (!cipher) {
+        LUDO_LOG(QStringLiteral("hub::%1::%2::cannot encrypt the answer").arg(connectionId, method));
+        return false;
+    }
+    return m_connections.enqueue(connectionId,
+                                 protocol::clientCall(QString(NC::HubName), method, QJsonArray{*cipher}));
+}
+
+bool EventHub::respond(const QString &connectionId, const net::BaseDataModel &envelope)
+{
+    return callWith(connectionId, QString(NC::EventResponse), envelope);
+}
+
+bool EventHub::respondGlobal(const QString &connectionId, const net::BaseDataModel &envelope)
+{
+    return callWith(connectionId, QString(NC::GlobalEventResponse), envelope);
+}
+
+int EventHub::callUser(const QString &userId, const QString &method, const QByteArray &json)
+{
+    int reached = 0;
+    for (const QString &connectionId : connectionsOf(userId))
+        reached += call(connectionId, method, json) ? 1 : 0;
+    return reached;
+}
+
+int EventHub::callRoom(const QString &roomId, const QString &method, const QByteArray &json)
+{
+    int reached = 0;
+    for (const QString &connectionId : m_rooms.activeConnections(roomId))
+        reached += call(connectionId, method, json) ? 1 : 0;
+    return reached;
+}
+
+void EventHub::connectUser(const QString &connectionId, const QJsonObject &payload)
+{
+    const auto actor = json::fromObject<net::Actor>(payload);
+    net::LobbyInfo answer;
+    const QString bound = m_users.value(connectionId);
+    if (!bound.isEmpty() && bound != actor.UserId) {
+        // A connection stays the user it proved to be first.
+        LUDO_LOG(QStringLiteral("hub::%1::ConnectUser as %2 refused: signed in as another user").arg(connectionId, actor.UserId.left(64)));
+        answer.Msg = QStringLiteral("This connection is signed in as another user");
+        callWith(connectionId, QString(NC::OnConnectUserFailed), answer);
+        return;
+    }
+    if (!m_store.verifyToken(actor.UserId, actor.UserToken)) {
+        LUDO_LOG(QStringLiteral("hub::%1::ConnectUser as %2 refused").arg(connectionId, actor.UserId.left(64)));
+        answer.Msg = QStringLiteral("Unknown user or token");
+        callWith(connectionId, QString(NC::OnConnectUserFailed), answer);
+        return;
+    }
+    m_users.insert(connectionId, actor.UserId);
+    LUDO_LOG(QStringLiteral("hub::%1::ConnectUser as %2").arg(connectionId, actor.UserId));
+    answer.Msg = QStringLiteral("User connected");
+    answer.LobbyId = m_rooms.defaultLobbyId();
+    callWith(connectionId, QString(NC::OnConnectUser), answer);
+    Q_EMIT userConnected(connectionId, actor.UserId);
+}
+
+void EventHub::joinRoom(const QString &connectionId, const QJsonObject &payload, bool rejoinOnly)
+{
+    RoomDirectory::JoinRequest request;
+    request.lobbyName = textOf(payload, NC::Lobby);
+    request.lobbyId = textOf(payload, NC::LobbyId);
+    request.roomName = textOf(payload, NC::RoomName);
+    request.roomId = textOf(payload, NC::RoomId);
+    request.plugin = textOf(payload, NC::PluginName);
+
+    net::RoomInfo failed;
+    failed.LobbyId = request.lobbyId;
+    failed.RoomId = request.roomId;
+    const auto refuse = [&](const QString &why, const QString &answerMethod = QString(NC::OnRoomJoinFailed)) {
+        LUDO_LOG(QStringLiteral("hub::%1::join refused: %2").arg(connectionId, why));
+        failed.Msg = why;
+        callWith(connectionId, answerMethod, failed);
+    };
+
+    const QString methodText = textOf(payload, NC::Method);
+    bool numeric = false;
+    const int code = methodText.toInt(&numeric);
+    if (rejoinOnly && (methodText.isEmpty() || code == int(net::Methods::ReJoinRoom))) {
+        request.method = net::Methods::ReJoinRoom;
+    } else if (!rejoinOnly && numeric && code >= int(net::Methods::JoinOrCreateRoom) &&
+               code <= int(net::Methods::SwitchRoom)) {
+        request.method = net::Methods(code);
+    } else {
+        return refuse(QStringLiteral("Unknown join method"));
+    }
+    const QString switchAnswer = QString(NC::OnSwitchRoom);
+    const bool switching = request.method == net::Methods::SwitchRoom;
+    const QString failureAnswer = switching ? switchAnswer : QString(NC::OnRoomJoinFailed);
+    if (switching) {
+        // A refused switch names no room: the caller stays where it was.
+        failed.LobbyId.clear();
+        failed.RoomId.clear();
+    }
+
+    const QString userId = m_users.value(connectionId);
+    if (userId.isEmpty())
+        return refuse(QStringLiteral("Connect the user first"), failureAnswer);
+
+    const QString flag = textOf(payload, NC::IsPublicRoom);
+    if (!flag.isEmpty()) {
+        const auto isPublic = flagOf(flag);
+        if (!isPublic)
+            return refuse(QStringLiteral("IsPublicRoom must be True or False"), failureAnswer);
+        request.isPublic = *isPublic;
+    }
+    const QString options = textOf(payload, NC::RoomOption);
+    if (!options.isEmpty()) {
+        const auto parsed = json::read<net::RoomOptions>(options.toUtf8());
+        if (!parsed)
+            return refuse(QStringLiteral("roomOptions is not a JSON object"), failureAnswer);
+        request.options = *parsed;
+    }
+
+    const RoomDirectory::JoinOutcome outcome = m_rooms.join(userId, connectionId, request);
+    if (!outcome.ok)
+        return refuse(outcome.message, failureAnswer);
+    net::RoomInfo joined;
+    joined.Msg = outcome.message;
+    joined.LobbyId = outcome.lobbyId;
+    joined.RoomId = outcome.roomId;
+    LUDO_LOG(QStringLiteral("hub::%1::%2 room %3 as %4").arg(connectionId, outcome.message, outcome.roomId, userId));
+    callWith(connectionId, switching ? switchAnswer : QString(NC::OnRoomJoined), joined);
+}
+
+void EventHub::leaveRoom(const QString &connectionId, const QJsonObject &payload)
+{
+    net::RoomInfo answer;
+    answer.LobbyId = textOf(payload, NC::LobbyId);
+    answer.RoomId = textOf(payload, NC::RoomId);
+    const QString userId = m_users.value(connectionId);
+    if (userId.isEmpty()) {
+        answer.Msg = QStringLiteral("Connect the user first");
+    } else {
+        const RoomDirectory::Room *room = m_rooms.room(answer.RoomId);
+        const bool lobbyMatches = !room || answer.LobbyId.isEmpty() || room->lobbyId == answer.LobbyId;
+        if (lobbyMatches && m_rooms.leave(userId, answer.RoomId)) {
+            answer.Msg = QStringLiteral("Left");
+            LUDO_LOG(QStringLiteral("hub::%1::%2 left room %3").arg(connectionId, userId, answer.RoomId));
+        } else {
+            answer.Msg = QStringLiteral("Not a member of this room");
+        }
+    }
+    // Leaving is answered either way: the caller wants to be out, and it is.
+    callWith(connectionId, QString(NC::OnLeaveRoom), answer);
+}
+
+void EventHub::publicBroadcast(const QString &connectionId, const QJsonObject &payload)
+{
+    net::BroadcastDataModel message = json::fromObject<net::BroadcastDataModel>(payload);
+    const QString userId = m_users.value(connectionId);
+    if (userId.isEmpty() || !m_rooms.isActiveMember(message.RoomId, userId, connectionId)) {
+        LUDO_LOG(QStringLiteral("hub::%1::broadcast to room %2 dropped: not a member").arg(connectionId, message.RoomId.left(64)));
+        return;
+    }
+    const RoomDirectory::Room *room = m_rooms.room(message.RoomId);
+    if (!message.LobbyId.isEmpty() && message.LobbyId != room->lobbyId) {
+        LUDO_LOG(QStringLiteral("hub::%1::broadcast dropped: room %2 is not in lobby %3").arg(connectionId, message.RoomId, message.LobbyId.left(64)));
+        return;
+    }
+    // Chat and emoji name their sender; nobody may speak for someone else.
+    const QJsonObject data = message.Data.toObject();
+    for (const char *key : {"UserId", "FromUserId"}) {
+        const QJsonValue claimed = data.value(QLatin1String(key));
+        if (claimed.isString() && claimed.toString() != userId) {
+            LUDO_LOG(QStringLiteral("hub::%1::broadcast dropped: %2 names another user").arg(connectionId, QLatin1String(key)));
+            return;
+        }
+    }
+    message.LobbyId = room->lobbyId;
+    const int reached = callRoom(message.RoomId, QString(NC::OnPublicBroadcast), json::write(message));
+    LUDO_LOG(QStringLiteral("hub::%1::broadcast %2 to %3 members").arg(connectionId, message.Method.left(64)).arg(reached));
+}
+
+void EventHub::envelope(const QString &connectionId, const QJsonObject &payload, bool global)
+{
+    const net::BaseDataModel request = json::fromObject<net::BaseDataModel>(payload);
+    const EnvelopeContext context{*this, connectionId, m_users.value(connectionId), global};
+    if (request.Type == net::RequestType::EVENT &&
+        (context.userId.isEmpty() || !m_rooms.isActiveMember(request.RoomId, context.userId, connectionId))) {
+        LUDO_LOG(QStringLiteral("hub::%1::table event %2 for room %3 dropped: not a member")
+                     .arg(connectionId, request.Method.left(64), request.RoomId.left(64)));
+        return;
+    }
+    if (m_handlers.dispatch(context, request))
+        return;
+    LUDO_LOG(QStringLiteral("hub::%1::no handler for %2 %3")
+                 .arg(connectionId, QString::fromLatin1(QMetaEnum::fromType<net::RequestType>().valueToKey(int(request.Type))),
+                      request.Method.left(64)));
+    if (request.Type == net::RequestType::RPC || request.Type == net::RequestType::API) {
+        // A caller of an RPC waits for its answer; tell it there will be none.
+        net::BaseDataModel answer;
+        answer.Type = request.Type;
+        answer.RoomId = request.RoomId;
+        answer.LobbyId = request.LobbyId;
+        answer.Method = request.Method;
+        answer.ActionCode = request.ActionCode;
+        answer.Status = false;
+        answer.Message = QStringLiteral("This request is not supported by the server");
+        respond(connectionId, answer);
+    }
+}
+
+} // namespace ludo::server

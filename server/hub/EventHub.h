@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ConnectionManager.h"
+#include "EnvelopeHandlers.h"
+#include "RoomDirectory.h"
+
+#include <Json.h>
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+namespace ludo::server {
+
+class UserStore;
+
+// The hub "Event": its seven server methods, each taking one payload encrypted with the hub key,
+// and every answer sent back as an encrypted client-method call. It binds a connection to the
+// user it proves to be, runs the room operations, relays room broadcasts and hands envelopes to
+// the registered handlers.
+class EventHub : public QObject, public InvocationSink
+{
+    Q_OBJECT
+public:
+    struct Keys
+    {
+        QString gameServerKey;
+        QByteArray initVector;
+    };
+
+    EventHub(ConnectionManager &connections, UserStore &users, RoomDirectory &rooms, Keys keys,
+             QObject *parent = nullptr);
+    ~EventHub() override;
+
+    EnvelopeHandlers &handlers() { return m_handlers; }
+    RoomDirectory &rooms() { return m_rooms; }
+
+    InvocationSink::Outcome invoke(const QString &connectionId, const protocol::Invocation &invocation) override;
+    void connectionRemoved(const QString &connectionId) override;
+
+    // The user a connection acts as; empty before ConnectUser succeeded.
+    QString userOf(const QString &connectionId) const { return m_users.value(connectionId); }
+    QStringList connectionsOf(const QString &userId) const;
+
+    // Calls a client method with json encrypted as its one argument. false when the connection is
+    // not known or the text cannot be encrypted.
+    bool call(const QString &connectionId, const QString &method, const QByteArray &json);
+    template <class T> bool callWith(const QString &connectionId, const QString &method, const T &record)
+    {
+        return call(connectionId, method, json::write(record));
+    }
+    // An envelope to one connection as "EventResponse" (or "GlobalEventResponse").
+    bool respond(const QString &connectionId, const net::BaseDataModel &envelope);
+    bool respondGlobal(const QString &connectionId, const net::BaseDataModel &envelope);
+    // The same call to every connection of a user, or of a room's active members; the count reached.
+    int callUser(const QString &userId, const QString &method, const QByteArray &json);
+    int callRoom(const QString &roomId, const QString &method, const QByteArray &json);
+
+Q_SIGNALS:
+    void userConnected(const QString &connectionId, const QString &userId);
+
+private:
+    enum class Method { ConnectUser, JoinRoom, ReJoinRoom, LeaveRoom, PublicBroadcast, OnRequestEvent, OnGlobalEvent };
+
+    void connectUser(const QString &connectionId, const QJsonObject &payload);
+    void joinRoom(const QString &connectionId, const QJsonObject &payload, bool rejoinOnly);
+    void leaveRoom(const QString &connectionId, const QJsonObject &payload);
+    void publicBroadcast(const QString &connectionId, const QJsonObject &payload);
+    void envelope(const QString &connectionId, const QJsonObject &payload, bool global);
+
+    ConnectionManager &m_connections;
+    UserStore &m_store;
+    RoomDirectory &m_rooms;
+    Keys m_keys;
+    EnvelopeHandlers m_handlers;
+    QHash<QString, QString> m_users; // connection id -> user id
+};
+
+} // namespace ludo::server

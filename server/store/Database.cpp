@@ -1,0 +1,169 @@
+#include "Database.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace ludo::server {
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<int> counter;
+    return QStringLiteral("ludo-server-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+bool exec(QSqlDatabase &db, const QString &statement, QString *error)
+{
+    QSqlQuery query(db);
+    if (query.exec(statement))
+        return true;
+    if (error)
+        *error = query.lastError().text();
+    return false;
+}
+
+} // namespace
+
+const QList<Migration> &Database::migrations()
+{
+    static const QList<Migration> steps = {
+        {1,
+         QStringLiteral("users and their sign-in tokens"),
+         {QStringLiteral("CREATE TABLE users ("
+                         " UserId TEXT PRIMARY KEY NOT NULL,"
+                         " Name TEXT NOT NULL,"
+                         " CreatedAt INTEGER NOT NULL)"),
+          // Only a hash of each token is kept: a copy of the file does not let anyone sign in.
+          QStringLiteral("CREATE TABLE user_tokens ("
+                         " TokenHash BLOB PRIMARY KEY NOT NULL,"
+                         " UserId TEXT NOT NULL REFERENCES users(UserId) ON DELETE CASCADE,"
+                         " CreatedAt INTEGER NOT NULL)"),
+          QStringLiteral("CREATE INDEX user_tokens_by_user ON user_tokens(UserId)")}},
+    };
+    return steps;
+}
+
+Database::Database(QString connectionName, QString filePath)
+    : m_connectionName(std::move(connectionName)), m_filePath(std::move(filePath))
+{
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase database = db();
+        if (database.isValid())
+            database.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+std::unique_ptr<Database> Database::open(const QString &dataDir, QString *error)
+{
+    return open(dataDir, migrations(), error);
+}
+
+std::unique_ptr<Database> Database::open(const QString &dataDir, const QList<Migration> &steps, QString *error)
+{
+    const auto fail = [error](const QString &why) -> std::unique_ptr<Database> {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
+    if (dataDir.isEmpty())
+        return fail(QStringLiteral("no data folder given"));
+    QDir dir(dataDir);
+    if (!dir.exists()) {
+        if (!QDir().mkpath(dataDir))
+            return fail(QStringLiteral("cannot create the data folder %1").arg(dataDir));
+        QFile::setPermissions(dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QString path = dir.absoluteFilePath(QLatin1String(FileName));
+    const bool existed = QFileInfo::exists(path);
+
+    const QString name = nextConnectionName();
+    std::unique_ptr<Database> database(new Database(name, path));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        if (!db.isValid())
+            return fail(QStringLiteral("the SQLite driver of Qt SQL is not available"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            return fail(QStringLiteral("cannot open %1: %2").arg(path, db.lastError().text()));
+    }
+    if (!existed)
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    QSqlDatabase db = database->db();
+    QString why;
+    if (!exec(db, QStringLiteral("PRAGMA foreign_keys = ON"), &why) ||
+        !exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), &why) ||
+        !exec(db, QStringLiteral("PRAGMA busy_timeout = 2000"), &why))
+        return fail(QStringLiteral("cannot prepare %1: %2").arg(path, why));
+    if (!database->migrate(steps, &why))
+        return fail(QStringLiteral("%1: %2").arg(path, why));
+    return database;
+}
+
+int Database::schemaVersion() const
+{
+    QSqlQuery query(db());
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+bool Database::migrate(const QList<Migration> &steps, QString *error)
+{
+    const int current = schemaVersion();
+    if (current < 0) {
+        *error = QStringLiteral("cannot read the schema version");
+        return false;
+    }
+    const int latest = steps.isEmpty() ? 0 : steps.last().version;
+    if (current > latest) {
+        *error = QStringLiteral("the schema version %1 is newer than this server knows (%2)").arg(current).arg(latest);
+        return false;
+    }
+    QSqlDatabase database = db();
+    int previous = 0;
+    for (const Migration &step : steps) {
+        if (step.version <= previous) {
+            *error = QStringLiteral("schema steps are out of order at version %1").arg(step.version);
+            return false;
+        }
+        previous = step.version;
+        if (step.version <= current)
+            continue;
+        if (!database.transaction()) {
+            *error = QStringLiteral("cannot begin a transaction: %1").arg(database.lastError().text());
+            return false;
+        }
+        QString why;
+        bool ok = true;
+        for (const QString &statement : step.statements) {
+            if (!exec(database, statement, &why)) {
+                ok = false;
+                break;
+            }
+        }
+        // PRAGMA takes no bound values; the version is a number of our own.
+        if (ok)
+            ok = exec(database, QStringLiteral("PRAGMA user_version = %1").arg(step.version), &why);
+        if (!ok || !database.commit()) {
+            if (why.isEmpty())
+                why = database.lastError().text();
+            database.rollback();
+            *error = QStringLiteral("schema step %1 (%2) failed: %3").arg(step.version).arg(step.description, why);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace ludo::server

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+// ludo-server as a process on an ephemeral loopback port, with its own settings and data folder.
+class ServerProcess
+{
+public:
+    // Test keys only: the files live in a temporary folder and die with it.
+    const QString key = QStringLiteral("testkey-testkey-testkey-testkey!");
+    const QByteArray iv = QByteArray::fromHex("0f0e0d0c0b0a09080706050403020100");
+
+    ServerProcess() { writeSettings(); }
+    ~ServerProcess() { stop(); }
+
+    static QString executable() { return QStringLiteral(LUDO_SERVER_EXE); }
+    QString settingsPath() const { return m_dir.filePath(QStringLiteral("settings.ini")); }
+    QString dataPath() const { return m_dir.filePath(QStringLiteral("data")); }
+    quint16 port() const { return m_port; }
+    QByteArray errors() { return m_stderr += m_process.readAllStandardError(); }
+
+    void writeSettings(const QByteArray &serverExtra = {})
+    {
+        QFile f(settingsPath());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        f.write("[deployment]\nserverAddress = 127.0.0.1:1\nIsAllowHttp = true\nGameServerKey = " + key.toUtf8() +
+                "\nAPIKey = api-key-api-key-\nCipherIV = " + iv.toHex() + "\n[server]\nport = 0\n" + serverExtra);
+    }
+
+    QStringList arguments(const QStringList &extra = {}) const
+    {
+        return QStringList{QStringLiteral("--config"), settingsPath(), QStringLiteral("--data"), dataPath()} + extra;
+    }
+
+    // Starts the server and reads the port from its first line; false if it does not come up.
+    bool start()
+    {
+        m_process.setProgram(executable());
+        m_process.setArguments(arguments());
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QDeadlineTimer deadline(15000);
+        while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() == QProcess::Running)
+            m_process.waitForReadyRead(200);
+        const QByteArray line = m_process.readLine().trimmed();
+        if (!line.startsWith("listening on 127.0.0.1:"))
+            return false;
+        m_port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
+        return m_port != 0;
+    }
+
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    int exitCode() const { return m_process.exitCode(); }
+
+    // Runs the server once with extra arguments (it must not be running on the same data).
+    struct Run
+    {
+        int code = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    Run runOnce(const QStringList &extra) const
+    {
+        QProcess p;
+        p.start(executable(), arguments(extra));
+        Run run;
+        if (!p.waitForFinished(20000))
+            return run;
+        run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        run.out = p.readAllStandardOutput();
+        run.err = p.readAllStandardError();
+        return run;
+    }
+
+    QJsonObject createUser(const QString &name) const
+    {
+        const Run run = runOnce({QStringLiteral("--create-user"), name, QStringLiteral("--quiet")});
+        return QJsonDocument::fromJson(run.out).object();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QByteArray m_stderr;
+    quint16 m_port = 0;
+};
+
+// One HTTP/1.1 exchange over a raw socket, so that the request line goes out exactly as written.
+struct RawResponse
+{
+    int status = 0;
+    QByteArray head;
+    QByteArray body;
+};
+
+inline RawResponse rawRequest(quint16 port, const QByteArray &request, int timeoutMs = 10000)
+{
+    RawResponse response;
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(timeoutMs))
+        return response;
+    socket.write(request);
+    QByteArray data;
+    QDeadlineTimer deadline(timeoutMs);
+    qsizetype headEnd = -1;
+    qsizetype length = -1;
+    while (!deadline.hasExpired()) {
+        if (headEnd < 0 && (headEnd = data.indexOf("\r\n\r\n")) >= 0) {
+            response.head = data.left(headEnd);
+            const QList<QByteArray> lines = response.head.split('\n');
+            response.status = lines.value(0).split(' ').value(1).toInt();
+            for (const QByteArray &line : lines) {
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            }
+        }
+        if (headEnd >= 0 && length >= 0 && data.size() >= headEnd + 4 + length)
+            break;
+        if (socket.state() != QAbstractSocket::ConnectedState && !socket.bytesAvailable())
+            break;
+        if (socket.waitForReadyRead(100) || socket.bytesAvailable())
+            data += socket.readAll();
+    }
+    if (headEnd >= 0)
+        response.body = data.mid(headEnd + 4, length >= 0 ? length : -1);
+    return response;
+}
+
+inline QByteArray get(const QByteArray &target)
+{
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+}
+
+inline QByteArray postForm(const QByteArray &target, const QByteArray &body)
+{
+    return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+           "Content-Type: application/x-www-form-urlencoded; charset=UTF-8\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
