@@ -872,7 +872,11 @@ bool readValue(const TypeInfo &info, const QJsonValue &value, void *data)
         return true;
     case Kind::String:
         if (value.isString()) {
-            *static_cast<QString *>(data) = value.toString();
+            // Qt hands "" back as a null QString; an empty text must stay empty, not absent.
+            QString text = value.toString();
+            if (text.isNull())
+                text = QString(QLatin1String(""));
+            *static_cast<QString *>(data) = std::move(text);
             return true;
         }
         if (value.isNull()) {

@@ -215,6 +215,13 @@ void tst_Json::textsAbsentVersusEmpty()
     QVERIFY2(platform.contains(QByteArray("\"Label\":\"" + value.toUtf8() + '"')), platform.constData());
     QCOMPARE(json::read<Record>(envelope)->Label.isNull(), isNull);
     QVERIFY(!json::read<Record>(platform)->Label.isNull());
+
+    // The same through an object built in code, where Qt keeps "" as a null string.
+    if (!isNull && value.isEmpty() && input != "{}") {
+        const auto empty = json::fromObject<Record>(QJsonObject{{QStringLiteral("Label"), QStringLiteral("")}});
+        QVERIFY(!empty.Label.isNull());
+        QVERIFY(json::write(empty).contains("\"Label\":\"\""));
+    }
 }
 
 void tst_Json::readsEnumerationsByNameOrNumber_data()
