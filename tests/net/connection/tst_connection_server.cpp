@@ -1,0 +1,306 @@
+#include "SignalRConnection.h"
+
+#include "Encrypt.h"
+#include "Json.h"
+#include "Reachability.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ludo;
+using namespace ludo::net;
+using signalr::ConnectionState;
+using signalr::TransportKind;
+
+// The hub connection against ludo-server on an ephemeral loopback port, over real sockets and the
+// real clock. Waits are bounded: the reconnect schedule is shortened for the test and the server
+// forgets a lost connection after 2 s.
+namespace {
+
+const QString HubKey = QStringLiteral("integration-hub-key-32-bytes-ok!");
+const QString ApiKey = QStringLiteral("integration-api!");
+const QByteArray CipherIV = QByteArray::fromHex("a0a1a2a3a4a5a6a7a8a9aaabacadaeaf");
+constexpr int Wait = 15000;
+
+class Server
+{
+public:
+    Server()
+    {
+        QFile f(m_dir.filePath(QStringLiteral("settings.ini")));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            f.write("[deployment]\nserverAddress = 127.0.0.1:1\nIsAllowHttp = true\nGameServerKey = " +
+                    HubKey.toUtf8() + "\nAPIKey = " + ApiKey.toUtf8() + "\nCipherIV = " + CipherIV.toHex() +
+                    "\n[server]\nport = 0\nDisconnectTimeout = 2\nKeepAliveTimeout = 6\n");
+        }
+    }
+    ~Server() { kill(); }
+
+    QStringList arguments(const QStringList &extra) const
+    {
+        return QStringList{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("settings.ini")),
+                           QStringLiteral("--data"), m_dir.filePath(QStringLiteral("data")),
+                           QStringLiteral("--quiet")} +
+               extra;
+    }
+
+    // Before start(): the store must not be open twice.
+    QJsonObject createUser(const QString &name) const
+    {
+        QProcess p;
+        p.start(QStringLiteral(LUDO_SERVER_EXE), arguments({QStringLiteral("--create-user"), name}));
+        if (!p.waitForFinished(20000) || p.exitCode() != 0)
+            return {};
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    }
+
+    bool start(quint16 port = 0)
+    {
+        m_process.start(QStringLiteral(LUDO_SERVER_EXE),
+                        arguments({QStringLiteral("--port"), QString::number(port)}));
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QDeadlineTimer deadline(15000);
+        while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() == QProcess::Running)
+            m_process.waitForReadyRead(100);
+        const QByteArray line = m_process.readLine().trimmed();
+        if (!line.startsWith("listening on 127.0.0.1:"))
+            return false;
+        m_port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
+        return m_port != 0;
+    }
+
+    // No goodbye: the process dies as a crashed server would.
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    quint16 port() const { return m_port; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+class AlwaysReachable : public Reachability
+{
+public:
+    bool isReachable() const override { return true; }
+};
+
+// A client that keeps the answers the server session would route.
+class Client : public SignalRConnection
+{
+public:
+    Client(quint16 port, TransportKind kind, Scheduler &clock, Reachability &reachability)
+        : SignalRConnection(settings(port), Dependencies{&clock, &reachability})
+    {
+        setTransports({kind});
+        setReconnectSchedule(0.2, 0.5);
+        QObject::connect(this, &SignalRConnection::EventResponse, this,
+                         [this](const BaseDataModel &m) { events << m; });
+        QObject::connect(this, &SignalRConnection::BrodcastResponse, this,
+                         [this](const BroadcastDataModel &m) { broadcasts << m; });
+        QObject::connect(this, &SignalRConnection::ReconnectedToServer, this, [this]() { ++reconnected; });
+        QObject::connect(this, &SignalRConnection::ConnectionStateChanged, this,
+                         [this](signalr::HubConnection *, signalr::ConnectionState,
+                                signalr::ConnectionState to) { states << to; });
+        activate();
+    }
+
+    static config::DeploymentSettings settings(quint16 port)
+    {
+        config::DeploymentSettings d;
+        d.serverAddress = QStringLiteral("127.0.0.1:%1").arg(port);
+        d.IsAllowHttp = true;
+        d.APIBaseURL = QStringLiteral("http://127.0.0.1:%1/api/method").arg(port);
+        d.BrandName = QStringLiteral("Ludo");
+        d.GameServerKey = HubKey;
+        d.APIKey = ApiKey;
+        d.CipherIV = QString::fromLatin1(CipherIV.toHex());
+        return d;
+    }
+
+    void OnUserConnected(const LobbyInfo &m) override { users << m; }
+    void OnConnectUserFailed(const LobbyInfo &m) override { refusals << m; }
+    void OnRoomJoined(const RoomInfo &m) override { joined << m; }
+    void OnRoomJoinFailed(const RoomInfo &m) override { joinFailures << m; }
+    void OnSwitchRoom(const RoomInfo &m) override { switched << m; }
+    void OnLeaveRoom(const RoomInfo &m) override { left << m; }
+    void OnReconnecting(Connection *) override {}
+
+    bool connectNow()
+    {
+        bool done = false;
+        Connect([&done]() { done = true; }, [](const QString &) {});
+        QDeadlineTimer deadline(Wait);
+        while (!done && !deadline.hasExpired())
+            QTest::qWait(10);
+        return done;
+    }
+
+    QList<LobbyInfo> users, refusals;
+    QList<RoomInfo> joined, joinFailures, switched, left;
+    QList<BaseDataModel> events;
+    QList<BroadcastDataModel> broadcasts;
+    QList<signalr::ConnectionState> states;
+    int reconnected = 0;
+};
+
+Actor actor(const QJsonObject &user, const QString &token)
+{
+    Actor a;
+    a.UserId = user.value(QStringLiteral("UserId")).toString();
+    a.UserToken = token;
+    a.DeviceId = QStringLiteral("integration");
+    a.IpAddress = QStringLiteral("127.0.0.1");
+    return a;
+}
+
+RoomOptions options()
+{
+    RoomOptions o;
+    o.MaxPlayers = 2;
+    o.PlayerTtl = 30;
+    o.EmptyRoomTtl = 30;
+    o.PlayerProperties = {{QStringLiteral("IsNewJoiner"), QStringLiteral("True")}};
+    return o;
+}
+
+} // namespace
+
+class TestConnectionServer : public QObject
+{
+    Q_OBJECT
+
+    Server m_server;
+    Scheduler m_clock{Scheduler::Driver::Real};
+    AlwaysReachable m_reachability;
+    QJsonObject m_alice, m_bob;
+
+    void transports()
+    {
+        QTest::addColumn<TransportKind>("kind");
+        QTest::newRow("WebSockets") << TransportKind::WebSockets;
+        QTest::newRow("long polling") << TransportKind::LongPolling;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_alice = m_server.createUser(QStringLiteral("alice"));
+        m_bob = m_server.createUser(QStringLiteral("bob"));
+        QVERIFY(!m_alice.value(QStringLiteral("UserToken")).toString().isEmpty());
+        QVERIFY(!m_bob.value(QStringLiteral("UserToken")).toString().isEmpty());
+        QVERIFY(m_server.start());
+    }
+    void cleanup() { Encrypt::clearInitVector(); }
+
+    void roundTrips_data() { transports(); }
+    void roundTrips()
+    {
+        QFETCH(TransportKind, kind);
+        const QString lobby = QStringLiteral("it-%1").arg(int(kind));
+        const QString plugin = QStringLiteral("LudoPlugin");
+
+        Client a(m_server.port(), kind, m_clock, m_reachability);
+        QVERIFY(a.connectNow());
+        QCOMPARE(a.signalR()->transportKind(), kind);
+
+        // The server checks who connects.
+        a.ConnectUser(actor(m_alice, QStringLiteral("not-the-token")));
+        QTRY_COMPARE_WITH_TIMEOUT(a.refusals.size(), 1, Wait);
+        QVERIFY(a.users.isEmpty());
+        a.ConnectUser(actor(m_alice, m_alice.value(QStringLiteral("UserToken")).toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(a.users.size(), 1, Wait);
+        QVERIFY(!a.users.first().LobbyId.isEmpty());
+
+        // Nothing to join at random yet; then a room is made.
+        a.JoinRandomRoom(lobby, QString(), plugin, options(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(a.joinFailures.size(), 1, Wait);
+        QVERIFY(!a.joinFailures.first().Msg.isEmpty());
+        a.JoinOrCreateRoom(lobby, QStringLiteral("table-1"), plugin, options(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(a.joined.size(), 1, Wait);
+        const RoomInfo room = a.joined.first();
+        QVERIFY(!room.RoomId.isEmpty());
+        QVERIFY(!room.LobbyId.isEmpty());
+
+        // A second client joins that room by its ids and hears the first one's broadcast.
+        Client b(m_server.port(), kind, m_clock, m_reachability);
+        QVERIFY(b.connectNow());
+        b.ConnectUser(actor(m_bob, m_bob.value(QStringLiteral("UserToken")).toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(b.users.size(), 1, Wait);
+        b.JoinRoom(room.LobbyId, room.RoomId, plugin, lobby, QStringLiteral("table-1"), options());
+        QTRY_COMPARE_WITH_TIMEOUT(b.joined.size(), 1, Wait);
+        QCOMPARE(b.joined.first().RoomId, room.RoomId);
+
+        const QJsonObject chat{{QStringLiteral("UserId"), m_alice.value(QStringLiteral("UserId"))},
+                               {QStringLiteral("Message"), QStringLiteral("h\u00e9llo")}};
+        a.PublicBrodcast(room, QStringLiteral("ChatMessage"), chat);
+        QTRY_COMPARE_WITH_TIMEOUT(b.broadcasts.size(), 1, Wait);
+        QCOMPARE(b.broadcasts.first().Method, QStringLiteral("ChatMessage"));
+        QCOMPARE(b.broadcasts.first().RoomId, room.RoomId);
+        QCOMPARE(b.broadcasts.first().Data.toObject(), chat);
+
+        // An envelope goes out and its answer comes back with the action code.
+        a.RaiseEvent(room, QStringLiteral("no-such-rpc"), QJsonObject{}, 42, RequestType::RPC);
+        QTRY_COMPARE_WITH_TIMEOUT(a.events.size(), 1, Wait);
+        QCOMPARE(a.events.first().ActionCode, 42);
+        QCOMPARE(a.events.first().Method, QStringLiteral("no-such-rpc"));
+
+        // Rejoin, then leave.
+        b.ReJoinRoom(room.LobbyId, room.RoomId);
+        QTRY_COMPARE_WITH_TIMEOUT(b.joined.size(), 2, Wait);
+        QCOMPARE(b.joined.last().RoomId, room.RoomId);
+        b.LeaveRoom(room.LobbyId, room.RoomId, {{QStringLiteral("profile"), QStringLiteral("{}")}});
+        QTRY_COMPARE_WITH_TIMEOUT(b.left.size(), 1, Wait);
+        QCOMPARE(b.left.first().RoomId, room.RoomId);
+        b.ReJoinRoom(room.LobbyId, room.RoomId);
+        QTRY_COMPARE_WITH_TIMEOUT(b.joinFailures.size(), 1, Wait);
+
+        bool closed = false;
+        a.Disconnect([&closed]() { closed = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(closed, Wait);
+    }
+
+    // Runs last: the server is restarted on the same port.
+    void serverRestart_data() { transports(); }
+    void serverRestart()
+    {
+        QFETCH(TransportKind, kind);
+        Client a(m_server.port(), kind, m_clock, m_reachability);
+        QVERIFY(a.connectNow());
+        a.ConnectUser(actor(m_alice, m_alice.value(QStringLiteral("UserToken")).toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(a.users.size(), 1, Wait);
+
+        const quint16 port = m_server.port();
+        m_server.kill();
+        // The transport is gone and cannot come back within the server's DisconnectTimeout.
+        QTRY_VERIFY_WITH_TIMEOUT(a.states.contains(ConnectionState::Closed), Wait);
+        QVERIFY(a.IsDisconnected());
+        QTest::qWait(1000); // a few attempts of the schedule fail against the dead port
+        QCOMPARE(a.reconnected, 0);
+        QVERIFY(m_server.start(port));
+
+        QTRY_COMPARE_WITH_TIMEOUT(a.reconnected, 1, Wait);
+        QCOMPARE(a.ConnectionState(), ConnectionState::Connected);
+        QVERIFY(!a.isReconnectScheduled());
+        // As the screens do on ReconnectedToServer: sign in again on the new server process.
+        a.ConnectUser(actor(m_alice, m_alice.value(QStringLiteral("UserToken")).toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(a.users.size(), 2, Wait);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnectionServer)
+#include "tst_connection_server.moc"
