@@ -1,5 +1,6 @@
 #include "AppContext.h"
 #include "Log.h"
+#include "Settings.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -27,7 +28,10 @@ int main(int argc, char *argv[])
                                         QStringLiteral("dir"));
     const QCommandLineOption devOption(QStringLiteral("dev"), QStringLiteral("Show the developer menu."));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Write the diagnostic log."));
-    parser.addOptions({dataOption, devOption, logOption});
+    const QCommandLineOption configOption(QStringLiteral("config"),
+                                          QStringLiteral("The deployment settings file (INI)."),
+                                          QStringLiteral("file"));
+    parser.addOptions({dataOption, devOption, logOption, configOption});
     parser.process(app);
 
     ludo::Log::setEnabled(parser.isSet(logOption));
@@ -40,6 +44,18 @@ int main(int argc, char *argv[])
     options.dataDirectory = QDir(data).absolutePath();
     options.settingsFile = QDir(data).absoluteFilePath(QStringLiteral("preferences.ini"));
     options.developerMenu = parser.isSet(devOption);
+
+    if (parser.isSet(configOption)) {
+        const auto loaded = ludo::config::SettingsFile::load(parser.value(configOption));
+        for (const QString &warning : loaded.warnings)
+            qWarning().noquote() << warning;
+        if (!loaded.ok()) {
+            for (const QString &error : loaded.errors)
+                qCritical().noquote() << error;
+            return 2;
+        }
+        options.deployment = loaded.settings.deployment;
+    }
 
     ludo::AppContext context(options);
     QQmlApplicationEngine engine;

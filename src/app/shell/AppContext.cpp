@@ -9,6 +9,7 @@
 #include "PreferenceManager.h"
 #include "PreferenceStore.h"
 #include "SceneManager.h"
+#include "SignalRConnection.h"
 #include "SoundEffectOutput.h"
 #include "SoundOutput.h"
 #include "ToastController.h"
@@ -70,6 +71,41 @@ AppContext::AppContext(const Options &options, QObject *parent)
 
     if (options.developerMenu)
         m_developerMenu = new DeveloperMenu(*this, this);
+
+    if (options.deployment) {
+        SignalRConnection::Dependencies deps;
+        deps.scheduler = m_scheduler.get();
+        m_connection = new SignalRConnection(*options.deployment, deps, this);
+        connect(m_connection, &SignalRConnection::connectionStateChanged, this,
+                &AppContext::connectionStatusChanged);
+        connect(m_connection, &SignalRConnection::isDisconnectToInternetChanged, this,
+                &AppContext::connectionStatusChanged);
+        connect(m_connection, &SignalRConnection::configurationErrorChanged, this,
+                &AppContext::connectionStatusChanged);
+        m_connection->activate();
+        if (!options.deployment->IpEchoUrl.isEmpty())
+            m_device->lookUp(QUrl(options.deployment->IpEchoUrl));
+    }
+}
+
+QString AppContext::connectionStatus() const
+{
+    if (!m_connection)
+        return QStringLiteral("Offline");
+    if (!m_connection->configurationError().isEmpty())
+        return QStringLiteral("Settings error");
+    if (m_connection->IsDisconnectToInternet())
+        return Constant::MESSAGE_INTERNET_CONNECTION_ERROR;
+    switch (m_connection->ConnectionState()) {
+    case signalr::ConnectionState::Connected:
+        return QStringLiteral("Connected");
+    case signalr::ConnectionState::Reconnecting:
+        return QStringLiteral("Reconnecting");
+    case signalr::ConnectionState::Closed:
+        return Constant::MESSAGE_DISCONNECTED_FROM_SERVER;
+    default:
+        return Constant::MESSAGE_CONNECTING_TO_SERVER;
+    }
 }
 
 AppContext::~AppContext()
@@ -87,7 +123,14 @@ void AppContext::attach(QQmlEngine &engine)
     engine.rootContext()->setContextProperty(QStringLiteral("App"), this);
 }
 
-void AppContext::start() { m_scenes->LoadScene(Constant::SCENE_SPLASH); }
+void AppContext::start()
+{
+    m_scenes->LoadScene(Constant::SCENE_SPLASH);
+    if (m_connection)
+        m_connection->Connect([] {}, [this](const QString &) {
+            m_application->ShowToast(QStringLiteral("Failed to Connect to server"), true);
+        });
+}
 
 QObject *AppContext::scenesObject() const { return m_scenes; }
 QObject *AppContext::dialogsObject() const { return m_dialogs; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scheduler.h"
+#include "Settings.h"
 
 #include <QObject>
 #include <QString>
@@ -18,6 +19,10 @@ class DeveloperMenu;
 class DeviceManager;
 class PreferenceStore;
 class SceneManager;
+namespace net {
+class SignalRConnection;
+}
+using net::SignalRConnection;
 class ToastController;
 class UIScaleManager;
 class Vibrator;
@@ -35,6 +40,7 @@ class AppContext : public QObject
     Q_PROPERTY(QObject *uiScale READ uiScaleObject CONSTANT)
     Q_PROPERTY(QObject *developerMenu READ developerMenuObject CONSTANT)
     Q_PROPERTY(bool developerMenuEnabled READ developerMenuEnabled CONSTANT)
+    Q_PROPERTY(QString connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
 public:
     struct Options
     {
@@ -44,6 +50,8 @@ public:
         bool useKeychain = true;
         bool audio = true;      // false: the recording sound output (tests, headless runs)
         bool developerMenu = false;
+        // The installation's deployment settings; without them the client stays offline.
+        std::optional<config::DeploymentSettings> deployment;
     };
 
     explicit AppContext(const Options &options, QObject *parent = nullptr);
@@ -71,6 +79,13 @@ public:
     QObject *uiScaleObject() const;
     QObject *developerMenuObject() const;
     bool developerMenuEnabled() const { return m_options.developerMenu; }
+    // The hub connection, null without deployment settings.
+    SignalRConnection *connection() const { return m_connection; }
+    // What the start-up screen says about the hub connection.
+    QString connectionStatus() const;
+
+Q_SIGNALS:
+    void connectionStatusChanged();
 
 private:
     Options m_options;
@@ -85,6 +100,7 @@ private:
     UIScaleManager *m_uiScale = nullptr;
     DeviceManager *m_device = nullptr;
     DeveloperMenu *m_developerMenu = nullptr;
+    SignalRConnection *m_connection = nullptr;
 };
 
 } // namespace ludo

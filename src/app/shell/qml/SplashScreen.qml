@@ -10,6 +10,16 @@ Item {
         height: 220
     }
     Text {
+        objectName: "connectionText"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 48
+        text: App.connectionStatus
+        textFormat: Text.PlainText
+        color: "#f4d000"
+        font.pixelSize: 13
+    }
+    Text {
         objectName: "versionText"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
