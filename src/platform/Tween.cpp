@@ -26,8 +26,10 @@ namespace {
 
 QMultiHash<QObject *, std::weak_ptr<Animated>> &registry()
 {
-    static QMultiHash<QObject *, std::weak_ptr<Animated>> r;
-    return r;
+    // Never destroyed: a clock that outlives static destruction (the fallback clock) still
+    // reaches it from its destructor.
+    static auto *r = new QMultiHash<QObject *, std::weak_ptr<Animated>>();
+    return *r;
 }
 
 void unregister(QObject *target, const Animated *a)
