@@ -1,9 +1,13 @@
 // ludo-sim: plays many games with every seat a computer seat and reports throughput and statistics.
 //
-//   ludo-sim --rules-only [--games N] [--players 2|3|4] [--seed S] [--json] [--turn-cap T]
+//   ludo-sim [--rules-only] [--games N] [--players 2|3|4] [--seed S] [--json] [--turn-cap T]
+//
+// Without --rules-only the games are played through the game table (LGameController, its seats,
+// dice and pawns) on the manual scheduler; with the same seed both modes play the same games.
 //
 // Exit status: 0 when every game ended with a winner, 1 when some did not, 2 on bad options.
 
+#include "GameTableSimulation.h"
 #include "RulesOnlySimulation.h"
 #include "Simulation.h"
 
@@ -21,8 +25,7 @@ namespace {
 using ludo::sim::SimulationOptions;
 using ludo::sim::SimulationResult;
 
-// How the games are played. Only the rules-only mode exists so far; a mode driving the game table
-// component plugs in here with its own run function.
+// How the games are played: straight through the rules, or through the game table component.
 enum class Mode { RulesOnly, GameTable };
 
 int fail(const QString &message)
@@ -113,8 +116,8 @@ int main(int argc, char *argv[])
         result = ludo::sim::runRulesOnly(options);
         break;
     case Mode::GameTable:
-        return fail(QStringLiteral("playing through the game table is not available in this build; "
-                                   "use --rules-only"));
+        result = ludo::sim::runGameTable(options);
+        break;
     }
     report(result, parser.isSet(jsonOption));
     return result.gamesWithWinner == result.games ? 0 : 1;
