@@ -1,0 +1,61 @@
+import QtQuick
+
+// A seat's die, bound to its DiceController: the face it shows, the roll frames and the roll scale.
+// A tap goes to the controller; it decides whether anything happens.
+Item {
+    id: view
+    property var dice: null
+
+    readonly property bool rolling: dice !== null && dice.rolling
+    readonly property int frame: dice ? dice.rollFrame : -1
+    // Roll frames tumble through the faces in a fixed order so that neighbours always differ.
+    readonly property int shownFace: frame >= 0 ? [3, 5, 2, 6, 1, 4][frame % 6] : (dice ? dice.face : 0)
+
+    objectName: "dice"
+    width: 40
+    height: 40
+
+    // A glow while the die waits for a tap (visual only).
+    Rectangle {
+        id: glow
+        anchors.centerIn: parent
+        width: parent.width * 1.32
+        height: width
+        radius: width * 0.28
+        color: "#fff3b0"
+        visible: view.dice !== null && view.dice.interactable
+        SequentialAnimation on opacity {
+            running: glow.visible
+            loops: Animation.Infinite
+            NumberAnimation { from: 0.25; to: 0.85; duration: 600; easing.type: Easing.InOutSine }
+            NumberAnimation { from: 0.85; to: 0.25; duration: 600; easing.type: Easing.InOutSine }
+        }
+    }
+    Rectangle {
+        // Drop shadow.
+        x: parent.width * 0.06
+        y: parent.height * 0.1
+        width: parent.width
+        height: parent.height
+        radius: width * 0.2
+        color: "#000000"
+        opacity: 0.3
+        scale: face.scale
+        rotation: face.rotation
+    }
+    DiceFace {
+        id: face
+        objectName: "diceFace"
+        width: parent.width
+        height: parent.height
+        value: view.shownFace
+        scale: view.dice ? view.dice.scale : 1
+        rotation: view.frame >= 0 ? (view.frame * 47) % 90 - 45 : 0
+    }
+    MouseArea {
+        anchors.fill: parent
+        anchors.margins: -parent.width * 0.15
+        enabled: view.dice !== null && view.dice.interactable
+        onClicked: view.dice.tap()
+    }
+}
