@@ -1,4 +1,8 @@
 #include "AppContext.h"
+#include "ApplicationManager.h"
+#include "Constant.h"
+#include "LocalTable.h"
+#include "SceneManager.h"
 #include "Log.h"
 #include "Settings.h"
 
@@ -11,6 +15,7 @@
 
 Q_IMPORT_QML_PLUGIN(Ludo_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Ludo_FeedbackPlugin)
+Q_IMPORT_QML_PLUGIN(Ludo_GamePlugin)
 
 int main(int argc, char *argv[])
 {
@@ -31,7 +36,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption configOption(QStringLiteral("config"),
                                           QStringLiteral("The deployment settings file (INI)."),
                                           QStringLiteral("file"));
-    parser.addOptions({dataOption, devOption, logOption, configOption});
+    const QCommandLineOption tableOption(QStringLiteral("table"),
+                                         QStringLiteral("Open a local table at once: computer or local."),
+                                         QStringLiteral("kind"));
+    const QCommandLineOption playersOption(QStringLiteral("players"), QStringLiteral("Seats of the table: 2, 3 or 4."),
+                                           QStringLiteral("n"), QStringLiteral("4"));
+    const QCommandLineOption colorOption(QStringLiteral("color"),
+                                         QStringLiteral("Your colour against the computer: red, green, yellow or blue."),
+                                         QStringLiteral("colour"), QStringLiteral("red"));
+    parser.addOptions({dataOption, devOption, logOption, configOption, tableOption, playersOption, colorOption});
     parser.process(app);
 
     ludo::Log::setEnabled(parser.isSet(logOption));
@@ -57,12 +70,43 @@ int main(int argc, char *argv[])
         options.deployment = loaded.settings.deployment;
     }
 
+    // A local table straight from the command line, stored the way the lobby's dialogs store it.
+    std::optional<ludo::GameType> table;
+    ludo::PinColor color = ludo::PinColor::red;
+    int players = 4;
+    if (parser.isSet(tableOption)) {
+        const QString kind = parser.value(tableOption);
+        if (kind == QLatin1String("computer"))
+            table = ludo::GameType::COMPUTER;
+        else if (kind == QLatin1String("local"))
+            table = ludo::GameType::LOCAL;
+        bool ok = false;
+        players = parser.value(playersOption).toInt(&ok);
+        const QString colorName = parser.value(colorOption);
+        const QStringList colors{QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("yellow"),
+                                 QStringLiteral("blue")};
+        if (!table || !ok || !colors.contains(colorName)) {
+            qCritical().noquote() << "--table takes computer or local, --players 2, 3 or 4, --color red, green, yellow or blue";
+            return 2;
+        }
+        color = ludo::PinColor(colors.indexOf(colorName));
+        options.quitOnLeaveTable = true;
+    }
+
     ludo::AppContext context(options);
+    if (table && !ludo::storeLocalTable(*table, players, color)) {
+        qCritical().noquote() << "A" << parser.value(tableOption) << "table does not offer" << players << "players";
+        return 2;
+    }
     QQmlApplicationEngine engine;
     context.attach(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Ludo/App/qml/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     context.start();
+    if (table) {
+        context.application().SetOfflineMode(true);
+        context.scenes().LoadScene(ludo::Constant::SCENE_GAME);
+    }
     return app.exec();
 }

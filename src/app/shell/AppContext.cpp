@@ -6,6 +6,7 @@
 #include "Constant.h"
 #include "DeveloperMenu.h"
 #include "DeviceManager.h"
+#include "LGameController.h"
 #include "PreferenceManager.h"
 #include "PreferenceStore.h"
 #include "SceneManager.h"
@@ -60,8 +61,13 @@ AppContext::AppContext(const Options &options, QObject *parent)
     m_scenes->registerScene(Constant::SCENE_SPLASH, QUrl(base + QStringLiteral("SplashScreen.qml")));
     m_scenes->registerScene(Constant::SCENE_LOGIN, QUrl(base + QStringLiteral("LoginScreen.qml")));
     m_scenes->registerScene(Constant::SCENE_LOBBY, QUrl(base + QStringLiteral("LobbyScreen.qml")));
-    m_scenes->registerScene(Constant::SCENE_GAME, QUrl(base + QStringLiteral("GameScreen.qml")));
+    m_scenes->registerScene(Constant::SCENE_GAME, QUrl(QStringLiteral("qrc:/Ludo/Game/GameScreen.qml")));
     connect(m_scenes, &SceneManager::activeSceneChanged, this, [this](const QString &scene) {
+        // The table lives exactly as long as its screen.
+        if (scene == Constant::SCENE_GAME)
+            openGameTable();
+        else
+            closeGameTable();
         m_dialogs->setActiveScene(scene);
         if (scene == Constant::SCENE_SPLASH)
             PreferenceManager::InitDefaultSetting();
@@ -131,6 +137,37 @@ void AppContext::start()
             m_application->ShowToast(QStringLiteral("Failed to Connect to server"), true);
         });
 }
+
+void AppContext::openGameTable()
+{
+    closeGameTable();
+    m_game = new LGameController(this);
+    connect(m_game, &LGameController::toastRequested, m_application,
+            [this](const QString &message) { m_application->ShowToast(message, true); });
+    connect(m_game, &LGameController::vibrateRequested, m_application, &ApplicationManager::Vibrate);
+    connect(m_game, &LGameController::leaveTable, this, [this] {
+        if (m_options.quitOnLeaveTable)
+            QCoreApplication::quit();
+        else
+            m_scenes->LoadScene(Constant::SCENE_LOBBY);
+    });
+    if (!m_game->OpenFromPreferences())
+        m_application->ShowToast(QStringLiteral("No table to open"), true);
+    Q_EMIT gameChanged();
+}
+
+void AppContext::closeGameTable()
+{
+    if (!m_game)
+        return;
+    // Deleted later: the leave signal that brought us here may still be on its stack.
+    m_game->disconnect(this);
+    m_game->deleteLater();
+    m_game = nullptr;
+    Q_EMIT gameChanged();
+}
+
+QObject *AppContext::gameObject() const { return m_game; }
 
 QObject *AppContext::scenesObject() const { return m_scenes; }
 QObject *AppContext::dialogsObject() const { return m_dialogs; }

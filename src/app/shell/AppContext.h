@@ -17,6 +17,7 @@ class ApplicationManager;
 class AudioManager;
 class DeveloperMenu;
 class DeviceManager;
+class LGameController;
 class PreferenceStore;
 class SceneManager;
 namespace net {
@@ -41,6 +42,7 @@ class AppContext : public QObject
     Q_PROPERTY(QObject *developerMenu READ developerMenuObject CONSTANT)
     Q_PROPERTY(bool developerMenuEnabled READ developerMenuEnabled CONSTANT)
     Q_PROPERTY(QString connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
+    Q_PROPERTY(QObject *game READ gameObject NOTIFY gameChanged)
 public:
     struct Options
     {
@@ -52,6 +54,8 @@ public:
         bool developerMenu = false;
         // The installation's deployment settings; without them the client stays offline.
         std::optional<config::DeploymentSettings> deployment;
+        // Leaving the table ends the program (a table opened from the command line).
+        bool quitOnLeaveTable = false;
     };
 
     explicit AppContext(const Options &options, QObject *parent = nullptr);
@@ -83,9 +87,13 @@ public:
     SignalRConnection *connection() const { return m_connection; }
     // What the start-up screen says about the hub connection.
     QString connectionStatus() const;
+    // The table of the game screen while it is open, else null.
+    LGameController *game() const { return m_game; }
+    QObject *gameObject() const;
 
 Q_SIGNALS:
     void connectionStatusChanged();
+    void gameChanged();
 
 private:
     Options m_options;
@@ -101,6 +109,10 @@ private:
     DeviceManager *m_device = nullptr;
     DeveloperMenu *m_developerMenu = nullptr;
     SignalRConnection *m_connection = nullptr;
+    LGameController *m_game = nullptr;
+
+    void openGameTable();
+    void closeGameTable();
 };
 
 } // namespace ludo

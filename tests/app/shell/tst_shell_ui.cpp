@@ -5,6 +5,8 @@
 #include "Constant.h"
 #include "LoaderDialogController.h"
 #include "SceneManager.h"
+#include "LGameController.h"
+#include "LocalTable.h"
 #include "ToastController.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@
 
 Q_IMPORT_QML_PLUGIN(Ludo_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Ludo_FeedbackPlugin)
+Q_IMPORT_QML_PLUGIN(Ludo_GamePlugin)
 
 using namespace ludo;
 
@@ -132,11 +135,27 @@ private Q_SLOTS:
         QVERIFY(!dialog->isVisible());
     }
 
-    void gameSceneReplacesTheStartupScreen()
+    void gameSceneOpensTheStoredTableAndLeavingReturnsToTheLobby()
     {
+        QVERIFY(storeLocalTable(GameType::COMPUTER, 4, PinColor::green));
         context->scenes().LoadScene(Constant::SCENE_GAME);
         QTRY_VERIFY(!window->findChild<QQuickItem *>("versionText"));
-        shoot("game-placeholder");
+        QPointer<LGameController> game = context->game();
+        QVERIFY(game);
+        QCOMPARE(game->property("boardAngle").toDouble(), 180.0);
+        QCOMPARE(scene()->property("game").value<QObject *>(), game.data());
+        shoot("game");
+        Q_EMIT game->leaveTable();
+        QCOMPARE(context->scenes().activeScene(), Constant::SCENE_LOBBY);
+        QVERIFY(!context->game());
+        QTRY_VERIFY(!game);
+    }
+
+private:
+    QQuickItem *scene() const
+    {
+        auto *loader = window->findChild<QQuickItem *>("sceneLoader");
+        return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
     }
 };
 

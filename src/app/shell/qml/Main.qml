@@ -26,6 +26,8 @@ Window {
             objectName: "sceneLoader"
             anchors.fill: parent
             source: App.scenes.activeSceneUrl
+            // The game screen draws the table of the context while it is open.
+            onLoaded: if (item.hasOwnProperty("game")) item.game = Qt.binding(() => App.game)
         }
 
         Loader {
