@@ -1,27 +1,48 @@
 // ludo-server: the development backend. One process on 127.0.0.1 serving the hub "Event" at
-// /signalr, with its data in SQLite under --data.
+// /signalr with its RPCs, the form posts and the tournament endpoint, with its data in SQLite
+// under --data.
 
+#include <AccountRpcs.h>
+#include <AdminEndpoint.h>
+#include <BackendSettings.h>
 #include <ConnectionManager.h>
 #include <Database.h>
 #include <Encrypt.h>
 #include <EventHub.h>
 #include <HubEndpoint.h>
+#include <LobbyRpcs.h>
 #include <Log.h>
+#include <MaintenanceUpdateModel.h>
+#include <Pages.h>
+#include <ProfileStore.h>
+#include <RestEndpoint.h>
 #include <RoomDirectory.h>
+#include <RoomIndex.h>
+#include <RpcDispatcher.h>
+#include <RpcPush.h>
 #include <Scheduler.h>
 #include <Settings.h>
+#include <TournamentApi.h>
 #include <UserStore.h>
+#include <WalletStore.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -63,6 +84,78 @@ void printLine(FILE *stream, const QString &line)
     std::fflush(stream);
 }
 
+// How a --push from another process finds the running server on the same data folder.
+const char *const PortFileName = "ludo-server.port";
+
+QString portFilePath(const QString &dataDir) { return QDir(dataDir).absoluteFilePath(QLatin1String(PortFileName)); }
+
+bool writePortFile(const QString &dataDir, quint16 port)
+{
+    QSaveFile file(portFilePath(dataDir));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QByteArray::number(port) + '\n');
+    return file.commit();
+}
+
+void removePortFile(const QString &dataDir, quint16 port)
+{
+    QFile file(portFilePath(dataDir));
+    // Only our own: a later server on the same folder may have written its port since.
+    if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed() == QByteArray::number(port)) {
+        file.close();
+        file.remove();
+    }
+}
+
+// --push USER KIND: the admin command, sent to the server that runs on dataDir.
+int pushToRunningServer(const QString &dataDir, const ludo::server::AdminSettings &admin, const QString &userId,
+                        const QString &kind, const QString &message, const QString &credit)
+{
+    if (!admin.enabled()) {
+        printLine(stderr, QStringLiteral("ludo-server: --push needs AdminToken in the [admin] section of the settings file"));
+        return 2;
+    }
+    QFile file(portFilePath(dataDir));
+    bool ok = false;
+    const int port = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt(&ok) : 0;
+    if (!ok || port <= 0 || port > 65535) {
+        printLine(stderr, QStringLiteral("ludo-server: no running server found for %1").arg(dataDir));
+        return 1;
+    }
+    QJsonObject command{{QStringLiteral("UserId"), userId}, {QStringLiteral("Kind"), kind}};
+    if (!message.isEmpty())
+        command.insert(QStringLiteral("Message"), message);
+    if (!credit.isEmpty()) {
+        const double amount = credit.toDouble(&ok);
+        if (!ok) {
+            printLine(stderr, QStringLiteral("ludo-server: --credit must be an amount in rupees"));
+            return 2;
+        }
+        command.insert(QStringLiteral("Credit"), amount);
+    }
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port) +
+                                 QLatin1String(ludo::server::AdminEndpoint::PushPath)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("Authorization", "Bearer " + admin.AdminToken.toUtf8());
+    request.setTransferTimeout(10000);
+    QNetworkReply *reply = network.post(request, QJsonDocument(command).toJson(QJsonDocument::Compact));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray body = reply->readAll();
+    const QJsonObject answer = QJsonDocument::fromJson(body).object();
+    reply->deleteLater();
+    if (answer.isEmpty()) {
+        printLine(stderr, QStringLiteral("ludo-server: the server on port %1 did not answer: %2").arg(port).arg(reply->errorString()));
+        return 1;
+    }
+    printLine(stdout, QString::fromUtf8(body));
+    return answer.value(QLatin1String("Status")).toBool() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -86,16 +179,36 @@ int main(int argc, char **argv)
         QStringLiteral("create-user"), QStringLiteral("Add a user, print its id and token as JSON, and exit."),
         QStringLiteral("NAME"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("No diagnostic log."));
-    parser.addOptions({configOption, dataOption, portOption, createUserOption, quietOption});
+    const QCommandLineOption pushOption(
+        QStringLiteral("push"),
+        QStringLiteral("Send a connected user an unasked answer through the server running on --data, and exit. "
+                       "KIND is n_logout, banner_list or getusercoinbalanceguid."),
+        QStringLiteral("USER"));
+    const QCommandLineOption messageOption(QStringLiteral("message"), QStringLiteral("With --push n_logout: the text shown."),
+                                           QStringLiteral("TEXT"));
+    const QCommandLineOption creditOption(
+        QStringLiteral("credit"), QStringLiteral("With --push getusercoinbalanceguid: rupees put into the deposit wallet first."),
+        QStringLiteral("RUPEES"));
+    parser.addOptions({configOption, dataOption, portOption, createUserOption, quietOption, pushOption, messageOption,
+                       creditOption});
+    parser.addPositionalArgument(QStringLiteral("KIND"), QStringLiteral("With --push: what to send."), QStringLiteral("[KIND]"));
     parser.process(app);
 
     ludo::Log::setEnabled(!parser.isSet(quietOption));
 
     const ludo::config::LoadResult settings = ludo::config::SettingsFile::load(parser.value(configOption));
-    for (const QString &warning : settings.warnings)
-        printLine(stderr, QStringLiteral("ludo-server: warning: ") + warning);
-    if (!settings.ok()) {
-        for (const QString &error : settings.errors)
+    ludo::server::BackendSettingsResult backend = ludo::server::BackendSettingsFile::load(parser.value(configOption));
+    const QStringList ownSections = ludo::server::BackendSettingsFile::sectionNames();
+    for (const QString &warning : settings.warnings + backend.warnings) {
+        // The shared reader knows only [deployment] and [server]; the rest are read right here.
+        const bool ours = std::any_of(ownSections.cbegin(), ownSections.cend(), [&warning](const QString &name) {
+            return warning.endsWith(QStringLiteral("unknown section [%1] is ignored").arg(name));
+        });
+        if (!ours)
+            printLine(stderr, QStringLiteral("ludo-server: warning: ") + warning);
+    }
+    if (!settings.ok() || !backend.ok()) {
+        for (const QString &error : settings.errors + backend.errors)
             printLine(stderr, QStringLiteral("ludo-server: ") + error);
         return 2;
     }
@@ -112,6 +225,21 @@ int main(int argc, char **argv)
         }
     }
 
+    if (parser.isSet(pushOption)) {
+        if (parser.positionalArguments().size() != 1) {
+            printLine(stderr, QStringLiteral("ludo-server: --push USER takes one KIND"));
+            return 2;
+        }
+        return pushToRunningServer(parser.value(dataOption), backend.settings.admin, parser.value(pushOption),
+                                   parser.positionalArguments().first(), parser.value(messageOption),
+                                   parser.value(creditOption));
+    }
+    const QString tournamentPath = ludo::server::RestEndpoint::tournamentPath(deployment.TournamentApiUrl);
+    if (const QString problem = ludo::server::RestEndpoint::checkTournamentPath(tournamentPath); !problem.isEmpty()) {
+        printLine(stderr, QStringLiteral("ludo-server: TournamentApiUrl: ") + problem);
+        return 2;
+    }
+
     QString error;
     std::unique_ptr<ludo::server::Database> database = ludo::server::Database::open(parser.value(dataOption), &error);
     if (!database) {
@@ -119,6 +247,8 @@ int main(int argc, char **argv)
         return 1;
     }
     ludo::server::UserStore users(*database);
+    ludo::server::ProfileStore profiles(*database);
+    ludo::server::WalletStore wallet(*database);
 
     if (parser.isSet(createUserOption)) {
         const auto created = users.createUser(parser.value(createUserOption), &error);
@@ -149,6 +279,7 @@ int main(int argc, char **argv)
     options.maxConnections = tunables.MaxConnections;
     ludo::server::ConnectionManager connections(scheduler, options);
     ludo::server::RoomDirectory rooms(scheduler);
+    ludo::server::RoomIndex roomIndex(rooms); // before the first room exists
     ludo::server::EventHub hub(connections, users, rooms,
                                {deployment.GameServerKey.trimmed(), deployment.initVector()});
 
@@ -167,12 +298,52 @@ int main(int argc, char **argv)
         printLine(stderr, QStringLiteral("ludo-server: cannot listen on 127.0.0.1:%1").arg(port));
         return 1;
     }
+
+    // The contact links and start-up texts point at this server, whose port is known only now.
+    ludo::server::BackendSettings &own = backend.settings;
+    own.resolve(QStringLiteral("http://127.0.0.1:%1").arg(bound), deployment.BrandName);
+    const auto guidOf = [&profiles](const QString &userId) { return profiles.guidOf(userId); };
+
+    ludo::server::LobbyRpcs lobbyRpcs(own.contact, roomIndex);
+    ludo::server::AccountRpcs accountRpcs(profiles, wallet, own.lobby, own.wallet);
+    ludo::server::RpcDispatcher rpcs(guidOf);
+    lobbyRpcs.registerWith(rpcs);
+    accountRpcs.registerWith(rpcs);
+    rpcs.install(hub);
+
+    ludo::server::RpcDispatcher apiMethods(guidOf, {ludo::net::RequestType::API, QStringLiteral("Unknown user or Guid")});
+    lobbyRpcs.registerApiWith(apiMethods);
+    ludo::server::TournamentApi tournaments(apiMethods, profiles, deployment.APIKey.trimmed(), deployment.initVector());
+    ludo::server::RestEndpoint rest(ludo::server::MaintenanceUpdateModel::fromSettings(own.startup), profiles,
+                                    tournaments, tournamentPath);
+    if (const QString problem = rest.install(http); !problem.isEmpty()) {
+        printLine(stderr, QStringLiteral("ludo-server: ") + problem);
+        return 2;
+    }
+    const ludo::server::Pages pages(own.contact.BrandName);
+    pages.install(http);
+
+    ludo::server::RpcPush push(hub, accountRpcs);
+    ludo::BannerDataModel welcome;
+    welcome.Id = QStringLiteral("welcome");
+    welcome.Url = own.contact.Website;
+    ludo::server::AdminEndpoint admin(push, wallet, own.admin.AdminToken, {welcome});
+    own.admin.AdminToken.fill(QLatin1Char('\0'));
+    admin.install(http);
+
+    const QString dataDir = parser.value(dataOption);
+    if (!writePortFile(dataDir, bound))
+        printLine(stderr, QStringLiteral("ludo-server: warning: cannot write %1; --push will not find this server")
+                              .arg(portFilePath(dataDir)));
     quitOnSignals(app);
     // The first line on stdout is how scripts and tests learn the port.
     printLine(stdout, QStringLiteral("listening on 127.0.0.1:%1").arg(bound));
     LUDO_LOG(QStringLiteral("ludo-server %1: data in %2, settings from %3")
                  .arg(QStringLiteral(LUDO_VERSION), database->filePath(), parser.value(configOption)));
     const int code = app.exec();
+    // The dispatcher goes before the hub does.
+    hub.handlers().remove(ludo::net::RequestType::RPC);
+    removePortFile(dataDir, bound);
     ludo::Scheduler::setInstance(nullptr);
     return code;
 }

@@ -27,6 +27,82 @@ bool exec(QSqlDatabase &db, const QString &statement, QString *error)
     return false;
 }
 
+// A random version-4 UUID in SQL, evaluated once per row. The Guid doubles as the proof a user
+// gives on the HTTP calls that have no hub connection behind them, so it must not be guessable:
+// randomblob() draws from SQLite's CSPRNG.
+const char *const RandomGuidSql =
+    "lower(hex(randomblob(4))) || '-' || lower(hex(randomblob(2))) || '-4' ||"
+    " substr(lower(hex(randomblob(2))), 2) || '-' || substr('89ab', 1 + (abs(random()) % 4), 1) ||"
+    " substr(lower(hex(randomblob(2))), 2) || '-' || lower(hex(randomblob(6)))";
+const char *const RandomReferralSql = "upper(hex(randomblob(5)))";
+
+QStringList profileSchema()
+{
+    QStringList steps;
+    // The display name stays in users.Name; the full name is a column of its own.
+    const char *const columns[] = {
+        "Guid TEXT",
+        "LoginId TEXT NOT NULL DEFAULT ''",
+        "PPic TEXT NOT NULL DEFAULT ''",
+        "FullName TEXT NOT NULL DEFAULT ''",
+        "MobNo TEXT NOT NULL DEFAULT ''",
+        "Email TEXT NOT NULL DEFAULT ''",
+        "ReferredBy TEXT NOT NULL DEFAULT ''",
+        "IsProfileLock INTEGER NOT NULL DEFAULT 0",
+        "CountryId TEXT NOT NULL DEFAULT ''",
+        "StateId TEXT NOT NULL DEFAULT ''",
+        "IsKYC INTEGER NOT NULL DEFAULT 0",
+        "RefferCode TEXT",
+        "IsActive INTEGER NOT NULL DEFAULT 1",
+        "IsClaimedBonus INTEGER NOT NULL DEFAULT 0",
+        // Game counters, kept by whoever settles a finished game.
+        "GamesPlayed INTEGER NOT NULL DEFAULT 0",
+        "GamesWon INTEGER NOT NULL DEFAULT 0",
+        "TwoPWin INTEGER NOT NULL DEFAULT 0",
+        "FourPWin INTEGER NOT NULL DEFAULT 0",
+        "PvtTblWin INTEGER NOT NULL DEFAULT 0",
+    };
+    for (const char *column : columns)
+        steps << QStringLiteral("ALTER TABLE users ADD COLUMN %1").arg(QLatin1String(column));
+    steps << QStringLiteral("UPDATE users SET Guid = %1, RefferCode = %2")
+                 .arg(QLatin1String(RandomGuidSql), QLatin1String(RandomReferralSql));
+    steps << QStringLiteral("CREATE UNIQUE INDEX users_by_guid ON users(Guid)");
+    steps << QStringLiteral("CREATE UNIQUE INDEX users_by_referral ON users(RefferCode)");
+    // Every way a user comes into being gets both, without each insert having to remember it.
+    steps << QStringLiteral("CREATE TRIGGER users_identifiers AFTER INSERT ON users"
+                            " WHEN NEW.Guid IS NULL OR NEW.RefferCode IS NULL BEGIN"
+                            " UPDATE users SET Guid = coalesce(Guid, %1), RefferCode = coalesce(RefferCode, %2)"
+                            " WHERE rowid = NEW.rowid; END")
+                 .arg(QLatin1String(RandomGuidSql), QLatin1String(RandomReferralSql));
+    return steps;
+}
+
+QStringList ledgerSchema()
+{
+    // Amounts in paise: sums of whole numbers stay exact where sums of rupee doubles would not.
+    // No ON DELETE CASCADE: a user with money history cannot simply vanish.
+    return {QStringLiteral("CREATE TABLE ledger ("
+                           " Id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " UserId TEXT NOT NULL REFERENCES users(UserId),"
+                           " Wallet TEXT NOT NULL CHECK (Wallet IN ('deposit', 'win', 'bonus')),"
+                           " Amount INTEGER NOT NULL CHECK (Amount <> 0),"
+                           " Kind TEXT NOT NULL,"
+                           " Reference TEXT NOT NULL DEFAULT '',"
+                           " CreatedAt INTEGER NOT NULL)"),
+            QStringLiteral("CREATE INDEX ledger_by_user ON ledger(UserId, Wallet)")};
+}
+
+QStringList deviceReportSchema()
+{
+    // The report carries no proof of who sent it, so it is kept apart from the profile and marked.
+    return {QStringLiteral("CREATE TABLE device_reports ("
+                           " UserId TEXT PRIMARY KEY NOT NULL REFERENCES users(UserId) ON DELETE CASCADE,"
+                           " Installer TEXT NOT NULL, DeviceModel TEXT NOT NULL, DeviceName TEXT NOT NULL,"
+                           " Os TEXT NOT NULL, Width INTEGER NOT NULL, Height INTEGER NOT NULL,"
+                           " AppVersion TEXT NOT NULL, Verified INTEGER NOT NULL DEFAULT 0,"
+                           " ReceivedAt INTEGER NOT NULL)")};
+}
+
 } // namespace
 
 const QList<Migration> &Database::migrations()
@@ -44,6 +120,9 @@ const QList<Migration> &Database::migrations()
                          " UserId TEXT NOT NULL REFERENCES users(UserId) ON DELETE CASCADE,"
                          " CreatedAt INTEGER NOT NULL)"),
           QStringLiteral("CREATE INDEX user_tokens_by_user ON user_tokens(UserId)")}},
+        {2, QStringLiteral("profile columns, the per-user Guid and referral code"), profileSchema()},
+        {3, QStringLiteral("the money ledger"), ledgerSchema()},
+        {4, QStringLiteral("the latest device report of each user"), deviceReportSchema()},
     };
     return steps;
 }

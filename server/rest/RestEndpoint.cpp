@@ -1,0 +1,161 @@
+#include "RestEndpoint.h"
+
+#include "FormBody.h"
+#include "HttpReply.h"
+#include "RpcResponseModel.h"
+#include "TournamentApi.h"
+
+#include <Json.h>
+#include <Log.h>
+#include <ProfileStore.h>
+
+#include <QHttpServer>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <functional>
+
+namespace ludo::server {
+
+namespace {
+
+using FormHandler = std::function<void(const FormBody &, QHttpServerResponder &)>;
+
+void answer(QHttpServerResponder &responder, int status, const QString &method, bool ok, const QString &message,
+            const QJsonValue &data = {})
+{
+    RpcResponseModel envelope;
+    envelope.Method = method;
+    envelope.Status = ok;
+    envelope.Message = message;
+    envelope.Data = data;
+    http::write(responder, status, json::write(envelope));
+}
+
+int dimension(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok && value >= 0 && value <= 100000 ? value : 0;
+}
+
+} // namespace
+
+QStringList RestEndpoint::reservedPaths()
+{
+    return {QStringLiteral("/negotiate"), QStringLiteral("/connect"), QStringLiteral("/reconnect"),
+            QStringLiteral("/poll"),      QStringLiteral("/send"),    QStringLiteral("/start"),
+            QStringLiteral("/abort"),     QStringLiteral("/ping"),    QStringLiteral("/ip")};
+}
+
+QString RestEndpoint::tournamentPath(const QString &tournamentApiUrl)
+{
+    const QString path = QUrl(tournamentApiUrl.trimmed()).path();
+    if (path.isEmpty() || path == QLatin1String("/"))
+        return QStringLiteral("/api/method");
+    return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
+}
+
+QString RestEndpoint::collapsedPath(const QString &path)
+{
+    const qsizetype second = path.indexOf(QLatin1Char('/'), 1);
+    if (!path.startsWith(QLatin1Char('/')) || second < 0 || second + 1 >= path.size())
+        return {};
+    return path.mid(second);
+}
+
+QString RestEndpoint::checkTournamentPath(const QString &tournament)
+{
+    const QString authorize = QStringLiteral("/api/authorize");
+    const QString deviceInfo = QStringLiteral("/api/update-device-info");
+    const QStringList ours = {authorize, collapsedPath(authorize), deviceInfo, collapsedPath(deviceInfo)};
+    // The router reads a path as a pattern: only plain characters keep it a plain path.
+    static const QRegularExpression plain(QStringLiteral("^(/[A-Za-z0-9_-]+)+$"));
+    for (const QString &path : {tournament, collapsedPath(tournament)}) {
+        if (path.isEmpty())
+            continue;
+        if (!plain.match(path).hasMatch())
+            return QStringLiteral("the tournament endpoint's path may hold only letters, digits, '_', '-' and '/'");
+        if (reservedPaths().contains(path, Qt::CaseInsensitive) || ours.contains(path, Qt::CaseInsensitive) ||
+            path.startsWith(QLatin1String("/signalr/"), Qt::CaseInsensitive) ||
+            path.startsWith(QLatin1String("/pages/"), Qt::CaseInsensitive) ||
+            path.startsWith(QLatin1String("/admin/"), Qt::CaseInsensitive) ||
+            path.compare(QLatin1String("/signalr"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("the tournament endpoint's path %1 is taken by another service").arg(path);
+    }
+    return {};
+}
+
+RestEndpoint::RestEndpoint(MaintenanceUpdateModel startup, ProfileStore &profiles, TournamentApi &tournaments,
+                           QString tournamentPath)
+    : m_startup(std::move(startup)), m_profiles(profiles), m_tournaments(tournaments),
+      m_tournamentPath(std::move(tournamentPath))
+{
+}
+
+QString RestEndpoint::install(QHttpServer &server)
+{
+    const QString error = checkTournamentPath(m_tournamentPath);
+    if (!error.isEmpty())
+        return error;
+    const QString authorize = QStringLiteral("/api/authorize");
+    const QString deviceInfo = QStringLiteral("/api/update-device-info");
+    const QStringList tournament = {m_tournamentPath, collapsedPath(m_tournamentPath)};
+
+    const auto route = [&server](const QString &path, FormHandler handler) {
+        if (path.isEmpty())
+            return;
+        server.route(path, [handler](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+            const FormBody form = FormBody::parse(request);
+            if (!form.ok) {
+                LUDO_LOG(QStringLiteral("rest::%1 refused (%2): %3").arg(request.url().path().left(64)).arg(form.status).arg(form.error));
+                return answer(responder, form.status, {}, false, form.error);
+            }
+            handler(form, responder);
+        });
+    };
+
+    const FormHandler startupCheck = [this](const FormBody &form, QHttpServerResponder &responder) {
+        LUDO_LOG(QStringLiteral("rest::authorize from %1 %2, screen %3x%4")
+                     .arg(form.value(QStringLiteral("AppPackage"), MaxTextField),
+                          form.value(QStringLiteral("AppVer"), MaxTextField))
+                     .arg(dimension(form.value(QStringLiteral("Width"))))
+                     .arg(dimension(form.value(QStringLiteral("Height")))));
+        answer(responder, 200, QStringLiteral("authorize"), true, {}, json::toObject(m_startup));
+    };
+    const FormHandler deviceReport = [this](const FormBody &form, QHttpServerResponder &responder) {
+        const QString method = QStringLiteral("update-device-info");
+        DeviceReport report;
+        report.UserId = form.value(QStringLiteral("UserId"), MaxTextField).trimmed();
+        if (report.UserId.isEmpty())
+            return answer(responder, 400, method, false, QStringLiteral("UserId is missing"));
+        report.Installer = form.value(QStringLiteral("Installer"), MaxTextField);
+        report.DeviceModel = form.value(QStringLiteral("DeviceModel"), MaxTextField);
+        report.DeviceName = form.value(QStringLiteral("DeviceName"), MaxTextField);
+        report.Os = form.value(QStringLiteral("Os"), MaxTextField);
+        report.Width = dimension(form.value(QStringLiteral("Width")));
+        report.Height = dimension(form.value(QStringLiteral("Height")));
+        report.AppVersion = form.value(QStringLiteral("AppVersion"), MaxTextField);
+        report.Verified = m_profiles.verifyGuid(report.UserId, form.value(QStringLiteral("Guid"), MaxTextField));
+        QString why;
+        if (!m_profiles.recordDevice(report, &why)) {
+            LUDO_LOG(QStringLiteral("rest::device report for %1 not kept: %2").arg(report.UserId, why));
+            return answer(responder, 404, method, false, QStringLiteral("Unknown user"));
+        }
+        answer(responder, 200, method, true, QStringLiteral("Device information saved"));
+    };
+    const FormHandler tournamentCall = [this](const FormBody &form, QHttpServerResponder &responder) {
+        const TournamentApi::Answer a = m_tournaments.handle(form.fields);
+        http::write(responder, a.status, a.body);
+    };
+
+    route(authorize, startupCheck);
+    route(collapsedPath(authorize), startupCheck);
+    route(deviceInfo, deviceReport);
+    route(collapsedPath(deviceInfo), deviceReport);
+    for (const QString &path : tournament)
+        route(path, tournamentCall);
+    return {};
+}
+
+} // namespace ludo::server

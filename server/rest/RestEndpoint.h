@@ -1,0 +1,46 @@
+#pragma once
+
+#include "MaintenanceUpdateModel.h"
+
+#include <QString>
+#include <QStringList>
+
+class QHttpServer;
+
+namespace ludo::server {
+
+class ProfileStore;
+class TournamentApi;
+
+// The form posts: the start-up check "api/authorize", the device report "api/update-device-info"
+// and the encrypted tournament endpoint. Every path is routed in both forms: as written, and as a
+// path that began with // arrives (its first segment taken for a host, so /api/authorize arrives
+// as /authorize).
+class RestEndpoint
+{
+public:
+    // The hub's own top-level paths: no route of ours may take them.
+    static QStringList reservedPaths();
+    // The path of the tournament endpoint from its configured address; "/api/method" by default.
+    static QString tournamentPath(const QString &tournamentApiUrl);
+    // The path as it arrives when sent with a leading //; empty when nothing would be left.
+    static QString collapsedPath(const QString &path);
+    // Empty when the tournament endpoint may have that path, otherwise why not.
+    static QString checkTournamentPath(const QString &path);
+
+    RestEndpoint(MaintenanceUpdateModel startup, ProfileStore &profiles, TournamentApi &tournaments,
+                 QString tournamentPath);
+
+    // Empty on success, otherwise why the routes cannot be added (nothing is added then).
+    QString install(QHttpServer &server);
+
+    static constexpr qsizetype MaxTextField = 128;
+
+private:
+    MaintenanceUpdateModel m_startup;
+    ProfileStore &m_profiles;
+    TournamentApi &m_tournaments;
+    QString m_tournamentPath;
+};
+
+} // namespace ludo::server

@@ -1,0 +1,30 @@
+#include "LobbyRpcs.h"
+
+#include "RoomIndex.h"
+#include "RpcDispatcher.h"
+#include "RpcNames.h"
+
+namespace ludo::server {
+
+LobbyRpcs::LobbyRpcs(ContactModel contact, RoomIndex &rooms) : m_contact(std::move(contact)), m_rooms(rooms) {}
+
+void LobbyRpcs::registerWith(RpcDispatcher &dispatcher)
+{
+    // Asked at start-up, before anyone has signed in.
+    dispatcher.add(RpcNames::GetContactUsData, RpcDispatcher::Scope::Anyone,
+                   [this](const RpcCall &) { return RpcReply::record(m_contact); });
+    dispatcher.add(RpcNames::GetOnlinePlayers, RpcDispatcher::Scope::Anyone,
+                   [this](const RpcCall &) { return RpcReply::record(m_rooms.onlinePlayers()); });
+    registerApiWith(dispatcher);
+}
+
+void LobbyRpcs::registerApiWith(RpcDispatcher &dispatcher)
+{
+    dispatcher.add(RpcNames::CurrentGame, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
+        // No game is an answer, not a failure: an empty RoomId tells the client there is nothing to resume.
+        const auto game = m_rooms.currentGame(call.userId);
+        return game ? RpcReply::record(*game) : RpcReply::record(CurrentGameDataModel{}, QStringLiteral("No running game"));
+    });
+}
+
+} // namespace ludo::server

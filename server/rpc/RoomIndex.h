@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CurrentGameDataModel.h"
+#include "OnlinePlayers.h"
+
+#include <TableInfoModel.h>
+
+#include <QObject>
+#include <QStringList>
+
+#include <optional>
+
+namespace ludo::server {
+
+class RoomDirectory;
+
+// What the lobby asks about the hub's rooms: how many players are online in each mode, and which
+// room a user can go back to. The directory does not list its rooms, so the index follows them
+// through its signals from the start.
+class RoomIndex : public QObject
+{
+    Q_OBJECT
+public:
+    // The key under which a joining client puts its table record in the room's properties.
+    static constexpr const char *TableInfoKey = "TableInfo";
+
+    explicit RoomIndex(RoomDirectory &rooms, QObject *parent = nullptr);
+
+    QStringList roomIds() const { return m_roomIds; }
+    // Active members of the rooms of each mode; rooms without a readable table record count nowhere.
+    OnlinePlayers onlinePlayers() const;
+    // The room the user is still a member of (one it is away from first); nullopt when none.
+    std::optional<CurrentGameDataModel> currentGame(const QString &userId) const;
+
+    // The table record a room was made with; nullopt when it has none or it is not JSON.
+    std::optional<TableInfoModel> tableInfo(const QString &roomId) const;
+
+private:
+    RoomDirectory &m_rooms;
+    QStringList m_roomIds; // oldest first
+};
+
+} // namespace ludo::server

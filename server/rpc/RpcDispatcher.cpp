@@ -1,0 +1,123 @@
+#include "RpcDispatcher.h"
+
+#include <EventHub.h>
+#include <Log.h>
+
+namespace ludo::server {
+
+namespace {
+
+// Request data may come as an object or, from clients that serialise twice, as its JSON text.
+std::optional<QJsonObject> dataObject(const QJsonValue &data)
+{
+    if (data.isUndefined() || data.isNull())
+        return QJsonObject();
+    if (data.isObject())
+        return data.toObject();
+    if (data.isString()) {
+        if (data.toString().isEmpty())
+            return QJsonObject();
+        return json::parseObject(data.toString().toUtf8());
+    }
+    return std::nullopt;
+}
+
+// A claim is absent (null, missing or empty text), the caller's own value, or someone else's.
+enum class Claim { Absent, Own, Other };
+
+Claim claimOf(const QJsonValue &value, const QString &own)
+{
+    if (value.isUndefined() || value.isNull())
+        return Claim::Absent;
+    if (!value.isString())
+        return Claim::Other; // a number or an object is nobody's id
+    const QString text = value.toString();
+    if (text.isEmpty())
+        return Claim::Absent;
+    return !own.isEmpty() && text == own ? Claim::Own : Claim::Other;
+}
+
+// Keys are compared without regard to case: a handler reading "userId" must not see a claim that
+// slipped past as "UserId"'s cousin.
+bool claimsOther(const QJsonObject &data, QLatin1StringView key, const std::function<QString()> &own)
+{
+    for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0 && claimOf(it.value(), own()) == Claim::Other)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+RpcDispatcher::RpcDispatcher(GuidLookup guidOf, Options options)
+    : m_guidOf(std::move(guidOf)), m_options(std::move(options))
+{
+}
+
+void RpcDispatcher::add(const QString &name, Scope scope, Handler handler)
+{
+    m_handlers.insert(name.toLower(), Entry{scope, std::move(handler)});
+}
+
+net::BaseDataModel RpcDispatcher::answer(const QString &connectionId, const QString &userId,
+                                         const net::BaseDataModel &request) const
+{
+    net::BaseDataModel out;
+    out.Type = m_options.answerType;
+    out.RoomId = request.RoomId;
+    out.LobbyId = request.LobbyId;
+    out.Method = request.Method;
+    out.ActionCode = request.ActionCode;
+    const QString shownName = request.Method.left(MaxNameInMessage);
+    const auto refuse = [&](const QString &message, const char *why) {
+        LUDO_LOG(QStringLiteral("rpc::%1::%2 refused: %3").arg(connectionId, shownName, QLatin1String(why)));
+        out.Status = false;
+        out.Message = message;
+        return out;
+    };
+
+    const auto it = m_handlers.constFind(request.Method.toLower());
+    if (request.Method.isEmpty() || it == m_handlers.constEnd() || !it->handler)
+        return refuse(QStringLiteral("Unknown request \"%1\"").arg(shownName), "unknown name");
+
+    const std::optional<QJsonObject> data = dataObject(request.Data);
+    if (!data)
+        return refuse(QStringLiteral("The request data is not an object"), "data is not an object");
+
+    if (it->scope == Scope::User) {
+        if (userId.isEmpty())
+            return refuse(m_options.unprovenMessage, "the caller proved no user");
+        if (claimsOther(*data, QLatin1StringView("UserId"), [&] { return userId; }))
+            return refuse(QStringLiteral("This request is for another user"), "UserId is not the caller's");
+        QString guid;
+        bool looked = false;
+        const auto ownGuid = [&] {
+            if (!looked && m_guidOf)
+                guid = m_guidOf(userId);
+            looked = true;
+            return guid;
+        };
+        if (claimsOther(*data, QLatin1StringView("Guid"), ownGuid))
+            return refuse(QStringLiteral("This request is for another user"), "Guid is not the caller's");
+    }
+
+    const RpcReply reply = it->handler(RpcCall{connectionId, userId, request, *data});
+    out.Status = reply.Status;
+    out.Message = reply.Message;
+    out.Data = reply.Data;
+    // Names and outcomes only: request data can carry personal details.
+    LUDO_LOG(QStringLiteral("rpc::%1::%2 for %3: %4")
+                 .arg(connectionId, shownName, userId.isEmpty() ? QStringLiteral("anyone") : userId,
+                      reply.Status ? QStringLiteral("ok") : QStringLiteral("failed: ") + reply.Message));
+    return out;
+}
+
+void RpcDispatcher::install(EventHub &hub)
+{
+    hub.handlers().set(net::RequestType::RPC, [this](const EnvelopeContext &context, const net::BaseDataModel &request) {
+        context.hub.respond(context.connectionId, answer(context.connectionId, context.userId, request));
+    });
+}
+
+} // namespace ludo::server

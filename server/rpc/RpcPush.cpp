@@ -1,0 +1,54 @@
+#include "RpcPush.h"
+
+#include "AccountRpcs.h"
+#include "RpcNames.h"
+
+#include <EventHub.h>
+#include <Json.h>
+#include <Log.h>
+#include <NetworkConstent.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace ludo::server {
+
+RpcPush::RpcPush(EventHub &hub, AccountRpcs &accounts) : m_hub(hub), m_accounts(accounts) {}
+
+bool RpcPush::isConnected(const QString &userId) const { return !userId.isEmpty() && !m_hub.connectionsOf(userId).isEmpty(); }
+
+int RpcPush::push(const QString &userId, const QString &method, const QString &message, const QJsonValue &data)
+{
+    net::BaseDataModel envelope;
+    envelope.Type = net::RequestType::RPC;
+    envelope.Method = method;
+    envelope.Status = true;
+    envelope.Message = message;
+    envelope.Data = data;
+    const int reached = userId.isEmpty() ? 0
+                                         : m_hub.callUser(userId, QString(net::NetworkConstent::EventResponse),
+                                                          json::write(envelope));
+    LUDO_LOG(QStringLiteral("rpc::push %1 to %2 reached %3 connections").arg(method, userId).arg(reached));
+    return reached;
+}
+
+int RpcPush::logout(const QString &userId, const QString &message)
+{
+    const QString text = message.isEmpty() ? QStringLiteral("You have been signed out") : message;
+    return push(userId, RpcNames::Logout, text, QJsonValue(text));
+}
+
+int RpcPush::banners(const QString &userId, const QList<BannerDataModel> &list)
+{
+    return push(userId, RpcNames::BannerList, {}, QJsonDocument::fromJson(json::writeList(list.mid(0, MaxBanners))).array());
+}
+
+std::optional<int> RpcPush::balance(const QString &userId)
+{
+    const auto record = m_accounts.balance(userId);
+    if (!record)
+        return std::nullopt;
+    return push(userId, RpcNames::GetUserCoinBalance, {}, json::toObject(*record));
+}
+
+} // namespace ludo::server

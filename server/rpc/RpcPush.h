@@ -1,0 +1,38 @@
+#pragma once
+
+#include <BannerDataModel.h>
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace ludo::server {
+
+class AccountRpcs;
+class EventHub;
+
+// Answers the server sends without a request, to every connection of one user: a forced logout,
+// the banner list and the balance after a change. Each returns the number of connections reached.
+class RpcPush
+{
+public:
+    RpcPush(EventHub &hub, AccountRpcs &accounts);
+
+    static constexpr int MaxBanners = 50;
+
+    int logout(const QString &userId, const QString &message);
+    int banners(const QString &userId, const QList<BannerDataModel> &banners);
+    // nullopt when the user is unknown.
+    std::optional<int> balance(const QString &userId);
+
+    bool isConnected(const QString &userId) const;
+
+private:
+    int push(const QString &userId, const QString &method, const QString &message, const QJsonValue &data);
+
+    EventHub &m_hub;
+    AccountRpcs &m_accounts;
+};
+
+} // namespace ludo::server
