@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebSocket>
 
 using namespace ludo;
 using namespace ludo::net;
@@ -103,8 +106,9 @@ public:
 class Client : public SignalRConnection
 {
 public:
-    Client(quint16 port, TransportKind kind, Scheduler &clock, Reachability &reachability)
-        : SignalRConnection(settings(port), Dependencies{&clock, &reachability})
+    Client(quint16 port, TransportKind kind, Scheduler &clock, Reachability &reachability,
+           QNetworkAccessManager *network = nullptr)
+        : SignalRConnection(settings(port), Dependencies{&clock, &reachability, network})
     {
         setTransports({kind});
         setReconnectSchedule(0.2, 0.5);
@@ -166,6 +170,38 @@ Actor actor(const QJsonObject &user, const QString &token)
     a.DeviceId = QStringLiteral("integration");
     a.IpAddress = QStringLiteral("127.0.0.1");
     return a;
+}
+
+// Cuts the client's end of the current transport as a lost network would: the connection object
+// is left alone and learns of it from its socket. For long polling that is the held poll, whose
+// reply belongs to the access manager the client was given. Returns how many were cut.
+int dropTransport(SignalRConnection &client, QNetworkAccessManager &network, TransportKind kind)
+{
+    int dropped = 0;
+    if (kind == TransportKind::WebSockets) {
+        for (QWebSocket *socket : client.signalR()->findChildren<QWebSocket *>()) {
+            if (socket->state() == QAbstractSocket::ConnectedState) {
+                socket->abort();
+                ++dropped;
+            }
+        }
+    } else {
+        for (QNetworkReply *reply : network.findChildren<QNetworkReply *>()) {
+            if (reply->isRunning() && reply->url().path().endsWith(QLatin1String("/poll"))) {
+                reply->abort();
+                ++dropped;
+            }
+        }
+    }
+    return dropped;
+}
+
+QList<int> sequence(const QList<BroadcastDataModel> &broadcasts)
+{
+    QList<int> numbers;
+    for (const BroadcastDataModel &b : broadcasts)
+        numbers << b.Data.toObject().value(QStringLiteral("Seq")).toInt(-1);
+    return numbers;
 }
 
 RoomOptions options()
@@ -272,6 +308,89 @@ private Q_SLOTS:
         bool closed = false;
         a.Disconnect([&closed]() { closed = true; });
         QTRY_VERIFY_WITH_TIMEOUT(closed, Wait);
+    }
+
+    // A transport lost for less than DisconnectTimeout: what the room said meanwhile reaches the
+    // client once, in order, after the reconnect, and nothing from before the drop comes again.
+    // Alice's clock is manual so that her reconnect waits until Bob has spoken; the server's
+    // DisconnectTimeout runs on the wall clock, and only event processing happens inside it.
+    void transportDropReplaysMissedMessages_data() { transports(); }
+    void transportDropReplaysMissedMessages()
+    {
+        QFETCH(TransportKind, kind);
+        constexpr int Missed = 5;
+        constexpr double ReconnectDelay = 0.2;
+        const QString lobby = QStringLiteral("replay-%1").arg(int(kind));
+        const QString plugin = QStringLiteral("LudoPlugin");
+
+        Scheduler aliceClock(Scheduler::Driver::Manual);
+        QNetworkAccessManager aliceNetwork;
+        Client a(m_server.port(), kind, aliceClock, m_reachability, &aliceNetwork);
+        QVERIFY(a.connectNow());
+        a.signalR()->setReconnectDelay(ReconnectDelay);
+        a.ConnectUser(actor(m_alice, m_alice.value(QStringLiteral("UserToken")).toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(a.users.size(), 1, Wait);
+        a.JoinOrCreateRoom(lobby, QStringLiteral("table-1"), plugin, options(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(a.joined.size(), 1, Wait);
+        const RoomInfo room = a.joined.first();
+
+        Client b(m_server.port(), kind, m_clock, m_reachability);
+        QVERIFY(b.connectNow());
+        b.ConnectUser(actor(m_bob, m_bob.value(QStringLiteral("UserToken")).toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(b.users.size(), 1, Wait);
+        b.JoinRoom(room.LobbyId, room.RoomId, plugin, lobby, QStringLiteral("table-1"), options());
+        QTRY_COMPARE_WITH_TIMEOUT(b.joined.size(), 1, Wait);
+
+        // The room reaches its own members, the sender too: Bob hearing his message means the
+        // server has queued it for Alice.
+        const auto say = [&](int seq) {
+            b.PublicBrodcast(room, QStringLiteral("Numbered"), QJsonObject{{QStringLiteral("Seq"), seq}});
+        };
+        say(0);
+        QTRY_COMPARE_WITH_TIMEOUT(a.broadcasts.size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(b.broadcasts.size(), 1, Wait);
+        const QString connectionId = a.signalR()->connectionId();
+        const QString cursorBefore = a.signalR()->cursor().messageId;
+        QVERIFY(!cursorBefore.isEmpty());
+
+        QCOMPARE(dropTransport(a, aliceNetwork, kind), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(a.ConnectionState(), ConnectionState::Reconnecting, Wait);
+
+        for (int seq = 1; seq <= Missed; ++seq)
+            say(seq);
+        QTRY_VERIFY_WITH_TIMEOUT(b.broadcasts.size() >= 1 + Missed, Wait);
+        // Nothing can have come while Alice had no transport.
+        QCOMPARE(a.ConnectionState(), ConnectionState::Reconnecting);
+        QCOMPARE(a.broadcasts.size(), 1);
+        QCOMPARE(a.reconnected, 0);
+
+        QList<int> expected;
+        for (int seq = 0; seq <= Missed; ++seq)
+            expected << seq;
+        aliceClock.advance(ReconnectDelay);
+        // At least: a duplicate shows in the comparison at once instead of as a timeout.
+        QTRY_VERIFY_WITH_TIMEOUT(a.broadcasts.size() >= 1 + Missed, Wait);
+        QCOMPARE(sequence(a.broadcasts), expected);
+        QCOMPARE(a.ConnectionState(), ConnectionState::Connected);
+        QCOMPARE(a.reconnected, 1);
+        QCOMPARE(a.states.mid(a.states.indexOf(ConnectionState::Reconnecting)),
+                 (QList<ConnectionState>{ConnectionState::Reconnecting, ConnectionState::Connected}));
+        // The same server connection, not a new one, and the cursor has moved past the replay.
+        QCOMPARE(a.signalR()->connectionId(), connectionId);
+        QVERIFY(a.signalR()->cursor().messageId != cursorBefore);
+        QCOMPARE(a.signalR()->transportKind(), kind);
+
+        // Afterwards the room is heard as usual; it also fences off any late duplicate of the replay.
+        say(Missed + 1);
+        expected << Missed + 1;
+        QTRY_VERIFY_WITH_TIMEOUT(a.broadcasts.size() >= Missed + 2, Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(b.broadcasts.size() >= Missed + 2, Wait);
+        QCOMPARE(sequence(a.broadcasts), expected);
+        QCOMPARE(sequence(b.broadcasts), expected);
+        QCOMPARE(a.reconnected, 1);
+        QCOMPARE(b.reconnected, 0);
+        QVERIFY(!b.states.contains(ConnectionState::Reconnecting));
+        QVERIFY(a.refusals.isEmpty() && b.refusals.isEmpty());
     }
 
     // Runs last: the server is restarted on the same port.
