@@ -10,7 +10,9 @@
 #include "PreferenceManager.h"
 #include "PreferenceStore.h"
 #include "SceneManager.h"
-#include "SignalRConnection.h"
+#include "APIController.h"
+#include "RpcController.h"
+#include "ServerManager.h"
 #include "SoundEffectOutput.h"
 #include "SoundOutput.h"
 #include "ToastController.h"
@@ -79,16 +81,22 @@ AppContext::AppContext(const Options &options, QObject *parent)
         m_developerMenu = new DeveloperMenu(*this, this);
 
     if (options.deployment) {
-        SignalRConnection::Dependencies deps;
+        ServerManager::Dependencies deps;
         deps.scheduler = m_scheduler.get();
-        m_connection = new SignalRConnection(*options.deployment, deps, this);
-        connect(m_connection, &SignalRConnection::connectionStateChanged, this,
+        m_server = new ServerManager(*options.deployment, deps, this);
+        connect(m_server, &ServerManager::connectionStateChanged, this, &AppContext::connectionStatusChanged);
+        connect(m_server, &ServerManager::isDisconnectToInternetChanged, this,
                 &AppContext::connectionStatusChanged);
-        connect(m_connection, &SignalRConnection::isDisconnectToInternetChanged, this,
-                &AppContext::connectionStatusChanged);
-        connect(m_connection, &SignalRConnection::configurationErrorChanged, this,
-                &AppContext::connectionStatusChanged);
-        m_connection->activate();
+        connect(m_server, &ServerManager::configurationErrorChanged, this, &AppContext::connectionStatusChanged);
+        m_server->activate();
+        RpcController::Options rpcOptions =
+            RpcController::optionsFor(*options.deployment, new QNetworkAccessManager(this));
+        rpcOptions.server = m_server;
+        rpcOptions.scheduler = m_scheduler.get();
+        m_rpc = new RpcController(rpcOptions, this);
+        m_rpc->activate();
+        m_api = new APIController(m_server, m_scheduler.get(), this);
+        m_api->activate();
         if (!options.deployment->IpEchoUrl.isEmpty())
             m_device->lookUp(QUrl(options.deployment->IpEchoUrl));
     }
@@ -96,13 +104,13 @@ AppContext::AppContext(const Options &options, QObject *parent)
 
 QString AppContext::connectionStatus() const
 {
-    if (!m_connection)
+    if (!m_server)
         return QStringLiteral("Offline");
-    if (!m_connection->configurationError().isEmpty())
+    if (!m_server->configurationError().isEmpty())
         return QStringLiteral("Settings error");
-    if (m_connection->IsDisconnectToInternet())
+    if (m_server->IsDisconnectToInternet())
         return Constant::MESSAGE_INTERNET_CONNECTION_ERROR;
-    switch (m_connection->ConnectionState()) {
+    switch (m_server->ConnectionState()) {
     case signalr::ConnectionState::Connected:
         return QStringLiteral("Connected");
     case signalr::ConnectionState::Reconnecting:
@@ -132,8 +140,10 @@ void AppContext::attach(QQmlEngine &engine)
 void AppContext::start()
 {
     m_scenes->LoadScene(Constant::SCENE_SPLASH);
-    if (m_connection)
-        m_connection->Connect([] {}, [this](const QString &) {
+    if (m_server)
+        // Whoever receives the success hides the session's "Connecting" loader; until the start-up
+        // check exists, that is the start-up scene's connection.
+        m_server->Connect([this] { m_dialogs->HideLoader(); }, [this](const QString &) {
             m_application->ShowToast(QStringLiteral("Failed to Connect to server"), true);
         });
 }

@@ -21,9 +21,13 @@ class LGameController;
 class PreferenceStore;
 class SceneManager;
 namespace net {
-class SignalRConnection;
-}
-using net::SignalRConnection;
+class APIController;
+class RpcController;
+class ServerManager;
+} // namespace net
+using net::APIController;
+using net::RpcController;
+using net::ServerManager;
 class ToastController;
 class UIScaleManager;
 class Vibrator;
@@ -83,8 +87,10 @@ public:
     QObject *uiScaleObject() const;
     QObject *developerMenuObject() const;
     bool developerMenuEnabled() const { return m_options.developerMenu; }
-    // The hub connection, null without deployment settings.
-    SignalRConnection *connection() const { return m_connection; }
+    // The server session and its request layers, null without deployment settings.
+    ServerManager *server() const { return m_server; }
+    RpcController *rpc() const { return m_rpc; }
+    APIController *api() const { return m_api; }
     // What the start-up screen says about the hub connection.
     QString connectionStatus() const;
     // The table of the game screen while it is open, else null.
@@ -108,7 +114,9 @@ private:
     UIScaleManager *m_uiScale = nullptr;
     DeviceManager *m_device = nullptr;
     DeveloperMenu *m_developerMenu = nullptr;
-    SignalRConnection *m_connection = nullptr;
+    ServerManager *m_server = nullptr;
+    RpcController *m_rpc = nullptr;
+    APIController *m_api = nullptr;
     LGameController *m_game = nullptr;
 
     void openGameTable();

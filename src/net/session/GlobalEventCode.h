@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+// Codes of the server-wide events that travel through "OnGlobalEvent" / "GlobalEventResponse", sent
+// as the decimal text of the envelope's Method.
+namespace ludo::net::session {
+Q_NAMESPACE
+
+enum class GlobalEventCode : qint32 { PLAYER_SCREEN = 200, PLAYER_SCREEN_UPDATE = 2001 };
+Q_ENUM_NS(GlobalEventCode)
+
+} // namespace ludo::net::session
+
+namespace ludo::net {
+using session::GlobalEventCode;
+}

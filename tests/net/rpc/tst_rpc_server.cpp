@@ -1,0 +1,335 @@
+#include <APIController.h>
+#include <ApiMethod.h>
+#include <ApplicationDialogManager.h>
+#include <ApplicationManager.h>
+#include <Constant.h>
+#include <DataLoaderDialogController.h>
+#include <DeviceManager.h>
+#include <Encrypt.h>
+#include <Json.h>
+#include <PreferenceManager.h>
+#include <PreferenceStore.h>
+#include <Reachability.h>
+#include <RpcController.h>
+#include <SceneManager.h>
+#include <ServerManager.h>
+#include <ToastController.h>
+#include <ToastItem.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ludo;
+using namespace ludo::net;
+using signalr::ConnectionState;
+
+// The session, the RPC layer and the REST layer against ludo-server on an ephemeral loopback port,
+// over real sockets and the real clock; every wait is bounded.
+namespace {
+
+const QString HubKey = QStringLiteral("integration-hub-key-32-bytes-ok!");
+const QString ApiKey = QStringLiteral("integration-api!");
+const QByteArray CipherIV = QByteArray::fromHex("a0a1a2a3a4a5a6a7a8a9aaabacadaeaf");
+constexpr int Wait = 15000;
+
+class Server
+{
+public:
+    Server()
+    {
+        QFile f(m_dir.filePath(QStringLiteral("settings.ini")));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            f.write("[deployment]\nserverAddress = 127.0.0.1:1\nIsAllowHttp = true\n"
+                    "TournamentApiUrl = http://127.0.0.1:1/api/method\nGameServerKey = " +
+                    HubKey.toUtf8() + "\nAPIKey = " + ApiKey.toUtf8() + "\nCipherIV = " + CipherIV.toHex() +
+                    "\n[server]\nport = 0\nDisconnectTimeout = 2\nKeepAliveTimeout = 6\n");
+        }
+    }
+    ~Server() { kill(); }
+
+    QStringList arguments(const QStringList &extra) const
+    {
+        return QStringList{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("settings.ini")),
+                           QStringLiteral("--data"), m_dir.filePath(QStringLiteral("data")),
+                           QStringLiteral("--quiet")} +
+               extra;
+    }
+    // Before start(): the store must not be open twice.
+    QJsonObject createUser(const QString &name) const
+    {
+        QProcess p;
+        p.start(QStringLiteral(LUDO_SERVER_EXE), arguments({QStringLiteral("--create-user"), name}));
+        if (!p.waitForFinished(20000) || p.exitCode() != 0)
+            return {};
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    }
+    bool start(quint16 port = 0)
+    {
+        m_process.start(QStringLiteral(LUDO_SERVER_EXE),
+                        arguments({QStringLiteral("--port"), QString::number(port)}));
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QDeadlineTimer deadline(15000);
+        while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() == QProcess::Running)
+            m_process.waitForReadyRead(100);
+        const QByteArray line = m_process.readLine().trimmed();
+        if (!line.startsWith("listening on 127.0.0.1:"))
+            return false;
+        m_port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
+        return m_port != 0;
+    }
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+class AlwaysReachable : public Reachability
+{
+public:
+    bool isReachable() const override { return true; }
+};
+
+// The client's long-lived objects as the composition root makes them, over the real network.
+struct Client
+{
+    QTemporaryDir dir;
+    std::unique_ptr<PreferenceStore> store;
+    ToastController toast;
+    ApplicationDialogManager dialogs;
+    ApplicationManager application{&toast, nullptr};
+    SceneManager scenes;
+    DeviceManager device{nullptr};
+    AlwaysReachable reachability;
+    std::unique_ptr<ServerManager> session;
+    std::unique_ptr<RpcController> rpc;
+    std::unique_ptr<APIController> api;
+    QStringList toasts;
+
+    Client(quint16 port, Scheduler &clock)
+    {
+        PreferenceStore::Options options;
+        options.settingsPath = dir.filePath(QStringLiteral("prefs.ini"));
+        options.keys.keyFilePath = dir.filePath(QStringLiteral("prefs.key"));
+        options.keys.useKeychain = false;
+        store = std::make_unique<PreferenceStore>(options);
+        PreferenceManager::setStore(store.get());
+        for (const QString &scene :
+             {Constant::SCENE_SPLASH, Constant::SCENE_LOGIN, Constant::SCENE_LOBBY, Constant::SCENE_GAME})
+            scenes.registerScene(scene, QUrl(QStringLiteral("qrc:/") + scene));
+        scenes.LoadScene(Constant::SCENE_LOBBY);
+        QObject::connect(&toast, &ToastController::toastsChanged, &toast, [this]() {
+            if (!toast.toasts().isEmpty() && toast.toasts().last() != m_last) {
+                m_last = toast.toasts().last();
+                toasts << m_last->text();
+            }
+        });
+
+        const config::DeploymentSettings d = settings(port);
+        session = std::make_unique<ServerManager>(d, SignalRConnection::Dependencies{&clock, &reachability});
+        session->setTransports({signalr::TransportKind::WebSockets});
+        session->setReconnectSchedule(0.2, 0.5);
+        session->activate();
+        RpcController::Options rpcOptions = RpcController::optionsFor(d, nullptr);
+        rpcOptions.screenSize = []() { return QSize(720, 1280); };
+        rpc = std::make_unique<RpcController>(rpcOptions);
+        rpc->activate();
+        api = std::make_unique<APIController>();
+        api->activate();
+        QTest::qWait(20); // the first frame routes the answers
+    }
+    ~Client()
+    {
+        api.reset();
+        rpc.reset();
+        session.reset();
+        PreferenceManager::setStore(nullptr);
+        Encrypt::clearInitVector();
+    }
+
+    static config::DeploymentSettings settings(quint16 port)
+    {
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        config::DeploymentSettings d;
+        d.serverAddress = QStringLiteral("127.0.0.1:%1").arg(port);
+        d.IsAllowHttp = true;
+        d.APIBaseURL = base + QStringLiteral("/api/method");
+        d.TournamentApiUrl = base + QStringLiteral("/api/method");
+        d.PredefinedBaseUrl = base + QLatin1Char('/');
+        d.BrandName = QStringLiteral("Ludo");
+        d.GameServerKey = HubKey;
+        d.APIKey = ApiKey;
+        d.CipherIV = QString::fromLatin1(CipherIV.toHex());
+        return d;
+    }
+
+    // Connects and proves to be user with the token the server issued.
+    bool signIn(const QJsonObject &user)
+    {
+        PreferenceManager::SetUserToken(user.value(QStringLiteral("UserToken")).toString());
+        bool connected = false;
+        session->Connect([&connected]() { connected = true; }, {});
+        if (!QTest::qWaitFor([&connected]() { return connected; }, Wait))
+            return false;
+        bool signedIn = false;
+        session->ConnectUser(user.value(QStringLiteral("UserId")).toString(),
+                             [&signedIn]() { signedIn = true; }, {});
+        if (!QTest::qWaitFor([&signedIn]() { return signedIn; }, Wait))
+            return false;
+        std::optional<UserProfileModel> profile;
+        rpc->GetUserData(user.value(QStringLiteral("UserId")).toString(),
+                         [&profile](const UserProfileModel &p) { profile = p; });
+        return QTest::qWaitFor([&profile]() { return profile.has_value(); }, Wait) &&
+               !profile->Guid.isEmpty();
+    }
+
+private:
+    QPointer<ToastItem> m_last;
+};
+
+} // namespace
+
+class TestRpcServer : public QObject
+{
+    Q_OBJECT
+
+    Server m_server;
+    Scheduler m_clock{Scheduler::Driver::Real};
+    QJsonObject m_alice, m_bob;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Scheduler::setInstance(&m_clock);
+        m_alice = m_server.createUser(QStringLiteral("alice"));
+        m_bob = m_server.createUser(QStringLiteral("bob"));
+        QVERIFY(!m_alice.value(QStringLiteral("UserToken")).toString().isEmpty());
+        QVERIFY(m_server.start());
+    }
+    void cleanupTestCase() { Scheduler::setInstance(nullptr); }
+
+    void rpcsOverTheHub()
+    {
+        Client client(m_server.port(), m_clock);
+        // Asked before there is any connection: it waits and goes when the connection is up.
+        client.rpc->GetContactUsData();
+        QTRY_VERIFY_WITH_TIMEOUT(!PreferenceManager::GetContactUsData().BaseUrl.isEmpty(), Wait);
+        QCOMPARE(client.session->APIBaseURL(), client.session->TournamentApiUrl());
+
+        QVERIFY(client.signIn(m_alice));
+        const UserProfileModel profile = *PreferenceManager::GetUserProfile();
+        QCOMPARE(profile.UserId, m_alice.value(QStringLiteral("UserId")).toString());
+        QCOMPARE(profile.userType, UserProfileModel::UserType::Registered);
+
+        std::optional<UserCoinBalanceResModel> balance;
+        client.rpc->GetUserCoinBalance([&balance](const UserCoinBalanceResModel &b) { balance = b; });
+        QSignalSpy online(client.rpc.get(), &RpcController::EventGetOnlinePlayers);
+        client.rpc->GetOnlinePlayers();
+        QTRY_VERIFY_WITH_TIMEOUT(balance && online.size() == 1, Wait);
+        QCOMPARE(balance->UserId, profile.UserId);
+
+        // No running game: nothing to resume, nothing to say.
+        client.rpc->GetCurrentGame(profile.UserId);
+        QTest::qWait(300);
+        QCOMPARE(client.scenes.activeScene(), Constant::SCENE_LOBBY);
+
+        // Somebody else's profile is not handed out.
+        int answered = 0;
+        client.rpc->GetUserData(m_bob.value(QStringLiteral("UserId")).toString(),
+                                [&answered](const UserProfileModel &) { ++answered; });
+        QTRY_COMPARE_WITH_TIMEOUT(client.toasts.size(), 1, Wait);
+        QCOMPARE(client.toasts.first(), QStringLiteral("This request is for another user"));
+        QCOMPARE(answered, 0);
+        QCOMPARE(PreferenceManager::GetUserProfile()->UserId, profile.UserId);
+    }
+
+    void restCallsOverHttp()
+    {
+        Client client(m_server.port(), m_clock);
+        std::optional<std::optional<MaintenanceUpdateModel>> check;
+        client.rpc->CheckForMaintenanceAndUpdateApi(
+            [&check](const RpcResponseModel &r, const std::optional<MaintenanceUpdateModel> &m) {
+                QVERIFY(r.Status);
+                check = m;
+            },
+            [](const QString &error) { QFAIL(qPrintable(error)); });
+        QTRY_VERIFY_WITH_TIMEOUT(check.has_value(), Wait);
+        QVERIFY(*check);
+
+        QVERIFY(client.signIn(m_alice));
+        const UserProfileModel profile = *PreferenceManager::GetUserProfile();
+
+        // The encrypted endpoint: the caller proves itself with its UserId and Guid.
+        QList<BaseDataModel> api;
+        QObject::connect(client.session.get(), &SignalRConnection::EventResponse, client.session.get(),
+                         [&api](const BaseDataModel &e) {
+                             if (e.Type == RequestType::API)
+                                 api << e;
+                         });
+        client.session->RaiseAPI(
+            ApiMethod::CURRENT_GAME,
+            QJsonObject{{Constant::USER_ID, profile.UserId}, {Constant::GUID, profile.Guid}}, {}, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(api.size(), 1, Wait);
+        QCOMPARE(api.first().Method, ApiMethod::CURRENT_GAME);
+        QVERIFY(api.first().Status);
+        client.session->RaiseAPI(
+            ApiMethod::CURRENT_GAME,
+            QJsonObject{{Constant::USER_ID, profile.UserId}, {Constant::GUID, QStringLiteral("not-it")}}, {},
+            0);
+        QTRY_COMPARE_WITH_TIMEOUT(api.size(), 2, Wait);
+        QVERIFY(!api.last().Status);
+
+        // A tournament that does not exist cannot be joined: the failure action runs and says why.
+        int joined = 0;
+        int failed = 0;
+        client.api->JoinTournament(
+            QStringLiteral("no-such-tournament"), [&joined](const CurrentGameDataModel &) { ++joined; },
+            [&failed]() { ++failed; });
+        QTRY_COMPARE_WITH_TIMEOUT(failed, 1, Wait);
+        QCOMPARE(joined, 0);
+        QVERIFY(!client.toasts.isEmpty());
+        QVERIFY(!client.dialogs.DataLoaderDialog().isVisible());
+    }
+
+    // Runs last: the server is restarted on the same port.
+    void requestsWhileTheServerIsDownGoWhenItIsBack()
+    {
+        Client client(m_server.port(), m_clock);
+        bool connected = false;
+        client.session->Connect([&connected]() { connected = true; }, {});
+        QTRY_VERIFY_WITH_TIMEOUT(connected, Wait);
+
+        const quint16 port = m_server.port();
+        m_server.kill();
+        QTRY_COMPARE_WITH_TIMEOUT(client.session->ConnectionState(), ConnectionState::Closed, Wait);
+        QSignalSpy online(client.rpc.get(), &RpcController::EventGetOnlinePlayers);
+        client.rpc->GetOnlinePlayers();
+        client.rpc->GetContactUsData();
+        QTest::qWait(500);
+        QCOMPARE(client.rpc->RpcRequestsList().size(), 2);
+        QCOMPARE(online.size(), 0);
+
+        QVERIFY(m_server.start(port));
+        QTRY_COMPARE_WITH_TIMEOUT(online.size(), 1, Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!PreferenceManager::GetContactUsData().BaseUrl.isEmpty(), Wait);
+        QVERIFY(client.rpc->RpcRequestsList().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRpcServer)
+#include "tst_rpc_server.moc"
