@@ -1,6 +1,5 @@
 #include "RulesOnlySimulation.h"
 
-#include "ComputerOpponent.h"
 #include "LocalGame.h"
 #include "Rng.h"
 #include "Rules.h"
@@ -25,21 +24,11 @@ SimulationResult runRulesOnly(const SimulationOptions &options)
     const auto started = std::chrono::steady_clock::now();
     for (qint64 game = 0; game < options.games; ++game) {
         LocalGame local(seated, options.players, rng);
-        int turns = 0;
-        while (turns < options.turnCap) {
-            const LocalGame::Turn turn = local.getPlayerTurn();
-            if (turn.gameOver)
-                break;
-            ++turns;
-            ++result.rolls;
-            result.sixes += turn.diceNumber == 6 ? 1 : 0;
-            const LocalGame::Roll roll = local.onPlayerDiceRolled(turn.diceNumber);
-            const int pawn = local.chooseComputerPawn(roll);
-            if (pawn >= 0)
-                local.onPawnClick(pawn);
-        }
+        const LocalGame::ComputerTurns played = local.playComputerTurns(options.turnCap);
         ++result.games;
-        result.turns += turns;
+        result.turns += played.turns;
+        result.rolls += played.turns; // one number drawn per turn
+        result.sixes += played.sixes;
         if (local.isOver()) {
             ++result.gamesWithWinner;
             ++result.winsBySeat[local.standings().first().seat];

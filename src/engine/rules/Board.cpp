@@ -12,15 +12,20 @@ struct Square
     int column;
 };
 
-// Corner 0's stretch of the ring, from its start cell on the left arm up the top arm's left column
-// and across its end; the other corners' stretches are the same squares turned by quarter turns.
+// Corner 0's stretch of the ring, drawn here from its start cell on the left arm up the top arm's left
+// column and across its end; the other corners' stretches are the same squares turned by quarter
+// turns. The whole board is then turned a quarter back, so corner 0 (the local player's corner)
+// lies at the bottom left, nearest the player holding the phone, and seats 1 and 2 face them from
+// the top row.
 constexpr Square Corner0Ring[CornerOffset] = {{6, 1}, {6, 2}, {6, 3}, {6, 4}, {6, 5}, {5, 6}, {4, 6},
                                               {3, 6}, {2, 6}, {1, 6}, {0, 6}, {0, 7}, {0, 8}};
 constexpr Square Corner0HomeColumn[HomeColumnLength] = {{7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5}};
 constexpr Square Corner0WinBox = {7, 6};
 constexpr int StarOffset = 8; // a star cell lies 8 cells after every start cell
 // Direction into the home column, drawn on the ring cell from which a corner turns off.
-constexpr Arrow EntryArrow[CornerCount] = {Arrow::Right, Arrow::Down, Arrow::Left, Arrow::Up};
+constexpr Arrow EntryArrow[CornerCount] = {Arrow::Up, Arrow::Right, Arrow::Down, Arrow::Left};
+// Quarter turns that bring corner k's squares from corner 0's drawing to their place.
+constexpr int turnsFor(int corner) { return (corner + 3) % 4; }
 
 constexpr Square turnClockwise(Square square, int quarterTurns)
 {
@@ -49,7 +54,7 @@ Board::Board()
         cell.column = square.column;
         cell.sortIndex = square.row * GridSize + square.column;
         // Stacks spread along the track: vertically on the top and bottom arms.
-        cell.IsVertical = homeId % 2 == 1;
+        cell.IsVertical = homeId % 2 == 0;
     };
 
     for (int ring = 0; ring < RingLength; ++ring) {
@@ -61,7 +66,7 @@ Board::Board()
             type = CellType::Door;
         else if (segment == StarOffset)
             type = CellType::Star;
-        place(ring, turnClockwise(Corner0Ring[segment], ring / CornerOffset), arm, type);
+        place(ring, turnClockwise(Corner0Ring[segment], turnsFor(ring / CornerOffset)), arm, type);
         m_cells[ring].isSafe = segment == 0 || segment == StarOffset;
         m_cells[ring].isColored = segment == 0;
     }
@@ -71,11 +76,11 @@ Board::Board()
         m_cells[entry].arrow = EntryArrow[corner];
         for (int step = 0; step < HomeColumnLength; ++step) {
             const int id = RingLength + corner * HomeColumnLength + step;
-            place(id, turnClockwise(Corner0HomeColumn[step], corner), corner, CellType::None);
+            place(id, turnClockwise(Corner0HomeColumn[step], turnsFor(corner)), corner, CellType::None);
             m_cells[id].isColored = true;
         }
         const int winBox = RingLength + CornerCount * HomeColumnLength + corner;
-        place(winBox, turnClockwise(Corner0WinBox, corner), corner, CellType::WinBox);
+        place(winBox, turnClockwise(Corner0WinBox, turnsFor(corner)), corner, CellType::WinBox);
         m_cells[winBox].isColored = true;
 
         auto &path = m_paths[corner];
@@ -97,7 +102,7 @@ Board::Board()
         }
         for (int pawn = 0; pawn < PawnsPerSeat; ++pawn) {
             const QPointF slot(2.0 + 2.0 * (pawn % 2), 2.0 + 2.0 * (pawn / 2));
-            m_homeSlots[corner][pawn] = turnClockwise(slot, corner);
+            m_homeSlots[corner][pawn] = turnClockwise(slot, turnsFor(corner));
         }
     }
     for (int from = 0; from < CornerCount; ++from) {
@@ -105,9 +110,14 @@ Board::Board()
             m_opponentBit[from][to].fill(AtHomeBit);
             for (int index = 0; index < PathLength; ++index) {
                 m_across[from][to][index] = m_indexOnPath[to][m_paths[from][index]];
+                m_acrossRows[from][to][index] = m_across[from][to][index];
                 m_opponentBit[from][to][index + 1] = quint8(m_across[from][to][index] + 1);
                 if (to != from && m_across[from][to][index] >= 0 && !m_cells[m_paths[from][index]].isSafe)
                     m_captureIndexMask[from] |= quint64(1) << index;
+            }
+            for (int byte = 0; byte < 256; ++byte) {
+                const int bit = m_opponentBit[from][to][quint8(byte + 1)];
+                m_opponentMask[from][to][byte] = bit == AtHomeBit ? 0 : quint64(1) << bit;
             }
         }
     }

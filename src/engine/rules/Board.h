@@ -83,6 +83,11 @@ public:
     {
         return index >= 0 && index < PathLength ? m_across[fromCorner][toCorner][index] : -1;
     }
+    // The same for an index on the path (0 to 56), read without a bounds check.
+    int indexAcrossPath(int fromCorner, int toCorner, int index) const
+    {
+        return m_acrossRows[fromCorner][toCorner][index];
+    }
     // Bit number index + 1 of indexAcross (0 off toCorner's path), AtHomeBit for a pawn at home: a
     // set of opponent positions is built without a branch per pawn.
     static constexpr int AtHomeBit = 63;
@@ -90,6 +95,11 @@ public:
     {
         // Every byte value has an entry (AtHomeBit outside the path), so no check is needed.
         return m_opponentBit[fromCorner][toCorner][quint8(position + 1)];
+    }
+    // The same as a set: 1 << opponentBit, and nothing for a pawn at home or off the path range.
+    quint64 opponentMask(int fromCorner, int toCorner, qint8 position) const
+    {
+        return m_opponentMask[fromCorner][toCorner][quint8(position)];
     }
     // Bit i is set when index i of the corner's path is a safe cell.
     quint64 safeIndexMask(int corner) const { return m_safeIndexMask[corner]; }
@@ -108,7 +118,10 @@ private:
     std::array<std::array<qint8, PathLength>, CornerCount> m_paths{};
     std::array<std::array<qint8, CellCount>, CornerCount> m_indexOnPath{};
     std::array<std::array<std::array<qint8, PathLength>, CornerCount>, CornerCount> m_across{};
+    std::array<std::array<std::array<qint8, 64>, CornerCount>, CornerCount> m_acrossRows{}; // m_across, rows of 64
     std::array<std::array<std::array<quint8, 256>, CornerCount>, CornerCount> m_opponentBit{};
+    // Indexed by the position's byte as it stands, so that a lookup needs no arithmetic.
+    std::array<std::array<std::array<quint64, 256>, CornerCount>, CornerCount> m_opponentMask{};
     std::array<std::array<QPointF, PawnsPerSeat>, CornerCount> m_homeSlots{};
     std::array<quint64, CornerCount> m_safeIndexMask{};
     std::array<quint64, CornerCount> m_captureIndexMask{};

@@ -1,17 +1,18 @@
 #include "ComputerOpponent.h"
 
-#include <bit>
-#include <limits>
+#include "TurnKernels.h"
 
 namespace ludo::rules {
 
 // The preferences run for most turns of a computer game, over positions that are as good as random:
 // each is a selection over traits worked out once per candidate, not a search with early exits, so
-// that it does not hinge on branches the processor cannot predict.
+// that it does not hinge on branches the processor cannot predict. The computer's whole choice
+// (chooseAIPawn) folds them into one key per candidate (TurnKernels.h); the single preferences below
+// read the same traits one at a time.
 
 namespace {
 
-constexpr int NoKey = std::numeric_limits<int>::max();
+using detail::NoKey;
 
 // What each preference sees of one candidate, worked out once. Opponent bit i + 1 stands for index i.
 struct Traits
@@ -22,7 +23,6 @@ struct Traits
     bool reachesSafe;
     int escapeKey;   // wrap threat: -order; opponent 0 to 5 behind: gap * 1024 + order; else NoKey
     int followKey;   // gap to the nearest opponent 1 to 4 behind, else NoKey
-    int order;       // ascending position, then id
 };
 
 Traits traitsOf(const AIView &view, const AICandidate &pawn)
@@ -30,26 +30,14 @@ Traits traitsOf(const AIView &view, const AICandidate &pawn)
     const quint64 opponents = view.opponents;
     const int position = pawn.position;
     const int target = position + view.diceNumber;
+    const quint64 behind = detail::atOrBehind(opponents, position);
     Traits traits;
     traits.kills = (opponents >> ((target + 1) & 63)) & 1u;
     traits.opens = position == AtHome;
     traits.finishes = target == TotalPosition;
     traits.reachesSafe = (SafePositionMask >> (target & 63)) & 1u; // a target lies within 0..56
-    traits.order = position * PawnsPerSeat + pawn.id;
-
-    // Bringing the bit of index position to the top, the leading zeros count the gap to the nearest
-    // opponent at or behind it; the bits below index -1 are zeros and give gaps beyond reach.
-    const quint64 atOrBehind = opponents << qBound(7, TotalPosition + 6 - position, 63);
-    // The lowest bit keeps the count defined (and far beyond reach) when no opponent is there.
-    const int escapeGap = std::countl_zero(atOrBehind | 1u);
-    const int followGap = std::countl_zero((atOrBehind << 1) | 1u) + 1;
-    // An opponent at least 48 indices further along stands just behind the start cell across the wrap
-    // of the track (no opponent bit lies above 57, so a large shift leaves nothing).
-    const bool acrossTheWrap = (opponents >> qBound(0, position + 49, 63)) != 0;
-    const int nearKey = escapeGap <= 5 ? (escapeGap << 10) | traits.order : NoKey;
-    const int threatKey = acrossTheWrap ? -traits.order - 1 : nearKey;
-    traits.escapeKey = pawn.isSafe ? NoKey : threatKey;
-    traits.followKey = followGap <= 4 ? followGap : NoKey;
+    traits.escapeKey = detail::escapeKeyOf(opponents, behind, position, pawn.id, pawn.isSafe);
+    traits.followKey = detail::followKeyOf(behind);
     return traits;
 }
 
@@ -132,9 +120,8 @@ AIView makeAIView(const BoardState &state, int seat, PawnSet candidates, int dic
     view.diceNumber = diceNumber;
     if (seat < 0 || seat >= CornerCount || !state.seats[seat].isPlayer)
         return view;
-    const Board &board = *state.board;
     const int corner = state.seats[seat].homePosition;
-    const quint64 safe = board.safeIndexMask(corner);
+    const quint64 safe = state.board->safeIndexMask(corner);
     int count = 0;
     for (int id = 0; id < PawnsPerSeat; ++id) {
         const qint8 position = state.positions[seat][id];
@@ -142,14 +129,7 @@ AIView makeAIView(const BoardState &state, int seat, PawnSet candidates, int dic
         count += (candidates.bits() >> id) & 1u;
     }
     view.candidates.resize(count);
-    for (int other = 0; other < CornerCount; ++other) {
-        if (other == seat || !state.seats[other].isPlayer)
-            continue;
-        const int otherCorner = state.seats[other].homePosition;
-        for (qint8 position : state.positions[other])
-            view.opponents |= quint64(1) << board.opponentBit(otherCorner, corner, position);
-    }
-    view.opponents &= ~(quint64(1) << Board::AtHomeBit);
+    view.opponents = detail::opponentsOf(state, seat, corner);
     return view;
 }
 
@@ -163,6 +143,22 @@ int getAIHighestIndexPawn(const AIView &view) { return toHighest(evaluate(view))
 
 int chooseAIPawn(const AIView &view)
 {
+    // All preferences at once: each candidate's key places it by the first preference it satisfies.
+    const int count = view.candidates.size();
+    const detail::PreferenceKeys keys(view.opponents, view.diceNumber);
+    bool rolled = keys.applies();
+    int best = NoKey;
+    for (int slot = 0; rolled && slot < count; ++slot) {
+        const AICandidate &pawn = view.candidates[slot];
+        // A preference that picks a negative id counts as finding nothing, so those go the long way.
+        rolled = keys.covers(pawn.position) && pawn.id >= 0;
+        best = qMin(best, rolled ? keys.key(pawn.position, pawn.id, pawn.isSafe, slot) : NoKey);
+    }
+    if (rolled)
+        return best == NoKey ? -1 : view.candidates[best & 3].id;
+
+    // A view no roll gives (a number outside 1 to 6, a pawn that cannot move by it): the preferences
+    // one after the other.
     const Evaluated e = evaluate(view);
     int pawn = toKill(e);
     if (pawn < 0 && view.diceNumber == 6)
@@ -187,7 +183,7 @@ int playAIMove(const BoardState &state, int seat, int diceNumber)
         return -1;
     if (isSingleChoice(state, seat, candidates))
         return candidates.first();
-    return chooseAIPawn(makeAIView(state, seat, candidates, diceNumber));
+    return detail::choosePawn(state, seat, candidates, diceNumber);
 }
 
 } // namespace ludo::rules

@@ -1,11 +1,13 @@
 #include "LocalGame.h"
 
 #include "ComputerOpponent.h"
+#include "TurnKernels.h"
 
 namespace ludo::rules {
 
 LocalGame::LocalGame(const BoardState &seated, int maxPlayer, Rng &rng, const RuleSet &rules)
-    : m_state(seated), m_rules(rules), m_rng(rng), m_maxPlayer(maxPlayer)
+    : m_state(seated), m_rules(rules), m_rng(rng), m_seededRng(dynamic_cast<SeededRng *>(&rng)),
+      m_maxPlayer(maxPlayer)
 {
     for (int seat = 0; seat < CornerCount; ++seat) {
         SeatState &player = m_state.seats[seat];
@@ -22,7 +24,7 @@ LocalGame::LocalGame(const BoardState &seated, int maxPlayer, Rng &rng, const Ru
     m_over = !m_state.isValid();
 }
 
-void LocalGame::resetTurnProperties()
+Q_ALWAYS_INLINE void LocalGame::resetTurnProperties()
 {
     m_player6Count = 0;
     m_isPlayerGet6 = false;
@@ -30,35 +32,43 @@ void LocalGame::resetTurnProperties()
     m_isPlayerPawnInWinBox = false;
 }
 
-int LocalGame::manageTurnList()
+Q_ALWAYS_INLINE int LocalGame::manageTurnList()
 {
     // The player who just played goes to the back of the rotation and the first unfinished player
     // of the rest plays: with the list kept in seat order, that is the next unfinished entry after
     // the current one, round the list.
     const int size = m_turnList.size();
+    int next = m_current;
     for (int step = 1; step <= size; ++step) {
-        const int next = (m_current + step) % size;
+        next = (next + 1) & -int(next + 1 < size);
         if (!m_turnList[next].IsWin)
             return next;
     }
     return -1;
 }
 
-LocalGame::Turn LocalGame::getPlayerTurn()
+Q_ALWAYS_INLINE int LocalGame::drawDiceValue(int seat)
+{
+    if (m_seededRng)
+        return detail::diceValue(m_state, seat, m_diceInfo[seat], *m_seededRng);
+    return detail::diceValue(m_state, seat, m_diceInfo[seat], m_rng);
+}
+
+Q_ALWAYS_INLINE LocalGame::Turn LocalGame::nextTurn()
 {
     m_rolled = 0;
     m_offered = {};
     Turn turn;
     // The game ends when at most one player is still playing (a table seated with fewer than two
     // players ends at once instead of waiting for a turn nobody can take).
-    if (m_over || m_state.activeSeatCount() <= 1) {
+    if (m_over || detail::activeSeats(m_state) <= 1) {
         m_over = true;
         turn.gameOver = true;
         return turn;
     }
 
-    const bool extra = m_current >= 0 && (m_isPlayerGet6 || m_isPlayerBite || m_isPlayerPawnInWinBox) &&
-                       !m_turnList[m_current].IsWin && m_player6Count < Player6MaxLimit;
+    const bool extra = m_current >= 0 && ((m_isPlayerGet6 | m_isPlayerBite | m_isPlayerPawnInWinBox) &
+                                          !m_turnList[m_current].IsWin & (m_player6Count < Player6MaxLimit));
     if (extra) {
         m_isPlayerPawnInWinBox = false;
         m_isPlayerBite = false;
@@ -72,14 +82,14 @@ LocalGame::Turn LocalGame::getPlayerTurn()
         resetTurnProperties();
     }
     TurnModel &current = m_turnList[m_current];
-    current.DiceNumber = getDiceValue(m_state, current.Pos, m_diceInfo[current.Pos], m_rng);
+    current.DiceNumber = drawDiceValue(current.Pos);
     turn.seat = current.Pos;
     turn.diceNumber = current.DiceNumber;
     turn.extra = extra;
     return turn;
 }
 
-LocalGame::Roll LocalGame::onPlayerDiceRolled(int diceNumber)
+Q_ALWAYS_INLINE LocalGame::Roll LocalGame::rollWith(int diceNumber)
 {
     Roll roll;
     m_rolled = 0;
@@ -96,7 +106,7 @@ LocalGame::Roll LocalGame::onPlayerDiceRolled(int diceNumber)
     }
 
     const int seat = m_turnList[m_current].Pos;
-    roll.candidates = findMoveablePawns(m_state, seat, diceNumber);
+    roll.candidates = detail::moveablePawns(m_state, seat, diceNumber);
     m_isPlayerBite = false;
     m_isPlayerGet6 = diceNumber == 6;
     if (roll.candidates.isEmpty()) {
@@ -105,13 +115,15 @@ LocalGame::Roll LocalGame::onPlayerDiceRolled(int diceNumber)
         roll.kind = RollKind::NoMove;
         return roll;
     }
-    roll.kind = isSingleChoice(m_state, seat, roll.candidates) ? RollKind::SingleChoice : RollKind::Choice;
+    roll.kind = detail::singleChoice(detail::packedPositions(m_state.positions[seat]), roll.candidates.bits())
+                    ? RollKind::SingleChoice
+                    : RollKind::Choice;
     m_rolled = diceNumber;
     m_offered = roll.candidates;
     return roll;
 }
 
-const MoveResult &LocalGame::onPawnClick(int pawnId)
+Q_ALWAYS_INLINE const MoveResult &LocalGame::movePawn(int pawnId)
 {
     MoveResult &result = m_move;
     if (m_rolled == 0 || !m_offered.contains(pawnId)) {
@@ -119,7 +131,7 @@ const MoveResult &LocalGame::onPawnClick(int pawnId)
         return result;
     }
     const int seat = m_turnList[m_current].Pos;
-    applyMove(m_state, seat, pawnId, m_rolled, m_rules, result);
+    detail::applyMove(m_state, seat, pawnId, m_rolled, m_rules, result);
     m_rolled = 0;
     m_offered = {};
     if (!result.valid)
@@ -135,13 +147,93 @@ const MoveResult &LocalGame::onPawnClick(int pawnId)
     return result;
 }
 
-int LocalGame::chooseComputerPawn(const Roll &roll) const
+Q_ALWAYS_INLINE int LocalGame::computerPawn(const Roll &roll) const
 {
     if (roll.candidates.isEmpty() || m_current < 0)
         return -1;
     if (roll.kind == RollKind::SingleChoice)
         return roll.candidates.first();
-    return chooseAIPawn(makeAIView(m_state, m_turnList[m_current].Pos, roll.candidates, m_rolled));
+    return detail::choosePawn(m_state, m_turnList[m_current].Pos, roll.candidates, m_rolled);
+}
+
+LocalGame::Turn LocalGame::getPlayerTurn()
+{
+    return nextTurn();
+}
+
+LocalGame::Roll LocalGame::onPlayerDiceRolled(int diceNumber)
+{
+    return rollWith(diceNumber);
+}
+
+const MoveResult &LocalGame::onPawnClick(int pawnId)
+{
+    return movePawn(pawnId);
+}
+
+int LocalGame::chooseComputerPawn(const Roll &roll) const
+{
+    return computerPawn(roll);
+}
+
+Q_ALWAYS_INLINE LocalGame::Turn LocalGame::computerTurn()
+{
+    // getPlayerTurn() as it stands.
+    const Turn turn = nextTurn();
+    if (turn.gameOver)
+        return turn;
+
+    // onPlayerDiceRolled(): the turn is running, so the game is not over and a seat plays. A number
+    // other than six resets the turn's flags; getPlayerTurn() has just cleared all but IsPlayerGet6,
+    // and that one is set again below before anything reads it, so only the count of sixes is left.
+    const int seat = turn.seat;
+    const int diceNumber = turn.diceNumber;
+    m_player6Count = (m_player6Count + 1) & -int(diceNumber == 6);
+    if (m_player6Count >= Player6MaxLimit) // forfeited: nothing is offered, nothing moves
+        return turn;
+    const PawnSet candidates = detail::moveablePawns(m_state, seat, diceNumber);
+    m_isPlayerBite = false;
+    m_isPlayerGet6 = (diceNumber == 6) & !candidates.isEmpty();
+    if (candidates.isEmpty()) // a six that cannot be played gives no extra turn
+        return turn;
+
+    // chooseComputerPawn() and onPawnClick() with its pawn, which is one of the candidates, so the move
+    // is valid. Where the computer looked at the opponents, that view also tells whether the move can
+    // capture at all.
+    int pawn;
+    quint64 opponents = ~quint64(0);
+    if (detail::singleChoice(detail::packedPositions(m_state.positions[seat]), candidates.bits())) {
+        pawn = candidates.first();
+    } else {
+        pawn = detail::choosePawnForRoll(m_state, seat, candidates, diceNumber, opponents);
+    }
+    MoveResult &result = m_move;
+    detail::playMove(m_state, seat, pawn, m_state.positions[seat][pawn], diceNumber, m_rules, result, opponents);
+    m_isPlayerPawnInWinBox = result.reachedWinBox;
+    m_isPlayerBite = !result.captured.isEmpty();
+    if (result.finished) {
+        m_turnList[m_current].IsWin = true;
+        setWinRank(m_state, seat, ++m_gameWinRank);
+    }
+    return turn;
+}
+
+LocalGame::Turn LocalGame::playComputerTurn()
+{
+    return computerTurn();
+}
+
+LocalGame::ComputerTurns LocalGame::playComputerTurns(int turnCap)
+{
+    ComputerTurns played;
+    while (played.turns < turnCap) {
+        const Turn turn = computerTurn();
+        if (turn.gameOver)
+            break;
+        ++played.turns;
+        played.sixes += turn.diceNumber == 6 ? 1 : 0;
+    }
+    return played;
 }
 
 FixedList<LocalGame::Standing, CornerCount> LocalGame::standings() const

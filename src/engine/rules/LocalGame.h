@@ -67,6 +67,17 @@ public:
     const MoveResult &onPawnClick(int pawnId);
     // The pawn a computer seat plays for a roll (-1 when the roll offers none).
     int chooseComputerPawn(const Roll &roll) const;
+    // One whole turn of a computer seat: getPlayerTurn(), onPlayerDiceRolled() with the number given,
+    // and onPawnClick() with chooseComputerPawn()'s pawn when the roll offers one. Returns the turn.
+    Turn playComputerTurn();
+    // playComputerTurn() until the game is over or turnCap turns have been given: the turns given and
+    // how many of them rolled a six.
+    struct ComputerTurns
+    {
+        qint64 turns = 0;
+        qint64 sixes = 0;
+    };
+    ComputerTurns playComputerTurns(int turnCap);
 
     const BoardState &state() const { return m_state; }
     BoardState &state() { return m_state; }
@@ -83,12 +94,21 @@ public:
     int gameWinRank() const { return m_gameWinRank; }
 
 private:
-    void resetTurnProperties();
-    int manageTurnList();
+    // The steps of a turn, shared by the public steps and playComputerTurn (defined inline in the
+    // implementation, where they are used).
+    inline Turn nextTurn();
+    inline Roll rollWith(int diceNumber);
+    inline int computerPawn(const Roll &roll) const;
+    inline const MoveResult &movePawn(int pawnId);
+    inline int drawDiceValue(int seat);
+    inline Turn computerTurn();
+    inline void resetTurnProperties();
+    inline int manageTurnList();
 
     BoardState m_state;
     RuleSet m_rules;
     Rng &m_rng;
+    SeededRng *m_seededRng = nullptr; // m_rng when it is the seeded source: drawn without a virtual call
     int m_maxPlayer = CornerCount;
     FixedList<TurnModel, CornerCount> m_turnList;
     std::array<DiceInfoData, CornerCount> m_diceInfo{};

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <random>
 
 using namespace ludo;
 using namespace ludo::rules;
@@ -159,6 +160,22 @@ private Q_SLOTS:
         // number repeats, the list's last entry never comes.
         QCOMPARE(drawn.mid(0, drawable.size()), drawable);
         QCOMPARE(drawn.last(), drawable.last());
+    }
+
+    // Every local game is replayed from its seed, so the seeded source must keep std::mt19937's
+    // sequence, also after it is seeded again.
+    void seededSourceKeepsTheMersenneTwisterSequence()
+    {
+        for (quint32 seed : {0u, 1u, 5489u, 4294967295u}) {
+            std::mt19937 reference(seed);
+            MersenneTwister32 twister(seed);
+            for (int i = 0; i < 2000; ++i)
+                QCOMPARE(twister(), quint32(reference()));
+            reference.seed(seed ^ 0x5a5a5a5au);
+            twister.seed(seed ^ 0x5a5a5a5au);
+            for (int i = 0; i < 700; ++i)
+                QCOMPARE(twister(), quint32(reference()));
+        }
     }
 
     void seededDrawsCoverEveryDrawableNumber()

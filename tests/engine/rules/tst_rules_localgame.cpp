@@ -49,6 +49,25 @@ QList<int> ranksOf(const FixedList<LocalGame::Standing, CornerCount> &standings)
 
 Q_DECLARE_METATYPE(QList<Opponent>)
 
+namespace {
+
+// A source of its own (a linear congruential generator), drawn through the Rng interface.
+class RandomSource
+{
+public:
+    explicit RandomSource(quint32 seed) : m_state(seed) {}
+    int range(int low, int high)
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return high <= low + 1 ? low : low + int((m_state >> 8) % quint32(high - low));
+    }
+
+private:
+    quint32 m_state;
+};
+
+} // namespace
+
 class TestRulesLocalGame : public QObject
 {
     Q_OBJECT
@@ -332,6 +351,95 @@ private Q_SLOTS:
         QVERIFY(game.isOver());
         QVERIFY(game.getPlayerTurn().gameOver);
         QCOMPARE(game.onPlayerDiceRolled(6).candidates, PawnSet{});
+    }
+
+    // The whole computer turn in one call against the four steps a caller takes: the same turns, the
+    // same board and the same turn flags after every turn, for every table size, for rule variants,
+    // for seats walking other corners, with the seeded source and with any other one, and after the
+    // board was changed from outside in the middle of the game.
+    void computerTurnsMatchTheSteps_data()
+    {
+        QTest::addColumn<int>("players");
+        QTest::addColumn<int>("cornerShift");
+        QTest::addColumn<GameMode>("mode");
+        QTest::addColumn<bool>("seeded");
+        for (int players : {2, 3, 4}) {
+            for (GameMode mode : {GameMode::CLASSIC, GameMode::QUICK, GameMode::TWOGOTI}) {
+                QTest::addRow("%d players, mode %d", players, int(mode)) << players << 0 << mode << true;
+                QTest::addRow("%d players, mode %d, other corners", players, int(mode)) << players << 1 << mode << true;
+            }
+            QTest::addRow("%d players, another source", players) << players << 2 << GameMode::CLASSIC << false;
+        }
+    }
+    void computerTurnsMatchTheSteps()
+    {
+        QFETCH(int, players);
+        QFETCH(int, cornerShift);
+        QFETCH(GameMode, mode);
+        QFETCH(bool, seeded);
+        BoardState seated;
+        for (int seat : seatsInPlay(players)) {
+            seated.seats[seat].isPlayer = true;
+            seated.seats[seat].homePosition = (seat + cornerShift) % CornerCount;
+        }
+        for (quint32 seed = 1; seed <= 12; ++seed) {
+            SeededRng seededA(seed), seededB(seed);
+            // Any other source: the same draws through the interface only.
+            RandomSource sourceA(seed), sourceB(seed);
+            RngOf<RandomSource> otherA(sourceA), otherB(sourceB);
+            Rng &rngA = seeded ? static_cast<Rng &>(seededA) : otherA;
+            Rng &rngB = seeded ? static_cast<Rng &>(seededB) : otherB;
+            LocalGame whole(seated, players, rngA, ruleSetFor(mode));
+            LocalGame steps(seated, players, rngB, ruleSetFor(mode));
+            int turns = 0;
+            for (; turns < 5000; ++turns) {
+                if (turns == 150) {
+                    // The same change from outside on both: a pawn moved, another sent home.
+                    for (LocalGame *game : {&whole, &steps}) {
+                        game->state().positions[seatsInPlay(players).last()][1] = 17;
+                        game->state().positions[0][0] = AtHome;
+                    }
+                }
+                const LocalGame::Turn turn = whole.playComputerTurn();
+                const LocalGame::Turn expected = steps.getPlayerTurn();
+                if (!expected.gameOver) {
+                    const LocalGame::Roll roll = steps.onPlayerDiceRolled(expected.diceNumber);
+                    const int pawn = steps.chooseComputerPawn(roll);
+                    if (pawn >= 0)
+                        steps.onPawnClick(pawn);
+                }
+                const QByteArray where = QByteArray::number(seed) + " turn " + QByteArray::number(turns);
+                QVERIFY2(turn == expected, where);
+                QVERIFY2(whole.state() == steps.state(), where);
+                QVERIFY2(whole.player6Count() == steps.player6Count() && whole.isPlayerGet6() == steps.isPlayerGet6() &&
+                             whole.isPlayerBite() == steps.isPlayerBite() &&
+                             whole.isPlayerPawnInWinBox() == steps.isPlayerPawnInWinBox() &&
+                             whole.gameWinRank() == steps.gameWinRank() && whole.currentSeat() == steps.currentSeat(),
+                         where);
+                for (int seat = 0; seat < CornerCount; ++seat)
+                    QVERIFY2(whole.diceInfo(seat) == steps.diceInfo(seat), where);
+                if (turn.gameOver)
+                    break;
+            }
+            QVERIFY(whole.isOver());
+            QCOMPARE(whole.standings(), steps.standings());
+
+            // The game loop counts what it plays: the same game again, in one call.
+            SeededRng seededC(seed);
+            RandomSource sourceC(seed);
+            RngOf<RandomSource> otherC(sourceC);
+            LocalGame again(seated, players, seeded ? static_cast<Rng &>(seededC) : otherC, ruleSetFor(mode));
+            const LocalGame::ComputerTurns played = again.playComputerTurns(100000);
+            QVERIFY(again.isOver());
+            QVERIFY(played.turns > 0 && played.sixes > 0 && played.sixes < played.turns);
+            // A cap stops the loop without a turn more.
+            SeededRng seededD(seed);
+            RandomSource sourceD(seed);
+            RngOf<RandomSource> otherD(sourceD);
+            LocalGame capped(seated, players, seeded ? static_cast<Rng &>(seededD) : otherD, ruleSetFor(mode));
+            QCOMPARE(capped.playComputerTurns(10).turns, 10);
+            QVERIFY(!capped.isOver());
+        }
     }
 
     void capturedPawnStaysOnItsStartCellInQuickGames()

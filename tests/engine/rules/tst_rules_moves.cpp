@@ -151,6 +151,18 @@ private Q_SLOTS:
         QVERIFY(captures > 100); // the boards do exercise captures
     }
 
+    // Asked for a seat that is none of the four, every seat with a single pawn on the cell is named;
+    // four of them would be one more than the list holds, which once wrote past it.
+    void cellRuleForNoSeatStaysWithinTheList()
+    {
+        BoardState state = BoardState::seated({0, 1, 2, 3});
+        const int cell = state.board->cellAt(0, 20);
+        for (int seat = 0; seat < CornerCount; ++seat)
+            state.positions[seat][2] = qint8(state.board->indexOnPath(seat, cell));
+        QCOMPARE(findInsecurePawns(state, cell, 1), (Victims{{0, 2}, {2, 2}, {3, 2}}));
+        QCOMPARE(findInsecurePawns(state, cell, -1), (Victims{{0, 2}, {1, 2}, {2, 2}}));
+    }
+
     void captureSendsThePawnByVariant_data()
     {
         QTest::addColumn<GameMode>("mode");
