@@ -86,6 +86,22 @@ QPointF BoardGeometry::yardOrigin(int corner) const
     return {centre.x() < rules::GridSize / 2.0 ? 0 : far, centre.y() < rules::GridSize / 2.0 ? 0 : far};
 }
 
+int BoardGeometry::centreTurns(int corner) const
+{
+    for (const rules::CellData &cell : Board::classic().cells()) {
+        if (cell.type != CellType::WinBox || cell.homeId != corner)
+            continue;
+        QPointF p(6.5, 7.5); // the left arm's win box square
+        const QPointF target = Board::cellCentre(cell);
+        for (int turns = 0; turns < 4; ++turns) {
+            if (qAbs(p.x() - target.x()) < 1e-6 && qAbs(p.y() - target.y()) < 1e-6)
+                return turns;
+            p = QPointF(rules::GridSize - p.y(), p.x());
+        }
+    }
+    return 0;
+}
+
 int BoardGeometry::cornerUnder(int pictureCorner, qreal angleDegrees) const
 {
     if (pictureCorner < 0 || pictureCorner >= rules::CornerCount)

@@ -41,6 +41,9 @@ public:
     // The corner on which corner pictureCorner of the board picture lands once the picture is
     // turned by angleDegrees counter-clockwise; -1 off the quarter turns.
     Q_INVOKABLE int cornerUnder(int pictureCorner, qreal angleDegrees) const;
+    // Clockwise quarter turns that bring the centre triangle drawn for the left arm to corner's own
+    // win box, read from the board data.
+    Q_INVOKABLE int centreTurns(int corner) const;
     // Colour names the unturned picture paints its corners 0..3 with: for each picture corner, the
     // colour whose board angle turns that corner under corner 0, the local player's.
     QStringList pictureColors() const { return m_pictureColors; }

@@ -404,7 +404,7 @@ void tst_GameScreen::boardOrientation_data()
 }
 
 // Whatever colour the local player picks, the board looks the same way round to them: their seat and
-// their yard at the top-left (corner 0 of the components, which never turns), every corner painted
+// their yard at the bottom-left (corner 0 of the components, which never turns), every corner painted
 // in its own players' colour, and the pawns on the squares the turned picture draws for them.
 void tst_GameScreen::boardOrientation()
 {
@@ -427,16 +427,16 @@ void tst_GameScreen::boardOrientation()
     const QRectF boardRect = sceneRect(findItem(root, QStringLiteral("board")));
     const qreal cellPixels = boardRect.width() / rules::GridSize;
 
-    // (a) The local seat sits at the top-left, beside the top-left corner.
+    // (a) The local seat sits at the bottom-left, beside the bottom-left corner.
     LPlayerController *me = game->GetMePlayer();
     QVERIFY(me);
     QCOMPARE(me->HomePosition(), 0);
     QCOMPARE(me->nameText(), QStringLiteral("You"));
     const QPointF mySeat = sceneCentre(findItem(root, QStringLiteral("seat%1").arg(me->Position())));
     QVERIFY(mySeat.x() < boardRect.center().x());
-    QVERIFY(mySeat.y() < boardRect.top());
+    QVERIFY(mySeat.y() > boardRect.bottom());
     const QRectF myCorner = sceneRect(findItem(root, QStringLiteral("corner0")));
-    QVERIFY(myCorner.center().x() < boardRect.center().x() && myCorner.center().y() < boardRect.center().y());
+    QVERIFY(myCorner.center().x() < boardRect.center().x() && myCorner.center().y() > boardRect.center().y());
 
     // (b) The yard drawn there has the local colour.
     QVERIFY2(near(yardColour(picture, root, 0), QColor(hex), 40), qPrintable(describe(yardColour(picture, root, 0))));

@@ -6,7 +6,7 @@ import Ludo.Game
 // colours and turned by the table's board angle, which brings the local colour's painted corner
 // under corner 0. Everything the components place - pawns, trail dots, win bursts, corner names and
 // winner badges - stays at the components' positions, which never turn: corner k is always the
-// same corner of the screen (corner 0, the local player's, at the top-left), and the turned picture
+// same corner of the screen (corner 0, the local player's, at the bottom-left), and the turned picture
 // puts corner k's own colour under it.
 Item {
     id: board
@@ -207,9 +207,10 @@ Item {
             delegate: Shape {
                 id: tri
                 required property int index
+                readonly property int turns: BoardGeometry.centreTurns(index)
                 function turned(p) {
                     let q = p;
-                    for (let i = 0; i < index; ++i)
+                    for (let i = 0; i < turns; ++i)
                         q = Qt.point(board.gridSize - q.y, q.x);
                     return Qt.point(q.x * board.cell, q.y * board.cell);
                 }
