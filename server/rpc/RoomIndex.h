@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CurrentGameDataModel.h"
+#include "CurrentGameDataModel.h" // shared with the client (ludo_net_records)
 #include "OnlinePlayers.h"
 
 #include <TableInfoModel.h>
@@ -11,6 +11,8 @@
 #include <optional>
 
 namespace ludo::server {
+
+using net::CurrentGameDataModel;
 
 class RoomDirectory;
 
