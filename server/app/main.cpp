@@ -2,29 +2,29 @@
 // /signalr with its RPCs, the form posts and the tournament endpoint, with its data in SQLite
 // under --data.
 
-#include <AccountRpcs.h>
-#include <AdminEndpoint.h>
-#include <BackendSettings.h>
-#include <ConnectionManager.h>
-#include <Database.h>
-#include <Encrypt.h>
-#include <EventHub.h>
-#include <HubEndpoint.h>
-#include <LobbyRpcs.h>
-#include <Log.h>
-#include <MaintenanceUpdateModel.h>
-#include <Pages.h>
-#include <ProfileStore.h>
-#include <RestEndpoint.h>
-#include <RoomDirectory.h>
-#include <RoomIndex.h>
-#include <RpcDispatcher.h>
-#include <RpcPush.h>
-#include <Scheduler.h>
-#include <Settings.h>
-#include <TournamentApi.h>
-#include <UserStore.h>
-#include <WalletStore.h>
+#include "hub/ConnectionManager.h"
+#include "hub/EventHub.h"
+#include "hub/HubEndpoint.h"
+#include "hub/RoomDirectory.h"
+#include "platform/cipher/Encrypt.h"
+#include "platform/config/Settings.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+#include "rest/AdminEndpoint.h"
+#include "rest/MaintenanceUpdateModel.h"
+#include "rest/Pages.h"
+#include "rest/RestEndpoint.h"
+#include "rest/TournamentApi.h"
+#include "rpc/AccountRpcs.h"
+#include "rpc/BackendSettings.h"
+#include "rpc/LobbyRpcs.h"
+#include "rpc/RoomIndex.h"
+#include "rpc/RpcDispatcher.h"
+#include "rpc/RpcPush.h"
+#include "store/Database.h"
+#include "store/ProfileStore.h"
+#include "store/UserStore.h"
+#include "store/WalletStore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "ConnectionManager.h"
+#include "hub/ConnectionManager.h"
 
-#include <Log.h>
+#include "platform/Log.h"
 
 #include <QRandomGenerator>
 #include <QUuid>

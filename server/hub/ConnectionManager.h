@@ -1,9 +1,9 @@
 #pragma once
 
-#include "HubProtocol.h"
-#include "Transport.h"
+#include "hub/HubProtocol.h"
+#include "hub/Transport.h"
 
-#include <Scheduler.h>
+#include "platform/Scheduler.h"
 
 #include <QByteArray>
 #include <QHash>

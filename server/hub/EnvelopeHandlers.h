@@ -1,6 +1,6 @@
 #pragma once
 
-#include <BaseDataModel.h>
+#include "records/BaseDataModel.h"
 
 #include <QHash>
 #include <QString>

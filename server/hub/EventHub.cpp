@@ -1,14 +1,14 @@
-#include "EventHub.h"
+#include "hub/EventHub.h"
 
-#include <Actor.h>
-#include <BroadcastDataModel.h>
-#include <Encrypt.h>
-#include <LobbyInfo.h>
-#include <Log.h>
-#include <NetworkConstent.h>
-#include <RoomInfo.h>
-#include <RoomOptions.h>
-#include <UserStore.h>
+#include "platform/cipher/Encrypt.h"
+#include "platform/Log.h"
+#include "records/Actor.h"
+#include "records/BroadcastDataModel.h"
+#include "records/LobbyInfo.h"
+#include "records/NetworkConstant.h"
+#include "records/RoomInfo.h"
+#include "records/RoomOptions.h"
+#include "store/UserStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ConnectionManager.h"
-#include "EnvelopeHandlers.h"
-#include "RoomDirectory.h"
+#include "hub/ConnectionManager.h"
+#include "hub/EnvelopeHandlers.h"
+#include "hub/RoomDirectory.h"
 
-#include <Json.h>
+#include "platform/json/Json.h"
 
 #include <QByteArray>
 #include <QHash>

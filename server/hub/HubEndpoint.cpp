@@ -1,7 +1,7 @@
-#include "HubEndpoint.h"
+#include "hub/HubEndpoint.h"
 
-#include <Log.h>
-#include <Scheduler.h>
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
 
 #include <QHttpServer>
 #include <QHttpServerRequest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConnectionManager.h"
+#include "hub/ConnectionManager.h"
 
 #include <QByteArrayView>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "HubProtocol.h"
+#include "hub/HubProtocol.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

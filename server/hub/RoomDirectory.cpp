@@ -1,6 +1,6 @@
-#include "RoomDirectory.h"
+#include "hub/RoomDirectory.h"
 
-#include <Log.h>
+#include "platform/Log.h"
 
 #include <QUuid>
 

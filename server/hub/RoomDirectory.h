@@ -1,8 +1,8 @@
 #pragma once
 
-#include <NetVocabulary.h>
-#include <RoomOptions.h>
-#include <Scheduler.h>
+#include "platform/Scheduler.h"
+#include "records/NetVocabulary.h"
+#include "records/RoomOptions.h"
 
 #include <QList>
 #include <QMap>

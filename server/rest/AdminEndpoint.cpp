@@ -1,12 +1,12 @@
-#include "AdminEndpoint.h"
+#include "rest/AdminEndpoint.h"
 
-#include "HttpReply.h"
+#include "rest/HttpReply.h"
 
-#include <Json.h>
-#include <Log.h>
-#include <RpcNames.h>
-#include <RpcPush.h>
-#include <WalletStore.h>
+#include "platform/json/Json.h"
+#include "platform/Log.h"
+#include "rpc/RpcNames.h"
+#include "rpc/RpcPush.h"
+#include "store/WalletStore.h"
 
 #include <QHttpServer>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <BannerDataModel.h>
+#include "records/BannerDataModel.h"
 
 #include <QByteArray>
 #include <QHostAddress>

@@ -1,8 +1,8 @@
-#include "FormBody.h"
+#include "rest/FormBody.h"
 
-#include "HttpReply.h"
+#include "rest/HttpReply.h"
 
-#include <HubEndpoint.h>
+#include "hub/HubEndpoint.h"
 
 namespace ludo::server {
 

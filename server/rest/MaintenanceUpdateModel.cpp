@@ -1,7 +1,7 @@
-#include "MaintenanceUpdateModel.h"
+#include "rest/MaintenanceUpdateModel.h"
 
-#include <BackendSettings.h>
-#include <Json.h>
+#include "platform/json/Json.h"
+#include "rpc/BackendSettings.h"
 
 namespace ludo::server {
 

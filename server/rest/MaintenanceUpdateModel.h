@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MaintenanceModel.h"
-#include "UpdateModel.h"
+#include "rest/MaintenanceModel.h"
+#include "rest/UpdateModel.h"
 
 #include <QJsonValue>
 #include <QMetaType>

@@ -1,6 +1,6 @@
-#include "Pages.h"
+#include "rest/Pages.h"
 
-#include "HttpReply.h"
+#include "rest/HttpReply.h"
 
 #include <QHttpServer>
 

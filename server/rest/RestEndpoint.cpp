@@ -1,13 +1,13 @@
-#include "RestEndpoint.h"
+#include "rest/RestEndpoint.h"
 
-#include "FormBody.h"
-#include "HttpReply.h"
-#include "RpcResponseModel.h"
-#include "TournamentApi.h"
+#include "rest/FormBody.h"
+#include "rest/HttpReply.h"
+#include "rest/RpcResponseModel.h"
+#include "rest/TournamentApi.h"
 
-#include <Json.h>
-#include <Log.h>
-#include <ProfileStore.h>
+#include "platform/json/Json.h"
+#include "platform/Log.h"
+#include "store/ProfileStore.h"
 
 #include <QHttpServer>
 #include <QRegularExpression>

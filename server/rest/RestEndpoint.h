@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MaintenanceUpdateModel.h"
+#include "rest/MaintenanceUpdateModel.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,15 +1,15 @@
-#include "TournamentApi.h"
+#include "rest/TournamentApi.h"
 
-#include "ApiDataModel.h"
-#include "RpcResponseModel.h"
+#include "rest/ApiDataModel.h"
+#include "rest/RpcResponseModel.h"
 
-#include <BaseDataModel.h>
-#include <Encrypt.h>
-#include <Json.h>
-#include <Log.h>
-#include <NetworkConstent.h>
-#include <ProfileStore.h>
-#include <RpcDispatcher.h>
+#include "platform/cipher/Encrypt.h"
+#include "platform/json/Json.h"
+#include "platform/Log.h"
+#include "records/BaseDataModel.h"
+#include "records/NetworkConstant.h"
+#include "rpc/RpcDispatcher.h"
+#include "store/ProfileStore.h"
 
 namespace ludo::server {
 

@@ -1,10 +1,10 @@
-#include "AccountRpcs.h"
+#include "rpc/AccountRpcs.h"
 
-#include "RpcDispatcher.h"
-#include "RpcNames.h"
+#include "rpc/RpcDispatcher.h"
+#include "rpc/RpcNames.h"
 
-#include <ProfileStore.h>
-#include <WalletStore.h>
+#include "store/ProfileStore.h"
+#include "store/WalletStore.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BackendSettings.h"
-#include "UserCoinBalanceResModel.h"
+#include "rpc/BackendSettings.h"
+#include "rpc/UserCoinBalanceResModel.h"
 
-#include <UserProfileModel.h>
+#include "records/UserProfileModel.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <ContactModel.h>
-#include <LobbyGames.h>
+#include "records/ContactModel.h"
+#include "records/LobbyGames.h"
 
 #include <QByteArray>
 #include <QMetaType>

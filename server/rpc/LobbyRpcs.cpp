@@ -1,8 +1,8 @@
-#include "LobbyRpcs.h"
+#include "rpc/LobbyRpcs.h"
 
-#include "RoomIndex.h"
-#include "RpcDispatcher.h"
-#include "RpcNames.h"
+#include "rpc/RoomIndex.h"
+#include "rpc/RpcDispatcher.h"
+#include "rpc/RpcNames.h"
 
 namespace ludo::server {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BackendSettings.h"
+#include "rpc/BackendSettings.h"
 
-#include <ContactModel.h>
+#include "records/ContactModel.h"
 
 namespace ludo::server {
 

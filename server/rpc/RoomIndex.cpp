@@ -1,7 +1,7 @@
-#include "RoomIndex.h"
+#include "rpc/RoomIndex.h"
 
-#include <Json.h>
-#include <RoomDirectory.h>
+#include "hub/RoomDirectory.h"
+#include "platform/json/Json.h"
 
 namespace ludo::server {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CurrentGameDataModel.h" // shared with the client (ludo_net_records)
-#include "OnlinePlayers.h"
+#include "records/CurrentGameDataModel.h" // shared with the client (ludo_net_records)
+#include "rpc/OnlinePlayers.h"
 
-#include <TableInfoModel.h>
+#include "records/TableInfoModel.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "RpcDispatcher.h"
+#include "rpc/RpcDispatcher.h"
 
-#include <EventHub.h>
-#include <Log.h>
+#include "hub/EventHub.h"
+#include "platform/Log.h"
 
 namespace ludo::server {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <BaseDataModel.h>
-#include <Json.h>
+#include "platform/json/Json.h"
+#include "records/BaseDataModel.h"
 
 #include <QHash>
 #include <QJsonObject>

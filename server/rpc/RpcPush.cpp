@@ -1,12 +1,12 @@
-#include "RpcPush.h"
+#include "rpc/RpcPush.h"
 
-#include "AccountRpcs.h"
-#include "RpcNames.h"
+#include "rpc/AccountRpcs.h"
+#include "rpc/RpcNames.h"
 
-#include <EventHub.h>
-#include <Json.h>
-#include <Log.h>
-#include <NetworkConstent.h>
+#include "hub/EventHub.h"
+#include "platform/json/Json.h"
+#include "platform/Log.h"
+#include "records/NetworkConstant.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

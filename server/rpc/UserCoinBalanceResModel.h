@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserAccountDetail.h"
+#include "rpc/UserAccountDetail.h"
 
 #include <QMetaType>
 #include <QString>

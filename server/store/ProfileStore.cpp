@@ -1,6 +1,6 @@
-#include "ProfileStore.h"
+#include "store/ProfileStore.h"
 
-#include "Database.h"
+#include "store/Database.h"
 
 #include <QDateTime>
 #include <QSqlError>

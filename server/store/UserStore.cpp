@@ -1,6 +1,6 @@
-#include "UserStore.h"
+#include "store/UserStore.h"
 
-#include "Database.h"
+#include "store/Database.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "WalletStore.h"
+#include "store/WalletStore.h"
 
-#include "Database.h"
+#include "store/Database.h"
 
 #include <QDateTime>
 #include <QHash>

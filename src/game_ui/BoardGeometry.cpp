@@ -1,6 +1,6 @@
-#include "BoardGeometry.h"
+#include "game_ui/BoardGeometry.h"
 
-#include "Board.h"
+#include "rules/Board.h"
 
 #include <QColor>
 #include <QVariantMap>

@@ -1,6 +1,6 @@
-#include "Scheduler.h"
+#include "platform/Scheduler.h"
 
-#include "Tween.h"
+#include "platform/Tween.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Tween.h"
+#include "platform/Tween.h"
 
 #include <QHash>
 #include <QMetaProperty>

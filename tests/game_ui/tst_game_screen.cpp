@@ -1,18 +1,18 @@
 // The game table screen over real game components on the manual clock: what it draws at the start,
 // in the middle of a game and at the end, at a small and a large phone size, and that taps on the
 // drawn die and pawns reach the components. Screenshots go to $LUDO_TEST_OUTPUT/game_ui.
-#include "Board.h"
-#include "Cell.h"
-#include "DiceController.h"
-#include "GameMenuController.h"
-#include "GameStartController.h"
-#include "GameWinDialogController.h"
-#include "HomePanel.h"
-#include "LGameController.h"
-#include "LPlayerController.h"
-#include "LocalTable.h"
-#include "Pawn.h"
-#include "Scheduler.h"
+#include "game/pieces/Cell.h"
+#include "game/pieces/DiceController.h"
+#include "game/pieces/HomePanel.h"
+#include "game/pieces/Pawn.h"
+#include "game/table/GameMenuController.h"
+#include "game/table/GameStartController.h"
+#include "game/table/GameWinDialogController.h"
+#include "game/table/LGameController.h"
+#include "game/table/LocalTable.h"
+#include "game/table/LPlayerController.h"
+#include "platform/Scheduler.h"
+#include "rules/Board.h"
 
 #include <QDir>
 #include <QGuiApplication>

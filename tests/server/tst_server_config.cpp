@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "platform/config/Settings.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,9 +1,9 @@
-#include "ConnectionManager.h"
-#include "FakeTransport.h"
-#include "HubEndpoint.h"
-#include "HubProtocol.h"
+#include "hub/ConnectionManager.h"
+#include "hub/HubEndpoint.h"
+#include "hub/HubProtocol.h"
+#include "support/FakeTransport.h"
 
-#include <Scheduler.h>
+#include "platform/Scheduler.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "ServerProcess.h"
+#include "support/ServerProcess.h"
 
-#include <Encrypt.h>
+#include "platform/cipher/Encrypt.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>

@@ -1,12 +1,12 @@
-#include "ConnectionManager.h"
-#include "Database.h"
-#include "EventHub.h"
-#include "FakeTransport.h"
-#include "RoomDirectory.h"
-#include "UserStore.h"
+#include "hub/ConnectionManager.h"
+#include "hub/EventHub.h"
+#include "hub/RoomDirectory.h"
+#include "store/Database.h"
+#include "store/UserStore.h"
+#include "support/FakeTransport.h"
 
-#include <Encrypt.h>
-#include <Scheduler.h>
+#include "platform/cipher/Encrypt.h"
+#include "platform/Scheduler.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "Database.h"
-#include "UserStore.h"
+#include "store/Database.h"
+#include "store/UserStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The generic record codec against a hand-written QJsonObject mapping of the same records, in the
 // same run: encode (record to JSON text) and decode (JSON text to record).
-#include "LobbyGames.h"
-#include "UserProfileModel.h"
-#include "Json.h"
-#include "TableInfoModel.h"
+#include "platform/json/Json.h"
+#include "records/LobbyGames.h"
+#include "records/TableInfoModel.h"
+#include "records/UserProfileModel.h"
 
 #include <QJsonDocument>
 #include <QMetaEnum>

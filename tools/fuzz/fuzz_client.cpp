@@ -4,22 +4,22 @@
 
 #include "FuzzCommon.h"
 
-#include <Actor.h>
-#include <BaseDataModel.h>
-#include <BroadcastDataModel.h>
-#include <ContactModel.h>
-#include <CurrentGameDataModel.h>
-#include <Encrypt.h>
-#include <Json.h>
-#include <LobbyInfo.h>
-#include <Protocol.h>
-#include <ResponseData.h>
-#include <RoomInfo.h>
-#include <RoomOptions.h>
-#include <RpcResponseModel.h>
-#include <TableInfoModel.h>
-#include <TournamentRecords.h>
-#include <UserProfileModel.h>
+#include "net/rest/ResponseData.h"
+#include "net/signalr/Protocol.h"
+#include "platform/cipher/Encrypt.h"
+#include "platform/json/Json.h"
+#include "records/Actor.h"
+#include "records/BaseDataModel.h"
+#include "records/BroadcastDataModel.h"
+#include "records/ContactModel.h"
+#include "records/CurrentGameDataModel.h"
+#include "records/LobbyInfo.h"
+#include "records/RoomInfo.h"
+#include "records/RoomOptions.h"
+#include "records/RpcResponseModel.h"
+#include "records/TableInfoModel.h"
+#include "records/TournamentRecords.h"
+#include "records/UserProfileModel.h"
 
 using namespace ludo;
 

@@ -5,26 +5,26 @@
 
 #include "FuzzCommon.h"
 
-#include <AccountRpcs.h>
-#include <BackendSettings.h>
-#include <BaseDataModel.h>
-#include <ConnectionManager.h>
-#include <Database.h>
-#include <Encrypt.h>
-#include <EventHub.h>
-#include <FormBody.h>
-#include <HubProtocol.h>
-#include <Json.h>
-#include <LobbyRpcs.h>
-#include <NetworkConstent.h>
-#include <ProfileStore.h>
-#include <RoomDirectory.h>
-#include <RoomIndex.h>
-#include <RpcDispatcher.h>
-#include <Scheduler.h>
-#include <TournamentApi.h>
-#include <UserStore.h>
-#include <WalletStore.h>
+#include "hub/ConnectionManager.h"
+#include "hub/EventHub.h"
+#include "hub/HubProtocol.h"
+#include "hub/RoomDirectory.h"
+#include "platform/cipher/Encrypt.h"
+#include "platform/json/Json.h"
+#include "platform/Scheduler.h"
+#include "records/BaseDataModel.h"
+#include "records/NetworkConstant.h"
+#include "rest/FormBody.h"
+#include "rest/TournamentApi.h"
+#include "rpc/AccountRpcs.h"
+#include "rpc/BackendSettings.h"
+#include "rpc/LobbyRpcs.h"
+#include "rpc/RoomIndex.h"
+#include "rpc/RpcDispatcher.h"
+#include "store/Database.h"
+#include "store/ProfileStore.h"
+#include "store/UserStore.h"
+#include "store/WalletStore.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>

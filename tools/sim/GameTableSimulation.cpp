@@ -1,9 +1,9 @@
 #include "GameTableSimulation.h"
 
-#include "LGameController.h"
-#include "Rng.h"
-#include "Rules.h"
-#include "Scheduler.h"
+#include "game/table/LGameController.h"
+#include "platform/Scheduler.h"
+#include "rules/Rng.h"
+#include "rules/Rules.h"
 
 #include <chrono>
 

@@ -1,8 +1,8 @@
 #include "RulesOnlySimulation.h"
 
-#include "LocalGame.h"
-#include "Rng.h"
-#include "Rules.h"
+#include "rules/LocalGame.h"
+#include "rules/Rng.h"
+#include "rules/Rules.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "Reachability.h"
+#include "net/connection/Reachability.h"
 
 #include <QNetworkInformation>
 

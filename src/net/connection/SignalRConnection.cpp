@@ -1,12 +1,12 @@
-#include "SignalRConnection.h"
+#include "net/connection/SignalRConnection.h"
 
-#include "Encrypt.h"
-#include "HttpClient.h"
-#include "Json.h"
-#include "Log.h"
-#include "NetworkConstent.h"
-#include "TembrikConstant.h"
-#include "UrlBuilder.h"
+#include "net/connection/Tembrik.h"
+#include "net/signalr/HttpClient.h"
+#include "net/signalr/UrlBuilder.h"
+#include "platform/cipher/Encrypt.h"
+#include "platform/json/Json.h"
+#include "platform/Log.h"
+#include "records/NetworkConstant.h"
 
 #include <QDebug>
 #include <QJsonArray>

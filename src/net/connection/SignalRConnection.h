@@ -1,17 +1,17 @@
 #pragma once
 
-#include "Actor.h"
-#include "BaseDataModel.h"
-#include "BroadcastDataModel.h"
-#include "ConnectionState.h"
-#include "HubConnection.h"
-#include "LobbyInfo.h"
-#include "NetVocabulary.h"
-#include "Reachability.h"
-#include "RoomInfo.h"
-#include "RoomOptions.h"
-#include "Scheduler.h"
-#include "Settings.h"
+#include "net/connection/Reachability.h"
+#include "net/signalr/ConnectionState.h"
+#include "net/signalr/HubConnection.h"
+#include "platform/config/Settings.h"
+#include "platform/Scheduler.h"
+#include "records/Actor.h"
+#include "records/BaseDataModel.h"
+#include "records/BroadcastDataModel.h"
+#include "records/LobbyInfo.h"
+#include "records/NetVocabulary.h"
+#include "records/RoomInfo.h"
+#include "records/RoomOptions.h"
 
 #include <QJsonValue>
 #include <QMap>

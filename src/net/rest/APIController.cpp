@@ -1,15 +1,15 @@
-#include "APIController.h"
+#include "net/rest/APIController.h"
 
-#include "ApiMethod.h"
-#include "ResponseData.h"
+#include "net/rest/ResponseData.h"
+#include "records/ApiMethod.h"
 
-#include <ApplicationDialogManager.h>
-#include <ApplicationManager.h>
-#include <Constant.h>
-#include <Log.h>
-#include <PreferenceManager.h>
-#include <Scheduler.h>
-#include <ServerManager.h>
+#include "net/session/ServerManager.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+#include "services/core/ApplicationManager.h"
+#include "services/feedback/ApplicationDialogManager.h"
+#include "services/preferences/Constant.h"
+#include "services/preferences/PreferenceManager.h"
 
 #include <QJsonDocument>
 

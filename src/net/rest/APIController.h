@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CurrentGameDataModel.h"
-#include "TournamentRecords.h"
+#include "records/CurrentGameDataModel.h"
+#include "records/TournamentRecords.h"
 
-#include <BaseDataModel.h>
+#include "records/BaseDataModel.h"
 
 #include <QList>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "FormPost.h"
+#include "net/rest/FormPost.h"
 
-#include <HttpClient.h>
-#include <Json.h>
-#include <Log.h>
+#include "net/signalr/HttpClient.h"
+#include "platform/json/Json.h"
+#include "platform/Log.h"
 
 #include <QPointer>
 #include <QUuid>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RpcResponseModel.h"
+#include "records/RpcResponseModel.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "ResponseData.h"
+#include "net/rest/ResponseData.h"
 
 #include <QJsonDocument>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Json.h>
+#include "platform/json/Json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

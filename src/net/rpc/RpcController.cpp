@@ -1,18 +1,18 @@
-#include "RpcController.h"
+#include "net/rpc/RpcController.h"
 
-#include <ApplicationDialogManager.h>
-#include <ApplicationManager.h>
-#include <Constant.h>
-#include <DeviceIdentity.h>
-#include <Json.h>
-#include <Log.h>
-#include <PreferenceManager.h>
-#include <ResponseData.h>
-#include <SceneManager.h>
-#include <Scheduler.h>
-#include <ServerManager.h>
-#include <Settings.h>
-#include <TableInfoModel.h>
+#include "net/rest/ResponseData.h"
+#include "net/session/DeviceIdentity.h"
+#include "net/session/ServerManager.h"
+#include "platform/config/Settings.h"
+#include "platform/json/Json.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+#include "records/TableInfoModel.h"
+#include "services/core/ApplicationManager.h"
+#include "services/core/SceneManager.h"
+#include "services/feedback/ApplicationDialogManager.h"
+#include "services/preferences/Constant.h"
+#include "services/preferences/PreferenceManager.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

@@ -1,22 +1,22 @@
 #pragma once
 
-#include "AccountRecords.h"
-#include "LeaderboardRecords.h"
-#include "LobbyRecords.h"
-#include "RpcNames.h"
-#include "RpcVocabulary.h"
-#include "StartupRecords.h"
-#include "WalletRecords.h"
+#include "records/AccountRecords.h"
+#include "records/LeaderboardRecords.h"
+#include "records/LobbyRecords.h"
+#include "records/RpcNames.h"
+#include "records/RpcVocabulary.h"
+#include "records/StartupRecords.h"
+#include "records/WalletRecords.h"
 
-#include <BannerDataModel.h>
-#include <BaseDataModel.h>
-#include <CurrentGameDataModel.h>
-#include <FormPost.h>
-#include <GameRulesModel.h>
-#include <LoginReqModel.h>
-#include <RpcResponseModel.h>
-#include <UserProfileModel.h>
-#include <Vocabulary.h>
+#include "net/rest/FormPost.h"
+#include "records/BannerDataModel.h"
+#include "records/BaseDataModel.h"
+#include "records/CurrentGameDataModel.h"
+#include "records/GameRulesModel.h"
+#include "records/LoginReqModel.h"
+#include "records/RpcResponseModel.h"
+#include "records/UserProfileModel.h"
+#include "records/Vocabulary.h"
 
 #include <QHash>
 #include <QJsonValue>

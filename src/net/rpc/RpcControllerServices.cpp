@@ -1,14 +1,14 @@
 // The plain service calls of the RPC layer: form posts to the contact record's service address or to
 // the predefined base address, answered with RpcResponseModel.
-#include "RpcController.h"
+#include "net/rpc/RpcController.h"
 
-#include <ApplicationDialogManager.h>
-#include <ApplicationManager.h>
-#include <Constant.h>
-#include <Json.h>
-#include <Log.h>
-#include <PreferenceManager.h>
-#include <ResponseData.h>
+#include "net/rest/ResponseData.h"
+#include "platform/json/Json.h"
+#include "platform/Log.h"
+#include "services/core/ApplicationManager.h"
+#include "services/feedback/ApplicationDialogManager.h"
+#include "services/preferences/Constant.h"
+#include "services/preferences/PreferenceManager.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "DeviceIdentity.h"
+#include "net/session/DeviceIdentity.h"
 
 #include <QSysInfo>
 

@@ -1,17 +1,17 @@
-#include "ServerManager.h"
+#include "net/session/ServerManager.h"
 
-#include "DeviceIdentity.h"
-#include "GlobalEventCode.h"
-#include "PlayerAppScreen.h"
+#include "net/session/DeviceIdentity.h"
+#include "records/GlobalEventCode.h"
+#include "records/PlayerAppScreen.h"
 
-#include <ApplicationDialogManager.h>
-#include <ApplicationManager.h>
-#include <Constant.h>
-#include <DeviceManager.h>
-#include <Json.h>
-#include <Log.h>
-#include <PreferenceManager.h>
-#include <SceneManager.h>
+#include "platform/json/Json.h"
+#include "platform/Log.h"
+#include "services/core/ApplicationManager.h"
+#include "services/core/DeviceManager.h"
+#include "services/core/SceneManager.h"
+#include "services/feedback/ApplicationDialogManager.h"
+#include "services/preferences/Constant.h"
+#include "services/preferences/PreferenceManager.h"
 
 #include <QJsonDocument>
 #include <QMetaEnum>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SignalRConnection.h"
+#include "net/connection/SignalRConnection.h"
 
-#include <TableInfoModel.h>
+#include "records/TableInfoModel.h"
 
 #include <QList>
 #include <QMetaObject>

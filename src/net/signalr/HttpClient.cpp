@@ -1,4 +1,4 @@
-#include "HttpClient.h"
+#include "net/signalr/HttpClient.h"
 
 #include <QMetaEnum>
 #include <QNetworkAccessManager>

@@ -1,7 +1,7 @@
-#include "HubConnection.h"
+#include "net/signalr/HubConnection.h"
 
-#include "Json.h"
-#include "Log.h"
+#include "platform/json/Json.h"
+#include "platform/Log.h"
 
 #include <utility>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ConnectionState.h"
-#include "HttpClient.h"
-#include "Protocol.h"
-#include "Scheduler.h"
-#include "Transport.h"
-#include "TransportFactory.h"
-#include "UrlBuilder.h"
+#include "net/signalr/ConnectionState.h"
+#include "net/signalr/HttpClient.h"
+#include "net/signalr/Protocol.h"
+#include "net/signalr/Transport.h"
+#include "net/signalr/TransportFactory.h"
+#include "net/signalr/UrlBuilder.h"
+#include "platform/Scheduler.h"
 
 #include <QHash>
 #include <QJsonArray>

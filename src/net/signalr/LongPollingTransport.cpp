@@ -1,4 +1,4 @@
-#include "LongPollingTransport.h"
+#include "net/signalr/LongPollingTransport.h"
 
 namespace ludo::signalr {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HttpClient.h"
-#include "Scheduler.h"
-#include "Transport.h"
+#include "net/signalr/HttpClient.h"
+#include "net/signalr/Transport.h"
+#include "platform/Scheduler.h"
 
 #include <QSet>
 

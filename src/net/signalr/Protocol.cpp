@@ -1,6 +1,6 @@
-#include "Protocol.h"
+#include "net/signalr/Protocol.h"
 
-#include "Json.h"
+#include "platform/json/Json.h"
 
 #include <QJsonDocument>
 

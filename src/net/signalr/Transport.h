@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ConnectionState.h"
-#include "UrlBuilder.h"
+#include "net/signalr/ConnectionState.h"
+#include "net/signalr/UrlBuilder.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "TransportFactory.h"
+#include "net/signalr/TransportFactory.h"
 
-#include "LongPollingTransport.h"
-#include "WebSocketTransport.h"
+#include "net/signalr/LongPollingTransport.h"
+#include "net/signalr/WebSocketTransport.h"
 
 namespace ludo::signalr {
 

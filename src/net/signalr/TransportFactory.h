@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConnectionState.h"
+#include "net/signalr/ConnectionState.h"
 
 #include <QList>
 #include <QObject>

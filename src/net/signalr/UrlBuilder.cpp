@@ -1,4 +1,4 @@
-#include "UrlBuilder.h"
+#include "net/signalr/UrlBuilder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

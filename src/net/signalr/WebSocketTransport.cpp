@@ -1,4 +1,4 @@
-#include "WebSocketTransport.h"
+#include "net/signalr/WebSocketTransport.h"
 
 #include <QMetaEnum>
 #include <QNetworkRequest>

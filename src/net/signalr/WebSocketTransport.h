@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Transport.h"
+#include "net/signalr/Transport.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "Json.h"
+#include "platform/json/Json.h"
 
 #include <QIterable>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "Vibrator.h"
+#include "platform/services/Vibrator.h"
 
-#include "Log.h"
+#include "platform/Log.h"
 
 #ifdef Q_OS_ANDROID
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "FakeServer.h"
-#include "SignalRConnection.h"
+#include "net/connection/SignalRConnection.h"
+#include "support/FakeServer.h"
 
-#include "Encrypt.h"
-#include "Json.h"
-#include "Log.h"
-#include "TembrikConstant.h"
+#include "net/connection/Tembrik.h"
+#include "platform/cipher/Encrypt.h"
+#include "platform/json/Json.h"
+#include "platform/Log.h"
 
 #include <QSignalSpy>
 #include <QTest>

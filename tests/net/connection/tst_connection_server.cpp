@@ -1,9 +1,9 @@
-#include "ServerProcess.h"
-#include "SignalRConnection.h"
+#include "net/connection/SignalRConnection.h"
+#include "support/ClientServerProcess.h"
 
-#include "Encrypt.h"
-#include "Json.h"
-#include "Reachability.h"
+#include "net/connection/Reachability.h"
+#include "platform/cipher/Encrypt.h"
+#include "platform/json/Json.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

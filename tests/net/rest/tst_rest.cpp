@@ -1,8 +1,8 @@
-#include "NetRig.h"
+#include "support/NetRig.h"
 
-#include <APIController.h>
-#include <ApiMethod.h>
-#include <RpcController.h>
+#include "net/rest/APIController.h"
+#include "net/rpc/RpcController.h"
+#include "records/ApiMethod.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "NetRig.h"
+#include "support/NetRig.h"
 
-#include <DeviceIdentity.h>
-#include <RpcController.h>
+#include "net/rpc/RpcController.h"
+#include "net/session/DeviceIdentity.h"
 
 #include <QSignalSpy>
 #include <QTest>

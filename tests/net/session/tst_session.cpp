@@ -1,8 +1,8 @@
-#include "NetRig.h"
+#include "support/NetRig.h"
 
-#include <DeviceIdentity.h>
-#include <GlobalEventCode.h>
-#include <PlayerAppScreen.h>
+#include "net/session/DeviceIdentity.h"
+#include "records/GlobalEventCode.h"
+#include "records/PlayerAppScreen.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HttpClient.h"
-#include "Transport.h"
-#include "TransportFactory.h"
+#include "net/signalr/HttpClient.h"
+#include "net/signalr/Transport.h"
+#include "net/signalr/TransportFactory.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,5 +1,5 @@
 #include "Fakes.h"
-#include "HubConnection.h"
+#include "net/signalr/HubConnection.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "Fakes.h"
-#include "HubConnection.h"
-#include "LongPollingTransport.h"
+#include "net/signalr/HubConnection.h"
+#include "net/signalr/LongPollingTransport.h"
 
 #include <QSignalSpy>
 #include <QTest>

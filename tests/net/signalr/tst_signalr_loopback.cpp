@@ -1,4 +1,4 @@
-#include "HubConnection.h"
+#include "net/signalr/HubConnection.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

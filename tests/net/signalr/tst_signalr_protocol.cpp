@@ -1,5 +1,5 @@
-#include "Protocol.h"
-#include "UrlBuilder.h"
+#include "net/signalr/Protocol.h"
+#include "net/signalr/UrlBuilder.h"
 
 #include <QJsonDocument>
 #include <QTest>

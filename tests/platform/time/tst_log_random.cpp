@@ -1,5 +1,5 @@
-#include "Log.h"
-#include "Random.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "Scheduler.h"
-#include "Tween.h"
+#include "platform/Scheduler.h"
+#include "platform/Tween.h"
 
 #include <QPointF>
 #include <QTest>

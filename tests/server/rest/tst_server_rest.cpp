@@ -1,17 +1,17 @@
-#include "HubFixture.h"
+#include "support/HubFixture.h"
 
-#include <AccountRpcs.h>
-#include <AdminEndpoint.h>
-#include <ApiDataModel.h>
-#include <BackendSettings.h>
-#include <FormBody.h>
-#include <LobbyRpcs.h>
-#include <MaintenanceUpdateModel.h>
-#include <Pages.h>
-#include <RestEndpoint.h>
-#include <RpcDispatcher.h>
-#include <RpcPush.h>
-#include <TournamentApi.h>
+#include "rest/AdminEndpoint.h"
+#include "rest/ApiDataModel.h"
+#include "rest/FormBody.h"
+#include "rest/MaintenanceUpdateModel.h"
+#include "rest/Pages.h"
+#include "rest/RestEndpoint.h"
+#include "rest/TournamentApi.h"
+#include "rpc/AccountRpcs.h"
+#include "rpc/BackendSettings.h"
+#include "rpc/LobbyRpcs.h"
+#include "rpc/RpcDispatcher.h"
+#include "rpc/RpcPush.h"
 
 using namespace ludo::server;
 namespace net = ludo::net;

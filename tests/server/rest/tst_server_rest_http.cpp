@@ -1,7 +1,7 @@
-#include "HubClient.h"
-#include "ServerProcess.h"
+#include "support/HubClient.h"
+#include "support/ServerProcess.h"
 
-#include <Encrypt.h>
+#include "platform/cipher/Encrypt.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include <BackendSettings.h>
+#include "rpc/BackendSettings.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include <Database.h>
-#include <ProfileStore.h>
-#include <UserStore.h>
-#include <WalletStore.h>
+#include "store/Database.h"
+#include "store/ProfileStore.h"
+#include "store/UserStore.h"
+#include "store/WalletStore.h"
 
 #include <QRegularExpression>
 #include <QSet>

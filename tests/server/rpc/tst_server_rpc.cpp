@@ -1,11 +1,11 @@
-#include "HubFixture.h"
+#include "support/HubFixture.h"
 
-#include <AccountRpcs.h>
-#include <BackendSettings.h>
-#include <LobbyRpcs.h>
-#include <RpcDispatcher.h>
-#include <RpcNames.h>
-#include <TableInfoModel.h>
+#include "records/TableInfoModel.h"
+#include "rpc/AccountRpcs.h"
+#include "rpc/BackendSettings.h"
+#include "rpc/LobbyRpcs.h"
+#include "rpc/RpcDispatcher.h"
+#include "rpc/RpcNames.h"
 
 #include <QSqlQuery>
 

@@ -1,5 +1,5 @@
-#include "HubClient.h"
-#include "ServerProcess.h"
+#include "support/HubClient.h"
+#include "support/ServerProcess.h"
 
 #include <QJsonArray>
 

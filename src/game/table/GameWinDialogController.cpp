@@ -1,0 +1,199 @@
+#include "game/table/GameWinDialogController.h"
+
+#include "game/table/LocalTable.h"
+#include "platform/Scheduler.h"
+#include "platform/Tween.h"
+#include "services/audio/AudioManager.h"
+#include "services/preferences/PreferenceManager.h"
+
+namespace ludo {
+
+namespace {
+
+void click()
+{
+    if (auto *audio = AudioManager::Instance())
+        audio->Play(AUDIO::BUTTON_CLICK);
+}
+
+// The rupee sign of the "en-IN" culture.
+const QString RupeeSign = QStringLiteral("\u20B9");
+
+} // namespace
+
+WinnerItem::WinnerItem(const LWinningDataModel &data, GameMode gameMode, bool isLocalGame, QObject *parent)
+    : QObject(parent), m_rankText(QString::number(data.Rank)), m_nameText(data.Name), m_userId(data.UserId)
+{
+    if (!isLocalGame) {
+        if (data.WinAmt > 0) {
+            m_amountText = QStringLiteral("+") + QString::number(data.WinAmt);
+        } else {
+            m_amountText = QString::number(data.WinAmt);
+            m_amountNegative = true;
+        }
+    }
+    m_scoreText = gameMode == GameMode::TURBO || gameMode == GameMode::CLASSICFIXTIME
+                      ? QStringLiteral("(%1)").arg(data.Points)
+                      : QStringLiteral("-");
+    m_picture = data.PicUrl.size() <= 6 ? builtInPicture(data.PicUrl) : data.PicUrl;
+}
+
+GameWinDialogController::GameWinDialogController(QObject *parent) : QObject(parent), m_bannerKey(new QObject(this))
+{
+}
+
+GameWinDialogController::~GameWinDialogController() { stopTimer(); }
+
+QList<QObject *> GameWinDialogController::rowObjects() const
+{
+    QList<QObject *> list;
+    for (WinnerItem *item : m_items)
+        list.append(item);
+    return list;
+}
+
+void GameWinDialogController::setEntryAmount(double betAmount)
+{
+    m_entryAmountText = QStringLiteral("%1%2").arg(RupeeSign, QString::number(betAmount));
+}
+
+void GameWinDialogController::ClearItem()
+{
+    if (m_items.isEmpty())
+        return;
+    qDeleteAll(m_items);
+    m_items.clear();
+    Q_EMIT rowsChanged();
+}
+
+void GameWinDialogController::InitDialog(const QList<LWinningDataModel> &dataList, std::function<void()> onBackToLobby,
+                                         GameMode gameMode, bool isLocalGame)
+{
+    m_visible = true;
+    m_dataList = dataList;
+    m_onBackToLobby = std::move(onBackToLobby);
+    qDeleteAll(m_items);
+    m_items.clear();
+    m_myRank = 0;
+    for (const LWinningDataModel &data : dataList) {
+        m_items.append(new WinnerItem(data, gameMode, isLocalGame, this));
+        if (!m_myUserId.isEmpty() && data.UserId == m_myUserId)
+            m_myRank = data.Rank;
+    }
+    Q_EMIT rowsChanged();
+    Q_EMIT visibleChanged();
+
+    if (isLocalGame) {
+        showBanner(Victory);
+    } else if (m_myRank == 1) {
+        showBanner(Win);
+        m_particles = true;
+        Q_EMIT particlesChanged();
+    } else {
+        showBanner(Lose);
+    }
+
+    stopTimer();
+    const bool prize = !dataList.isEmpty() && dataList.first().WinAmt != 0;
+    m_secondsLeft = prize ? ReturnWithPrize : ReturnWithoutPrize;
+    Q_EMIT secondsLeftChanged();
+    m_timerClock = Scheduler::Instance();
+    m_timer = m_timerClock->every(
+        1.0, 1.0,
+        [this] {
+            --m_secondsLeft;
+            Q_EMIT secondsLeftChanged();
+            if (m_secondsLeft <= 0)
+                returnToLobby();
+        },
+        this);
+}
+
+void GameWinDialogController::showBanner(Banner banner)
+{
+    Tween::killTweensOf(m_bannerKey);
+    m_banner = banner;
+    m_bannerProgress = 0;
+    m_bannerScale = 1;
+    Q_EMIT bannerChanged();
+    if (!m_animated) {
+        m_bannerProgress = 1;
+        Q_EMIT bannerChanged();
+        return;
+    }
+    const QEasingCurve bounce(QEasingCurve::OutBounce);
+    Sequence(m_bannerKey)
+        .append(Tween::custom(m_bannerKey, 0.3,
+                              [this, bounce](double t) {
+                                  m_bannerProgress = t;
+                                  m_bannerScale = 1 + 0.3 * bounce.valueForProgress(t);
+                                  Q_EMIT bannerChanged();
+                              }))
+        .append(Tween::custom(m_bannerKey, 0.2,
+                              [this](double t) {
+                                  m_bannerScale = 1.3 - 0.3 * t;
+                                  Q_EMIT bannerChanged();
+                              }))
+        .start();
+}
+
+void GameWinDialogController::RestWinPartical()
+{
+    if (!m_particles)
+        return;
+    m_particles = false;
+    Q_EMIT particlesChanged();
+}
+
+void GameWinDialogController::stopTimer()
+{
+    if (m_timer && m_timerClock)
+        m_timerClock->cancel(m_timer);
+    m_timer = 0;
+    m_timerClock.clear();
+}
+
+void GameWinDialogController::Hide()
+{
+    stopTimer();
+    Tween::killTweensOf(m_bannerKey);
+    RestWinPartical();
+    if (!m_visible)
+        return;
+    m_visible = false;
+    Q_EMIT visibleChanged();
+}
+
+void GameWinDialogController::returnToLobby()
+{
+    stopTimer();
+    RestWinPartical();
+    auto back = m_onBackToLobby;
+    if (back)
+        back();
+}
+
+void GameWinDialogController::backToLobby()
+{
+    click();
+    returnToLobby();
+}
+
+void GameWinDialogController::close()
+{
+    click();
+    returnToLobby();
+}
+
+void GameWinDialogController::playAgain()
+{
+    click();
+    stopTimer();
+    if (std::optional<TableInfoModel> table = PreferenceManager::GetTableInfo()) {
+        table->IsSearchingEnable = true;
+        PreferenceManager::SetTableInfo(*table);
+    }
+    Q_EMIT playAgainRequested();
+}
+
+} // namespace ludo

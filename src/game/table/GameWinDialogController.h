@@ -1,0 +1,126 @@
+#pragma once
+
+#include "records/LGameRecords.h"
+#include "records/Vocabulary.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+namespace ludo {
+
+class Scheduler;
+
+// One row of the standings.
+class WinnerItem : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString rankText READ rankText CONSTANT)     // the rank
+    Q_PROPERTY(QString nameText READ nameText CONSTANT)     // the player's name (plain text)
+    Q_PROPERTY(QString amountText READ amountText CONSTANT) // "+25", "-10" or empty on local tables
+    Q_PROPERTY(bool amountNegative READ amountNegative CONSTANT) // amount drawn red (0 or below, online)
+    Q_PROPERTY(QString scoreText READ scoreText CONSTANT)   // "(points)" on timed/turbo tables, "-" otherwise
+    Q_PROPERTY(QString picture READ picture CONSTANT)       // picture address ("default/User/<name>" for built-in ones)
+    Q_PROPERTY(QString userId READ userId CONSTANT)         // the player's user identifier
+
+public:
+    WinnerItem(const LWinningDataModel &data, GameMode gameMode, bool isLocalGame, QObject *parent = nullptr);
+
+    QString rankText() const { return m_rankText; }
+    QString nameText() const { return m_nameText; }
+    QString amountText() const { return m_amountText; }
+    bool amountNegative() const { return m_amountNegative; }
+    QString scoreText() const { return m_scoreText; }
+    QString picture() const { return m_picture; }
+    QString userId() const { return m_userId; }
+
+private:
+    QString m_rankText, m_nameText, m_amountText, m_scoreText, m_picture, m_userId;
+    bool m_amountNegative = false;
+};
+
+// The final standings with the banner and the automatic return to the lobby.
+class GameWinDialogController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)                  // the dialog is shown
+    Q_PROPERTY(QList<QObject *> rows READ rowObjects NOTIFY rowsChanged)           // WinnerItem rows, in standings order
+    Q_PROPERTY(int banner READ banner NOTIFY bannerChanged)                        // Banner: 0 none, 1 win, 2 lose, 3 victory
+    Q_PROPERTY(double bannerScale READ bannerScale NOTIFY bannerChanged)           // banner scale (bounces to 1.3, settles at 1)
+    Q_PROPERTY(double bannerProgress READ bannerProgress NOTIFY bannerChanged)     // banner between its start (0) and destination (1)
+    Q_PROPERTY(bool particlesPlaying READ particlesPlaying NOTIFY particlesChanged) // celebration effects play
+    Q_PROPERTY(QString entryAmountText READ entryAmountText NOTIFY visibleChanged) // rupee sign + the table's entry amount
+    Q_PROPERTY(int secondsLeft READ secondsLeft NOTIFY secondsLeftChanged)         // whole seconds until the automatic return
+    Q_PROPERTY(int myRank READ myRank NOTIFY rowsChanged)                          // rank of the signed-in user, 0 when absent
+
+public:
+    enum Banner { None = 0, Win = 1, Lose = 2, Victory = 3 };
+    Q_ENUM(Banner)
+
+    static constexpr int ReturnWithPrize = 30;
+    static constexpr int ReturnWithoutPrize = 40;
+
+    explicit GameWinDialogController(QObject *parent = nullptr);
+    ~GameWinDialogController() override;
+
+    bool isVisible() const { return m_visible; }
+    QList<QObject *> rowObjects() const;
+    const QList<WinnerItem *> &items() const { return m_items; }
+    const QList<LWinningDataModel> &dataList() const { return m_dataList; }
+    int banner() const { return m_banner; }
+    double bannerScale() const { return m_bannerScale; }
+    double bannerProgress() const { return m_bannerProgress; }
+    bool particlesPlaying() const { return m_particles; }
+    QString entryAmountText() const { return m_entryAmountText; }
+    int secondsLeft() const { return m_secondsLeft; }
+    int myRank() const { return m_myRank; }
+
+    void setAnimated(bool animated) { m_animated = animated; }
+    void setMyUserId(const QString &userId) { m_myUserId = userId; }
+    void setEntryAmount(double betAmount);
+
+    void InitDialog(const QList<LWinningDataModel> &dataList, std::function<void()> onBackToLobby, GameMode gameMode,
+                    bool isLocalGame);
+    void RestWinPartical();
+    void ClearItem();
+    void Hide();
+
+    Q_INVOKABLE void backToLobby();
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void playAgain();
+
+Q_SIGNALS:
+    void visibleChanged();
+    void rowsChanged();
+    void bannerChanged();
+    void particlesChanged();
+    void secondsLeftChanged();
+    void playAgainRequested(); // the stored table was marked searching and stored again: reload the table
+
+private:
+    void showBanner(Banner banner);
+    void returnToLobby();
+    void stopTimer();
+
+    bool m_visible = false;
+    QList<WinnerItem *> m_items;
+    QList<LWinningDataModel> m_dataList;
+    std::function<void()> m_onBackToLobby;
+    int m_banner = None;
+    double m_bannerScale = 1;
+    double m_bannerProgress = 0;
+    bool m_particles = false;
+    QString m_entryAmountText;
+    int m_secondsLeft = 0;
+    int m_myRank = 0;
+    QString m_myUserId;
+    bool m_animated = true;
+    quint64 m_timer = 0;
+    QPointer<Scheduler> m_timerClock; // the clock the automatic return runs on
+    QObject *m_bannerKey = nullptr;
+};
+
+} // namespace ludo

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "rules/DiceRule.h"
+#include "rules/FixedList.h"
+#include "rules/Rng.h"
+#include "rules/Rules.h"
+
+namespace ludo::rules {
+
+// The referee of a game played on the device: whose turn it is, which number the die will show,
+// which pawns may move, and what a move changes, including extra turns, the forfeited third six and
+// the ranks. It decides instantly; the game table paces the same steps on its scheduler.
+//
+// One turn: getPlayerTurn() -> the die reveals the number -> onPlayerDiceRolled(number) -> when the
+// roll offers pawns, onPawnClick(chosen pawn) -> getPlayerTurn() again, until it reports the end.
+class LocalGame
+{
+public:
+    struct TurnModel
+    {
+        qint32 Pos = -1;
+        qint32 DiceNumber = 0;
+        bool IsWin = false;
+
+        bool operator==(const TurnModel &) const = default;
+    };
+
+    struct Turn
+    {
+        bool gameOver = false;
+        qint32 seat = -1;
+        qint32 diceNumber = 0;
+        bool extra = false; // the same player rolls again
+
+        bool operator==(const Turn &) const = default;
+    };
+
+    enum class RollKind {
+        Forfeited,    // third six in a row: no move, the turn passes
+        NoMove,       // nothing can move by this number: the turn passes, even after a six
+        SingleChoice, // the first candidate moves without asking
+        Choice,       // the player (or the computer) picks one of the candidates
+    };
+    struct Roll
+    {
+        RollKind kind = RollKind::NoMove;
+        PawnSet candidates;
+    };
+
+    struct Standing
+    {
+        qint32 seat = -1;
+        qint32 rank = 0;
+
+        bool operator==(const Standing &) const = default;
+    };
+
+    // Seated players become active; a seat that already has a rank keeps it; a seat without a corner
+    // walks the corner of its number. maxPlayer is the rank of the player left at the end. A state
+    // that is not valid (BoardState::isValid) makes a game that is over before it starts.
+    LocalGame(const BoardState &seated, int maxPlayer, Rng &rng, const RuleSet &rules = {});
+
+    Turn getPlayerTurn();
+    Roll onPlayerDiceRolled(int diceNumber);
+    // Moves one of the last roll's candidates; anything else is refused with an invalid result. The
+    // result stays readable until the next move.
+    const MoveResult &onPawnClick(int pawnId);
+    // The pawn a computer seat plays for a roll (-1 when the roll offers none).
+    int chooseComputerPawn(const Roll &roll) const;
+    // One whole turn of a computer seat: getPlayerTurn(), onPlayerDiceRolled() with the number given,
+    // and onPawnClick() with chooseComputerPawn()'s pawn when the roll offers one. Returns the turn.
+    Turn playComputerTurn();
+    // playComputerTurn() until the game is over or turnCap turns have been given: the turns given and
+    // how many of them rolled a six.
+    struct ComputerTurns
+    {
+        qint64 turns = 0;
+        qint64 sixes = 0;
+    };
+    ComputerTurns playComputerTurns(int turnCap);
+
+    const BoardState &state() const { return m_state; }
+    BoardState &state() { return m_state; }
+    bool isOver() const { return m_over; }
+    // Every seated player with its rank (the one left gets maxPlayer), ordered by rank.
+    FixedList<Standing, CornerCount> standings() const;
+
+    int currentSeat() const { return m_current >= 0 ? m_turnList[m_current].Pos : -1; }
+    const DiceInfoData &diceInfo(int seat) const { return m_diceInfo[seat]; }
+    int player6Count() const { return m_player6Count; }
+    bool isPlayerGet6() const { return m_isPlayerGet6; }
+    bool isPlayerBite() const { return m_isPlayerBite; }
+    bool isPlayerPawnInWinBox() const { return m_isPlayerPawnInWinBox; }
+    int gameWinRank() const { return m_gameWinRank; }
+
+private:
+    // The steps of a turn, shared by the public steps and playComputerTurn (defined inline in the
+    // implementation, where they are used).
+    inline Turn nextTurn();
+    inline Roll rollWith(int diceNumber);
+    inline int computerPawn(const Roll &roll) const;
+    inline const MoveResult &movePawn(int pawnId);
+    inline int drawDiceValue(int seat);
+    inline Turn computerTurn();
+    inline void resetTurnProperties();
+    inline int manageTurnList();
+
+    BoardState m_state;
+    RuleSet m_rules;
+    Rng &m_rng;
+    SeededRng *m_seededRng = nullptr; // m_rng when it is the seeded source: drawn without a virtual call
+    int m_maxPlayer = CornerCount;
+    FixedList<TurnModel, CornerCount> m_turnList;
+    std::array<DiceInfoData, CornerCount> m_diceInfo{};
+    int m_current = -1; // entry of m_turnList playing now
+    int m_rolled = 0;   // number of the last roll that offered pawns, 0 once used
+    PawnSet m_offered;
+    MoveResult m_move;
+    int m_player6Count = 0;
+    bool m_isPlayerGet6 = false;
+    bool m_isPlayerBite = false;
+    bool m_isPlayerPawnInWinBox = false;
+    int m_gameWinRank = 0;
+    bool m_over = false;
+};
+
+} // namespace ludo::rules

@@ -1,0 +1,189 @@
+#include "shell/AppContext.h"
+
+#include "game/table/LGameController.h"
+#include "net/rest/APIController.h"
+#include "net/rpc/RpcController.h"
+#include "net/session/ServerManager.h"
+#include "platform/services/Vibrator.h"
+#include "services/audio/AudioManager.h"
+#include "services/audio/SoundEffectOutput.h"
+#include "services/audio/SoundOutput.h"
+#include "services/core/ApplicationManager.h"
+#include "services/core/DeviceManager.h"
+#include "services/core/SceneManager.h"
+#include "services/core/UIScaleManager.h"
+#include "services/feedback/ApplicationDialogManager.h"
+#include "services/feedback/ToastController.h"
+#include "services/preferences/Constant.h"
+#include "services/preferences/PreferenceManager.h"
+#include "services/preferences/PreferenceStore.h"
+#include "shell/DeveloperMenu.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+namespace ludo {
+
+AppContext::AppContext(const Options &options, QObject *parent)
+    : QObject(parent), m_options(options), m_scheduler(std::make_unique<Scheduler>(options.driver))
+{
+    Scheduler::setInstance(m_scheduler.get());
+
+    PreferenceStore::Options storeOptions = PreferenceStore::defaultOptions();
+    if (!options.settingsFile.isEmpty())
+        storeOptions.settingsPath = options.settingsFile;
+    if (!options.dataDirectory.isEmpty())
+        storeOptions.keys.keyFilePath = QDir(options.dataDirectory).absoluteFilePath(QStringLiteral("preferences.key"));
+    storeOptions.keys.useKeychain = options.useKeychain;
+    m_store = std::make_unique<PreferenceStore>(storeOptions);
+    PreferenceManager::setStore(m_store.get());
+
+    m_vibrator = createPlatformVibrator();
+    std::unique_ptr<SoundOutput> sound;
+    if (options.audio)
+        sound = std::make_unique<SoundEffectOutput>();
+    else
+        sound = std::make_unique<RecordingSoundOutput>();
+    m_audio = new AudioManager(std::move(sound), this);
+
+    m_toast = new ToastController(this);
+    m_dialogs = new ApplicationDialogManager(this);
+    m_dialogs->setClickSound([this] { m_audio->Play(AUDIO::BUTTON_CLICK); });
+    m_dialogs->setQuitHook([] { QCoreApplication::quit(); });
+
+    m_application = new ApplicationManager(m_toast, m_vibrator.get(), this);
+    m_uiScale = new UIScaleManager(this);
+    m_device = new DeviceManager(new QNetworkAccessManager(this), this);
+
+    m_scenes = new SceneManager(this);
+    const QString base = QStringLiteral("qrc:/Ludo/App/qml/");
+    m_scenes->registerScene(Constant::SCENE_SPLASH, QUrl(base + QStringLiteral("SplashScreen.qml")));
+    m_scenes->registerScene(Constant::SCENE_LOGIN, QUrl(base + QStringLiteral("LoginScreen.qml")));
+    m_scenes->registerScene(Constant::SCENE_LOBBY, QUrl(base + QStringLiteral("LobbyScreen.qml")));
+    m_scenes->registerScene(Constant::SCENE_GAME, QUrl(QStringLiteral("qrc:/Ludo/Game/GameScreen.qml")));
+    connect(m_scenes, &SceneManager::activeSceneChanged, this, [this](const QString &scene) {
+        // The table lives exactly as long as its screen.
+        if (scene == Constant::SCENE_GAME)
+            openGameTable();
+        else
+            closeGameTable();
+        m_dialogs->setActiveScene(scene);
+        if (scene == Constant::SCENE_SPLASH)
+            PreferenceManager::InitDefaultSetting();
+        m_application->activeSceneChanged(scene, PreferenceManager::GetScaleRatio());
+    });
+    connect(m_application, &ApplicationManager::OnSceneChanged, m_uiScale, &UIScaleManager::OnSceneChanged);
+
+    if (options.developerMenu)
+        m_developerMenu = new DeveloperMenu(*this, this);
+
+    if (options.deployment) {
+        ServerManager::Dependencies deps;
+        deps.scheduler = m_scheduler.get();
+        m_server = new ServerManager(*options.deployment, deps, this);
+        connect(m_server, &ServerManager::connectionStateChanged, this, &AppContext::connectionStatusChanged);
+        connect(m_server, &ServerManager::isDisconnectToInternetChanged, this,
+                &AppContext::connectionStatusChanged);
+        connect(m_server, &ServerManager::configurationErrorChanged, this, &AppContext::connectionStatusChanged);
+        m_server->activate();
+        RpcController::Options rpcOptions =
+            RpcController::optionsFor(*options.deployment, new QNetworkAccessManager(this));
+        rpcOptions.server = m_server;
+        rpcOptions.scheduler = m_scheduler.get();
+        m_rpc = new RpcController(rpcOptions, this);
+        m_rpc->activate();
+        m_api = new APIController(m_server, m_scheduler.get(), this);
+        m_api->activate();
+        if (!options.deployment->IpEchoUrl.isEmpty())
+            m_device->lookUp(QUrl(options.deployment->IpEchoUrl));
+    }
+}
+
+QString AppContext::connectionStatus() const
+{
+    if (!m_server)
+        return QStringLiteral("Offline");
+    if (!m_server->configurationError().isEmpty())
+        return QStringLiteral("Settings error");
+    if (m_server->IsDisconnectToInternet())
+        return Constant::MESSAGE_INTERNET_CONNECTION_ERROR;
+    switch (m_server->ConnectionState()) {
+    case signalr::ConnectionState::Connected:
+        return QStringLiteral("Connected");
+    case signalr::ConnectionState::Reconnecting:
+        return QStringLiteral("Reconnecting");
+    case signalr::ConnectionState::Closed:
+        return Constant::MESSAGE_DISCONNECTED_FROM_SERVER;
+    default:
+        return Constant::MESSAGE_CONNECTING_TO_SERVER;
+    }
+}
+
+AppContext::~AppContext()
+{
+    // Children go first (they may still talk to the store and the clock); then the store and
+    // the clock themselves.
+    qDeleteAll(children());
+    PreferenceManager::setStore(nullptr);
+    if (Scheduler::Instance() == m_scheduler.get())
+        Scheduler::setInstance(nullptr);
+}
+
+void AppContext::attach(QQmlEngine &engine)
+{
+    engine.rootContext()->setContextProperty(QStringLiteral("App"), this);
+}
+
+void AppContext::start()
+{
+    m_scenes->LoadScene(Constant::SCENE_SPLASH);
+    if (m_server)
+        // Whoever receives the success hides the session's "Connecting" loader; until the start-up
+        // check exists, that is the start-up scene's connection.
+        m_server->Connect([this] { m_dialogs->HideLoader(); }, [this](const QString &) {
+            m_application->ShowToast(QStringLiteral("Failed to Connect to server"), true);
+        });
+}
+
+void AppContext::openGameTable()
+{
+    closeGameTable();
+    m_game = new LGameController(this);
+    connect(m_game, &LGameController::toastRequested, m_application,
+            [this](const QString &message) { m_application->ShowToast(message, true); });
+    connect(m_game, &LGameController::vibrateRequested, m_application, &ApplicationManager::Vibrate);
+    connect(m_game, &LGameController::leaveTable, this, [this] {
+        if (m_options.quitOnLeaveTable)
+            QCoreApplication::quit();
+        else
+            m_scenes->LoadScene(Constant::SCENE_LOBBY);
+    });
+    if (!m_game->OpenFromPreferences())
+        m_application->ShowToast(QStringLiteral("No table to open"), true);
+    Q_EMIT gameChanged();
+}
+
+void AppContext::closeGameTable()
+{
+    if (!m_game)
+        return;
+    // Deleted later: the leave signal that brought us here may still be on its stack.
+    m_game->disconnect(this);
+    m_game->deleteLater();
+    m_game = nullptr;
+    Q_EMIT gameChanged();
+}
+
+QObject *AppContext::gameObject() const { return m_game; }
+
+QObject *AppContext::scenesObject() const { return m_scenes; }
+QObject *AppContext::dialogsObject() const { return m_dialogs; }
+QObject *AppContext::toastObject() const { return m_toast; }
+QObject *AppContext::applicationObject() const { return m_application; }
+QObject *AppContext::uiScaleObject() const { return m_uiScale; }
+QObject *AppContext::developerMenuObject() const { return m_developerMenu; }
+
+} // namespace ludo

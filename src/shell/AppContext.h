@@ -1,0 +1,126 @@
+#pragma once
+
+#include "platform/config/Settings.h"
+#include "platform/Scheduler.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QQmlEngine;
+
+namespace ludo {
+
+class ApplicationDialogManager;
+class ApplicationManager;
+class AudioManager;
+class DeveloperMenu;
+class DeviceManager;
+class LGameController;
+class PreferenceStore;
+class SceneManager;
+namespace net {
+class APIController;
+class RpcController;
+class ServerManager;
+} // namespace net
+using net::APIController;
+using net::RpcController;
+using net::ServerManager;
+class ToastController;
+class UIScaleManager;
+class Vibrator;
+
+// The composition root: builds the long-lived objects in dependency order, publishes each as its
+// Instance() and hands them to QML. Tests build one of their own (manual clock, temporary
+// settings), so nothing leaks from one test to the next.
+class AppContext : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *scenes READ scenesObject CONSTANT)
+    Q_PROPERTY(QObject *dialogs READ dialogsObject CONSTANT)
+    Q_PROPERTY(QObject *toast READ toastObject CONSTANT)
+    Q_PROPERTY(QObject *application READ applicationObject CONSTANT)
+    Q_PROPERTY(QObject *uiScale READ uiScaleObject CONSTANT)
+    Q_PROPERTY(QObject *developerMenu READ developerMenuObject CONSTANT)
+    Q_PROPERTY(bool developerMenuEnabled READ developerMenuEnabled CONSTANT)
+    Q_PROPERTY(QString connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
+    Q_PROPERTY(QObject *game READ gameObject NOTIFY gameChanged)
+public:
+    struct Options
+    {
+        Scheduler::Driver driver = Scheduler::Driver::Real;
+        QString settingsFile;   // the preference store; empty: the platform's default location
+        QString dataDirectory;  // where the key file lives when no key service answers
+        bool useKeychain = true;
+        bool audio = true;      // false: the recording sound output (tests, headless runs)
+        bool developerMenu = false;
+        // The installation's deployment settings; without them the client stays offline.
+        std::optional<config::DeploymentSettings> deployment;
+        // Leaving the table ends the program (a table opened from the command line).
+        bool quitOnLeaveTable = false;
+    };
+
+    explicit AppContext(const Options &options, QObject *parent = nullptr);
+    ~AppContext() override;
+
+    // Exposes this context to QML as "App" and registers the scene views.
+    void attach(QQmlEngine &engine);
+    // Opens the start-up screen.
+    void start();
+
+    Scheduler &scheduler() { return *m_scheduler; }
+    SceneManager &scenes() { return *m_scenes; }
+    ApplicationDialogManager &dialogs() { return *m_dialogs; }
+    ToastController &toast() { return *m_toast; }
+    ApplicationManager &application() { return *m_application; }
+    AudioManager &audio() { return *m_audio; }
+    Vibrator &vibrator() { return *m_vibrator; }
+    UIScaleManager &uiScale() { return *m_uiScale; }
+    DeviceManager &device() { return *m_device; }
+
+    QObject *scenesObject() const;
+    QObject *dialogsObject() const;
+    QObject *toastObject() const;
+    QObject *applicationObject() const;
+    QObject *uiScaleObject() const;
+    QObject *developerMenuObject() const;
+    bool developerMenuEnabled() const { return m_options.developerMenu; }
+    // The server session and its request layers, null without deployment settings.
+    ServerManager *server() const { return m_server; }
+    RpcController *rpc() const { return m_rpc; }
+    APIController *api() const { return m_api; }
+    // What the start-up screen says about the hub connection.
+    QString connectionStatus() const;
+    // The table of the game screen while it is open, else null.
+    LGameController *game() const { return m_game; }
+    QObject *gameObject() const;
+
+Q_SIGNALS:
+    void connectionStatusChanged();
+    void gameChanged();
+
+private:
+    Options m_options;
+    std::unique_ptr<Scheduler> m_scheduler;
+    std::unique_ptr<PreferenceStore> m_store;
+    std::unique_ptr<Vibrator> m_vibrator;
+    AudioManager *m_audio = nullptr;
+    ToastController *m_toast = nullptr;
+    ApplicationDialogManager *m_dialogs = nullptr;
+    ApplicationManager *m_application = nullptr;
+    SceneManager *m_scenes = nullptr;
+    UIScaleManager *m_uiScale = nullptr;
+    DeviceManager *m_device = nullptr;
+    DeveloperMenu *m_developerMenu = nullptr;
+    ServerManager *m_server = nullptr;
+    RpcController *m_rpc = nullptr;
+    APIController *m_api = nullptr;
+    LGameController *m_game = nullptr;
+
+    void openGameTable();
+    void closeGameTable();
+};
+
+} // namespace ludo

@@ -1,0 +1,69 @@
+#include "shell/DeveloperMenu.h"
+
+#include "services/core/ApplicationManager.h"
+#include "services/core/SceneManager.h"
+#include "services/feedback/ApplicationDialogManager.h"
+#include "shell/AppContext.h"
+
+namespace ludo {
+
+DeveloperMenu::DeveloperMenu(AppContext &context, QObject *parent) : QObject(parent), m_context(context) {}
+
+void DeveloperMenu::setOpen(bool open)
+{
+    if (m_open == open)
+        return;
+    m_open = open;
+    Q_EMIT openChanged();
+}
+
+void DeveloperMenu::showToast()
+{
+    m_context.application().ShowToast(QStringLiteral("Please check internet connection!"), true);
+}
+
+void DeveloperMenu::showLoader()
+{
+    m_context.dialogs().ShowLoader(QStringLiteral("Connecting"));
+    m_context.scheduler().after(4.0, [this] { m_context.dialogs().HideLoader(); }, this);
+}
+
+void DeveloperMenu::showDataLoader()
+{
+    m_context.dialogs().ShowDataLoader();
+    m_context.scheduler().after(3.0, [this] { m_context.dialogs().HideDataLoader(); }, this);
+}
+
+void DeveloperMenu::showInfoDialog()
+{
+    m_context.dialogs().ShowInfoDialog(QStringLiteral("Maintenance"),
+                                       QStringLiteral("We are upgrading the tables. Please come back soon."),
+                                       QStringLiteral("OK"), [] {}, QString(), true);
+}
+
+void DeveloperMenu::showConfirmationDialog()
+{
+    m_context.dialogs().ShowConfirmationDialog(
+        QStringLiteral("Exit Game"), QStringLiteral("Do you really want to leave this table?"), QStringLiteral("Yes"),
+        QStringLiteral("No"), [this] { m_context.application().ShowToast(QStringLiteral("Confirmed"), true); },
+        [this] { m_context.application().ShowToast(QStringLiteral("Cancelled"), true); });
+}
+
+void DeveloperMenu::showExitDialog() { m_context.dialogs().backPressed(); }
+
+void DeveloperMenu::hideAll()
+{
+    m_context.dialogs().HideLoader();
+    m_context.dialogs().HideDataLoader();
+    m_context.dialogs().HideInfoDialog();
+    m_context.dialogs().HideConfirmationDialog();
+    m_context.dialogs().HideExitGameDialog();
+}
+
+void DeveloperMenu::loadScene(const QString &name)
+{
+    setOpen(false);
+    m_context.scenes().LoadScene(name);
+}
+
+} // namespace ludo

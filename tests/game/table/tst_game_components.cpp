@@ -1,0 +1,286 @@
+#include "game/pieces/DiceController.h"
+#include "game/pieces/Pawn.h"
+#include "game/table/GameMenuController.h"
+#include "game/table/GameStartController.h"
+#include "game/table/GameWinDialogController.h"
+#include "game/table/LGameController.h"
+#include "game/table/LPlayerController.h"
+#include "platform/Scheduler.h"
+#include "services/preferences/PreferenceManager.h"
+#include "services/preferences/PreferenceStore.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace ludo;
+
+class TestGameComponents : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Scheduler> m_clock;
+
+    static LWinningDataModel row(const QString &userId, int rank, double winAmt, int points = 0)
+    {
+        LWinningDataModel data;
+        data.UserId = userId;
+        data.Name = userId.toUpper();
+        data.Rank = rank;
+        data.WinAmt = winAmt;
+        data.Points = points;
+        data.PicUrl = QStringLiteral("3");
+        return data;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_clock = std::make_unique<Scheduler>(Scheduler::Driver::Manual);
+        Scheduler::setInstance(m_clock.get());
+    }
+    void cleanup()
+    {
+        Scheduler::setInstance(nullptr);
+        m_clock.reset();
+    }
+
+    void skipMarkersShowAtMostFive_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("seven") << 7 << 5;
+        QTest::newRow("three") << 3 << 3;
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("negative") << -2 << 0;
+    }
+    void skipMarkersShowAtMostFive()
+    {
+        QFETCH(int, count);
+        QFETCH(int, shown);
+        LGameController table;
+        LPlayerController *seat = table.Players().first();
+        seat->SetMaxSkipTurn(count);
+        QCOMPARE(seat->skipMarkerCount(), shown);
+        QCOMPARE(seat->skipMarkers().size(), shown);
+    }
+
+    void seatMadeActiveStartsClean()
+    {
+        LGameController table;
+        LPlayerController *seat = table.Players()[1];
+        seat->SetMaxSkipTurn(3);
+        seat->SetSkipTurn(0);
+        seat->SetSkipTurn(1);
+        Pawn *pawn = seat->pawn(2);
+        pawn->SetAsEnable([](Pawn *) {});
+        seat->diceController()->SetDiceSprite(5);
+
+        LPlayerData data;
+        data.UserId = QStringLiteral("x");
+        data.Pos = 1;
+        data.Name = QStringLiteral("Aparajita");
+        data.PicUrl = QStringLiteral("2");
+        data.state = PlayerState::ACTIVE;
+        seat->SetData(data);
+        QCOMPARE(seat->skipMarkers(), (QVariantList{false, false, false}));
+        QVERIFY(!pawn->IsEnable());
+        QCOMPARE(seat->diceController()->face(), 0);
+        QVERIFY(seat->profileVisible() && seat->dicePanelVisible() && seat->skipPanelVisible());
+        QVERIFY(seat->IsPlayer());
+        QCOMPARE(seat->ProfilePicUrl(), QStringLiteral("default/User/2"));
+        QCOMPARE(seat->nameText(), QStringLiteral("Aparaj..."));
+        QCOMPARE(pawn->UserId(), QStringLiteral("x"));
+
+        // Emptied: identity gone, the shown name kept.
+        seat->SetAsDefault();
+        QVERIFY(!seat->IsPlayer());
+        QCOMPARE(seat->UserId(), QString());
+        QCOMPARE(seat->nameText(), QStringLiteral("Aparaj..."));
+        QCOMPARE(seat->ProfilePicUrl(), QStringLiteral("default/User/user-profile"));
+    }
+
+    void seatLookUpByEmptyIdNeedsAPosition()
+    {
+        LGameController table;
+        // Before the positions are assigned every seat has Position -1.
+        QCOMPARE(table.GetAllPlayers().first()->Position(), -1);
+        QCOMPARE(table.GetPlayer(QString(), -1), nullptr);
+        table.GetAllPlayers()[3]->SetPosition(3);
+        QCOMPARE(table.GetPlayer(QString(), 3), table.GetAllPlayers()[3]);
+        QCOMPARE(table.GetPlayer(QStringLiteral("nobody"), 3), nullptr);
+    }
+
+    void rowsFormatTheStandings_data()
+    {
+        QTest::addColumn<double>("winAmt");
+        QTest::addColumn<GameMode>("mode");
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("red");
+        QTest::addColumn<QString>("score");
+        QTest::newRow("online win") << 25.0 << GameMode::CLASSIC << false << "+25" << false << "-";
+        QTest::newRow("online loss") << -10.0 << GameMode::QUICK << false << "-10" << true << "-";
+        QTest::newRow("online nothing") << 0.0 << GameMode::TURBO << false << "0" << true << "(42)";
+        QTest::newRow("timed") << 5.5 << GameMode::CLASSICFIXTIME << false << "+5.5" << false << "(42)";
+        QTest::newRow("local") << 0.0 << GameMode::CLASSIC << true << "" << false << "-";
+    }
+    void rowsFormatTheStandings()
+    {
+        QFETCH(double, winAmt);
+        QFETCH(GameMode, mode);
+        QFETCH(bool, local);
+        QFETCH(QString, amount);
+        QFETCH(bool, red);
+        QFETCH(QString, score);
+        WinnerItem item(row(QStringLiteral("a"), 2, winAmt, 42), mode, local);
+        QCOMPARE(item.rankText(), QStringLiteral("2"));
+        QCOMPARE(item.nameText(), QStringLiteral("A"));
+        QCOMPARE(item.amountText(), amount);
+        QCOMPARE(item.amountNegative(), red);
+        QCOMPARE(item.scoreText(), score);
+        QCOMPARE(item.picture(), QStringLiteral("default/User/3"));
+    }
+
+    void winDialogBannerAndAutomaticReturn_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<double>("firstWin");
+        QTest::addColumn<QString>("me");
+        QTest::addColumn<int>("banner");
+        QTest::addColumn<bool>("particles");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("local") << true << 0.0 << "b" << int(GameWinDialogController::Victory) << false << 40;
+        QTest::newRow("online winner") << false << 90.0 << "a" << int(GameWinDialogController::Win) << true << 30;
+        QTest::newRow("online loser") << false << 90.0 << "b" << int(GameWinDialogController::Lose) << false << 30;
+        QTest::newRow("online, nothing won") << false << 0.0 << "a" << int(GameWinDialogController::Win) << true << 40;
+    }
+    void winDialogBannerAndAutomaticReturn()
+    {
+        QFETCH(bool, local);
+        QFETCH(double, firstWin);
+        QFETCH(QString, me);
+        QFETCH(int, banner);
+        QFETCH(bool, particles);
+        QFETCH(int, seconds);
+        GameWinDialogController dialog;
+        dialog.setMyUserId(me);
+        int back = 0;
+        dialog.InitDialog({row(QStringLiteral("a"), 1, firstWin), row(QStringLiteral("b"), 2, 0)}, [&] { ++back; },
+                          GameMode::CLASSIC, local);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.items().size(), 2);
+        QCOMPARE(dialog.myRank(), me == QLatin1String("a") ? 1 : 2);
+        QCOMPARE(dialog.banner(), banner);
+        QCOMPARE(dialog.particlesPlaying(), particles);
+        QCOMPARE(dialog.secondsLeft(), seconds);
+        m_clock->advance(seconds - 0.01);
+        QCOMPARE(back, 0);
+        QCOMPARE(dialog.bannerScale(), 1.0);
+        m_clock->advance(0.02);
+        QCOMPARE(back, 1);
+        QVERIFY(!dialog.particlesPlaying());
+        m_clock->advance(60);
+        QCOMPARE(back, 1);
+
+        // Shown again, the rows are replaced and the count starts over.
+        dialog.InitDialog({row(QStringLiteral("c"), 1, 0)}, [&] { back += 10; }, GameMode::CLASSIC, local);
+        QCOMPARE(dialog.items().size(), 1);
+        dialog.backToLobby();
+        QCOMPARE(back, 11);
+        m_clock->advance(60);
+        QCOMPARE(back, 11);
+    }
+
+    void playAgainMarksTheStoredTableSearching()
+    {
+        QTemporaryDir dir;
+        PreferenceStore::Options options;
+        options.settingsPath = dir.filePath(QStringLiteral("p.ini"));
+        options.keys.keyFilePath = dir.filePath(QStringLiteral("p.key"));
+        options.keys.useKeychain = false;
+        PreferenceStore store(options);
+        PreferenceManager::setStore(&store);
+        TableInfoModel table;
+        table.gameType = GameType::ONLINE;
+        table.BetAmount = 10;
+        table.RoomName = QStringLiteral("pattern");
+        PreferenceManager::SetTableInfo(table);
+
+        GameWinDialogController dialog;
+        QSignalSpy again(&dialog, &GameWinDialogController::playAgainRequested);
+        dialog.InitDialog({row(QStringLiteral("a"), 1, 5)}, [] {}, GameMode::CLASSIC, false);
+        dialog.playAgain();
+        QCOMPARE(again.count(), 1);
+        TableInfoModel expected = table;
+        expected.IsSearchingEnable = true;
+        QCOMPARE(*PreferenceManager::GetTableInfo(), expected);
+        PreferenceManager::setStore(nullptr);
+    }
+
+    void menuLeavesLocalTablesAndAsksOnOnlineOnes()
+    {
+        GameMenuController menu;
+        ExitConfirmation confirm;
+        connect(&menu, &GameMenuController::confirmLeaveRequested, &confirm, &ExitConfirmation::Show);
+        QSignalSpy leave(&menu, &GameMenuController::leaveRequested);
+        QSignalSpy accepted(&confirm, &ExitConfirmation::accepted);
+
+        menu.Show(GameType::LOCAL);
+        menu.exit();
+        QCOMPARE(leave.count(), 1);
+        QVERIFY(!menu.isVisible());
+
+        menu.Show(GameType::PRIVATE);
+        menu.exit();
+        QCOMPARE(leave.count(), 1);
+        QVERIFY(confirm.isVisible());
+        QCOMPARE(confirm.title(), QStringLiteral("Exit to Lobby"));
+        QCOMPARE(confirm.message(), QStringLiteral("Are you sure you want to leave the game?"));
+        confirm.no();
+        QVERIFY(!confirm.isVisible());
+        QCOMPARE(accepted.count(), 0);
+        menu.Show(GameType::ONLINE);
+        menu.exit();
+        confirm.yes();
+        QCOMPARE(accepted.count(), 1);
+
+        QSignalSpy rules(&menu, &GameMenuController::gameRulesRequested);
+        menu.Show(GameType::COMPUTER);
+        menu.gameRules();
+        QCOMPARE(rules.count(), 1);
+        QVERIFY(!menu.isVisible());
+    }
+
+    void countdownShowsThreeTwoOneThenTheWords()
+    {
+        GameStartController countdown;
+        QList<QPair<double, int>> numbers;
+        connect(&countdown, &GameStartController::numberChanged, this,
+                [&] { numbers.append({m_clock->now(), countdown.number()}); });
+        QSignalSpy finished(&countdown, &GameStartController::finished);
+        countdown.Start();
+        QVERIFY(countdown.isVisible());
+        m_clock->advance(0.45);
+        QVERIFY(countdown.numberOpacity() < 1 && countdown.numberOpacity() > 0.8);
+        m_clock->advance(0.44);
+        QVERIFY(qAbs(countdown.numberOpacity() - 0.2) < 0.05);
+        QVERIFY(qAbs(countdown.numberScaleX() - 0.7) < 0.01 && qAbs(countdown.numberScaleY() - 0.5) < 0.01);
+        m_clock->advance(2.2);
+        QVERIFY(countdown.wordsVisible());
+        m_clock->advance(3.0);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!countdown.isVisible());
+        QCOMPARE(numbers.size(), 4);
+        const QList<int> shown{numbers[0].second, numbers[1].second, numbers[2].second, numbers[3].second};
+        QCOMPARE(shown, (QList<int>{3, 2, 1, 0}));
+        QVERIFY(qAbs(numbers[1].first - 0.9) < 1e-9 && qAbs(numbers[2].first - 1.8) < 1e-9);
+        QVERIFY(qAbs(numbers[3].first - 2.9) < 1e-9);
+        QCOMPARE(m_clock->frameObserverCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGameComponents)
+#include "tst_game_components.moc"

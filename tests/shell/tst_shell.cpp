@@ -1,0 +1,142 @@
+#include "platform/services/Vibrator.h"
+#include "services/core/ApplicationManager.h"
+#include "services/core/SceneManager.h"
+#include "services/core/UIScaleManager.h"
+#include "services/preferences/Constant.h"
+#include "services/preferences/PreferenceManager.h"
+#include "shell/AppContext.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ludo;
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    AppContext::Options options() const
+    {
+        AppContext::Options o;
+        o.driver = Scheduler::Driver::Manual;
+        o.settingsFile = dir.filePath(QString("prefs-%1.ini").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        o.dataDirectory = dir.path();
+        o.useKeychain = false;
+        o.audio = false;
+        return o;
+    }
+
+private Q_SLOTS:
+    void compositionRootPublishesEachLongLivedObject()
+    {
+        {
+            AppContext context(options());
+            QCOMPARE(ApplicationManager::Instance(), &context.application());
+            QCOMPARE(SceneManager::Instance(), &context.scenes());
+            QCOMPARE(UIScaleManager::Instance(), &context.uiScale());
+            QCOMPARE(Scheduler::Instance(), &context.scheduler());
+            QVERIFY(PreferenceManager::store());
+        }
+        QVERIFY(!ApplicationManager::Instance());
+        QVERIFY(!SceneManager::Instance());
+        QVERIFY(!PreferenceManager::store());
+    }
+
+    void startOpensTheStartupSceneAndAppliesDefaultsOnce()
+    {
+        AppContext context(options());
+        QSignalSpy changed(&context.scenes(), &SceneManager::activeSceneChanged);
+        context.start();
+        QCOMPARE(context.scenes().activeScene(), Constant::SCENE_SPLASH);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(PreferenceManager::GetBackgroundAudioStatus());
+        QVERIFY(PreferenceManager::GetAudioStatus());
+        QVERIFY(!PreferenceManager::GetVibrationStatus());
+        QVERIFY(PreferenceManager::GetChatStatus());
+    }
+
+    void scenesReplaceEachOtherAndUnknownNamesAreRefused()
+    {
+        AppContext context(options());
+        context.start();
+        for (const QString &scene : {Constant::SCENE_LOGIN, Constant::SCENE_LOBBY, Constant::SCENE_GAME}) {
+            QVERIFY(context.scenes().LoadScene(scene));
+            QCOMPARE(context.scenes().activeScene(), scene);
+            QVERIFY(context.scenes().activeSceneUrl().isValid());
+        }
+        QVERIFY(!context.scenes().LoadScene("_Nowhere"));
+        QCOMPARE(context.scenes().activeScene(), Constant::SCENE_GAME);
+    }
+
+    void serverScaleRatioReplacesDefaultFromFirstSceneAfterStartup()
+    {
+        AppContext context(options());
+        context.uiScale().initForScreen(1080, 2340);
+        QCOMPARE(context.uiScale().scaleFactor(), 0.7);
+        PreferenceManager::SetScaleRatio(0.5f);
+        context.start();
+        QCOMPARE(context.uiScale().scaleFactor(), 0.7); // the start-up scene keeps the default
+        context.scenes().LoadScene(Constant::SCENE_LOGIN);
+        QCOMPARE(context.uiScale().scaleFactor(), 0.5);
+    }
+
+    void defaultScaleFactors_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("1080x2340") << 1080 << 2340 << 0.7;
+        QTest::newRow("1080x1920") << 1080 << 1920 << 0.68;
+        QTest::newRow("landscape 1920x1080") << 1920 << 1080 << 0.68;
+        QTest::newRow("900 wide") << 900 << 1600 << 0.8;
+        QTest::newRow("1440x2960") << 1440 << 2960 << 0.9;
+        QTest::newRow("1440x3200") << 1440 << 3200 << 0.78;
+        QTest::newRow("480x854") << 480 << 854 << 0.31;
+        QTest::newRow("480x800") << 480 << 800 << 0.29;
+    }
+    void defaultScaleFactors()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(double, factor);
+        QCOMPARE(UIScaleManager::defaultFactor(width, height), factor);
+    }
+
+    void versionAndVibrationFollowTheSettings()
+    {
+        AppContext context(options());
+        QVERIFY(ApplicationManager::GetAppVersion().startsWith("Version "));
+        QCOMPARE(ApplicationManager::GetAppVersion(), "Version " + ApplicationManager::versionText());
+        auto *vibrator = dynamic_cast<DesktopVibrator *>(&context.vibrator());
+        QVERIFY(vibrator);
+        PreferenceManager::SetVibrationStatus(EnableStatus::DISABLE);
+        context.application().Vibrate();
+        QCOMPARE(vibrator->vibrationCount(), 0);
+        PreferenceManager::SetVibrationStatus(EnableStatus::ENABLE);
+        context.application().Vibrate();
+        QCOMPARE(vibrator->vibrationCount(), 1);
+    }
+
+    void defaultUserImagePath_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both empty") << "" << "" << "default/User/";
+        QTest::newRow("address only") << "" << "https://x/p.jpg" << "https://x/p.jpg";
+        QTest::newRow("name with extension") << "comp_1.png" << "" << "default/User/comp_1";
+        QTest::newRow("name wins") << "3" << "https://x/p.jpg" << "default/User/3";
+    }
+    void defaultUserImagePath()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, url);
+        QFETCH(QString, expected);
+        QCOMPARE(ApplicationManager::GetDefaultUserImagePath(name, url), expected);
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
