@@ -11,9 +11,9 @@
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "rest/AdminEndpoint.h"
-#include "rest/MaintenanceUpdateModel.h"
 #include "rest/Pages.h"
 #include "rest/RestEndpoint.h"
+#include "rest/StartupCheck.h"
 #include "rest/TournamentApi.h"
 #include "rpc/AccountRpcs.h"
 #include "rpc/BackendSettings.h"
@@ -196,17 +196,12 @@ int main(int argc, char **argv)
 
     ludo::Log::setEnabled(!parser.isSet(quietOption));
 
-    const ludo::config::LoadResult settings = ludo::config::SettingsFile::load(parser.value(configOption));
+    // The shared reader knows [deployment] and [server]; the backend's own sections are read here.
+    const ludo::config::LoadResult settings = ludo::config::SettingsFile::load(
+        parser.value(configOption), ludo::server::BackendSettingsFile::sectionNames());
     ludo::server::BackendSettingsResult backend = ludo::server::BackendSettingsFile::load(parser.value(configOption));
-    const QStringList ownSections = ludo::server::BackendSettingsFile::sectionNames();
-    for (const QString &warning : settings.warnings + backend.warnings) {
-        // The shared reader knows only [deployment] and [server]; the rest are read right here.
-        const bool ours = std::any_of(ownSections.cbegin(), ownSections.cend(), [&warning](const QString &name) {
-            return warning.endsWith(QStringLiteral("unknown section [%1] is ignored").arg(name));
-        });
-        if (!ours)
-            printLine(stderr, QStringLiteral("ludo-server: warning: ") + warning);
-    }
+    for (const QString &warning : settings.warnings + backend.warnings)
+        printLine(stderr, QStringLiteral("ludo-server: warning: ") + warning);
     if (!settings.ok() || !backend.ok()) {
         for (const QString &error : settings.errors + backend.errors)
             printLine(stderr, QStringLiteral("ludo-server: ") + error);
@@ -311,10 +306,10 @@ int main(int argc, char **argv)
     accountRpcs.registerWith(rpcs);
     rpcs.install(hub);
 
-    ludo::server::RpcDispatcher apiMethods(guidOf, {ludo::net::RequestType::API, QStringLiteral("Unknown user or Guid")});
+    ludo::server::RpcDispatcher apiMethods(guidOf, {ludo::RequestType::API, QStringLiteral("Unknown user or Guid")});
     lobbyRpcs.registerApiWith(apiMethods);
     ludo::server::TournamentApi tournaments(apiMethods, profiles, deployment.APIKey.trimmed(), deployment.initVector());
-    ludo::server::RestEndpoint rest(ludo::server::MaintenanceUpdateModel::fromSettings(own.startup), profiles,
+    ludo::server::RestEndpoint rest(ludo::server::startupCheckAnswer(own.startup), profiles,
                                     tournaments, tournamentPath);
     if (const QString problem = rest.install(http); !problem.isEmpty()) {
         printLine(stderr, QStringLiteral("ludo-server: ") + problem);
@@ -342,7 +337,7 @@ int main(int argc, char **argv)
                  .arg(QStringLiteral(LUDO_VERSION), database->filePath(), parser.value(configOption)));
     const int code = app.exec();
     // The dispatcher goes before the hub does.
-    hub.handlers().remove(ludo::net::RequestType::RPC);
+    hub.handlers().remove(ludo::RequestType::RPC);
     removePortFile(dataDir, bound);
     ludo::Scheduler::setInstance(nullptr);
     return code;

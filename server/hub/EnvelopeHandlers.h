@@ -22,19 +22,19 @@ struct EnvelopeContext
     bool global = false; // arrived through OnGlobalEvent rather than OnRequestEvent
 };
 
-using EnvelopeHandler = std::function<void(const EnvelopeContext &, const net::BaseDataModel &)>;
+using EnvelopeHandler = std::function<void(const EnvelopeContext &, const BaseDataModel &)>;
 
 // One handler per envelope Type (RPC, EVENT, API, GLOBAL): the layers on top of the hub register
 // here and the hub hands each decrypted envelope to the handler of its Type.
 class EnvelopeHandlers
 {
 public:
-    void set(net::RequestType type, EnvelopeHandler handler) { m_handlers.insert(type, std::move(handler)); }
-    void remove(net::RequestType type) { m_handlers.remove(type); }
-    bool has(net::RequestType type) const { return m_handlers.contains(type); }
+    void set(RequestType type, EnvelopeHandler handler) { m_handlers.insert(type, std::move(handler)); }
+    void remove(RequestType type) { m_handlers.remove(type); }
+    bool has(RequestType type) const { return m_handlers.contains(type); }
 
     // false when nobody handles that Type.
-    bool dispatch(const EnvelopeContext &context, const net::BaseDataModel &envelope) const
+    bool dispatch(const EnvelopeContext &context, const BaseDataModel &envelope) const
     {
         const auto it = m_handlers.constFind(envelope.Type);
         if (it == m_handlers.constEnd() || !*it)
@@ -44,7 +44,7 @@ public:
     }
 
 private:
-    QHash<net::RequestType, EnvelopeHandler> m_handlers;
+    QHash<RequestType, EnvelopeHandler> m_handlers;
 };
 
 } // namespace ludo::server

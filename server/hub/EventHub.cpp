@@ -18,7 +18,7 @@
 
 namespace ludo::server {
 
-namespace NC = net::NetworkConstent;
+namespace NC = NetworkConstant;
 
 namespace {
 
@@ -141,12 +141,12 @@ bool EventHub::call(const QString &connectionId, const QString &method, const QB
                                  protocol::clientCall(QString(NC::HubName), method, QJsonArray{*cipher}));
 }
 
-bool EventHub::respond(const QString &connectionId, const net::BaseDataModel &envelope)
+bool EventHub::respond(const QString &connectionId, const BaseDataModel &envelope)
 {
     return callWith(connectionId, QString(NC::EventResponse), envelope);
 }
 
-bool EventHub::respondGlobal(const QString &connectionId, const net::BaseDataModel &envelope)
+bool EventHub::respondGlobal(const QString &connectionId, const BaseDataModel &envelope)
 {
     return callWith(connectionId, QString(NC::GlobalEventResponse), envelope);
 }
@@ -169,8 +169,8 @@ int EventHub::callRoom(const QString &roomId, const QString &method, const QByte
 
 void EventHub::connectUser(const QString &connectionId, const QJsonObject &payload)
 {
-    const auto actor = json::fromObject<net::Actor>(payload);
-    net::LobbyInfo answer;
+    const auto actor = json::fromObject<Actor>(payload);
+    LobbyInfo answer;
     const QString bound = m_users.value(connectionId);
     if (!bound.isEmpty() && bound != actor.UserId) {
         // A connection stays the user it proved to be first.
@@ -202,7 +202,7 @@ void EventHub::joinRoom(const QString &connectionId, const QJsonObject &payload,
     request.roomId = textOf(payload, NC::RoomId);
     request.plugin = textOf(payload, NC::PluginName);
 
-    net::RoomInfo failed;
+    RoomInfo failed;
     failed.LobbyId = request.lobbyId;
     failed.RoomId = request.roomId;
     const auto refuse = [&](const QString &why, const QString &answerMethod = QString(NC::OnRoomJoinFailed)) {
@@ -214,16 +214,16 @@ void EventHub::joinRoom(const QString &connectionId, const QJsonObject &payload,
     const QString methodText = textOf(payload, NC::Method);
     bool numeric = false;
     const int code = methodText.toInt(&numeric);
-    if (rejoinOnly && (methodText.isEmpty() || code == int(net::Methods::ReJoinRoom))) {
-        request.method = net::Methods::ReJoinRoom;
-    } else if (!rejoinOnly && numeric && code >= int(net::Methods::JoinOrCreateRoom) &&
-               code <= int(net::Methods::SwitchRoom)) {
-        request.method = net::Methods(code);
+    if (rejoinOnly && (methodText.isEmpty() || code == int(Methods::ReJoinRoom))) {
+        request.method = Methods::ReJoinRoom;
+    } else if (!rejoinOnly && numeric && code >= int(Methods::JoinOrCreateRoom) &&
+               code <= int(Methods::SwitchRoom)) {
+        request.method = Methods(code);
     } else {
         return refuse(QStringLiteral("Unknown join method"));
     }
     const QString switchAnswer = QString(NC::OnSwitchRoom);
-    const bool switching = request.method == net::Methods::SwitchRoom;
+    const bool switching = request.method == Methods::SwitchRoom;
     const QString failureAnswer = switching ? switchAnswer : QString(NC::OnRoomJoinFailed);
     if (switching) {
         // A refused switch names no room: the caller stays where it was.
@@ -244,7 +244,7 @@ void EventHub::joinRoom(const QString &connectionId, const QJsonObject &payload,
     }
     const QString options = textOf(payload, NC::RoomOption);
     if (!options.isEmpty()) {
-        const auto parsed = json::read<net::RoomOptions>(options.toUtf8());
+        const auto parsed = json::read<RoomOptions>(options.toUtf8());
         if (!parsed)
             return refuse(QStringLiteral("roomOptions is not a JSON object"), failureAnswer);
         request.options = *parsed;
@@ -253,7 +253,7 @@ void EventHub::joinRoom(const QString &connectionId, const QJsonObject &payload,
     const RoomDirectory::JoinOutcome outcome = m_rooms.join(userId, connectionId, request);
     if (!outcome.ok)
         return refuse(outcome.message, failureAnswer);
-    net::RoomInfo joined;
+    RoomInfo joined;
     joined.Msg = outcome.message;
     joined.LobbyId = outcome.lobbyId;
     joined.RoomId = outcome.roomId;
@@ -263,7 +263,7 @@ void EventHub::joinRoom(const QString &connectionId, const QJsonObject &payload,
 
 void EventHub::leaveRoom(const QString &connectionId, const QJsonObject &payload)
 {
-    net::RoomInfo answer;
+    RoomInfo answer;
     answer.LobbyId = textOf(payload, NC::LobbyId);
     answer.RoomId = textOf(payload, NC::RoomId);
     const QString userId = m_users.value(connectionId);
@@ -285,7 +285,7 @@ void EventHub::leaveRoom(const QString &connectionId, const QJsonObject &payload
 
 void EventHub::publicBroadcast(const QString &connectionId, const QJsonObject &payload)
 {
-    net::BroadcastDataModel message = json::fromObject<net::BroadcastDataModel>(payload);
+    BroadcastDataModel message = json::fromObject<BroadcastDataModel>(payload);
     const QString userId = m_users.value(connectionId);
     if (userId.isEmpty() || !m_rooms.isActiveMember(message.RoomId, userId, connectionId)) {
         LUDO_LOG(QStringLiteral("hub::%1::broadcast to room %2 dropped: not a member").arg(connectionId, message.RoomId.left(64)));
@@ -312,9 +312,9 @@ void EventHub::publicBroadcast(const QString &connectionId, const QJsonObject &p
 
 void EventHub::envelope(const QString &connectionId, const QJsonObject &payload, bool global)
 {
-    const net::BaseDataModel request = json::fromObject<net::BaseDataModel>(payload);
+    const BaseDataModel request = json::fromObject<BaseDataModel>(payload);
     const EnvelopeContext context{*this, connectionId, m_users.value(connectionId), global};
-    if (request.Type == net::RequestType::EVENT &&
+    if (request.Type == RequestType::EVENT &&
         (context.userId.isEmpty() || !m_rooms.isActiveMember(request.RoomId, context.userId, connectionId))) {
         LUDO_LOG(QStringLiteral("hub::%1::table event %2 for room %3 dropped: not a member")
                      .arg(connectionId, request.Method.left(64), request.RoomId.left(64)));
@@ -323,11 +323,11 @@ void EventHub::envelope(const QString &connectionId, const QJsonObject &payload,
     if (m_handlers.dispatch(context, request))
         return;
     LUDO_LOG(QStringLiteral("hub::%1::no handler for %2 %3")
-                 .arg(connectionId, QString::fromLatin1(QMetaEnum::fromType<net::RequestType>().valueToKey(int(request.Type))),
+                 .arg(connectionId, QString::fromLatin1(QMetaEnum::fromType<RequestType>().valueToKey(int(request.Type))),
                       request.Method.left(64)));
-    if (request.Type == net::RequestType::RPC || request.Type == net::RequestType::API) {
+    if (request.Type == RequestType::RPC || request.Type == RequestType::API) {
         // A caller of an RPC waits for its answer; tell it there will be none.
-        net::BaseDataModel answer;
+        BaseDataModel answer;
         answer.Type = request.Type;
         answer.RoomId = request.RoomId;
         answer.LobbyId = request.LobbyId;

@@ -52,8 +52,8 @@ public:
         return call(connectionId, method, json::write(record));
     }
     // An envelope to one connection as "EventResponse" (or "GlobalEventResponse").
-    bool respond(const QString &connectionId, const net::BaseDataModel &envelope);
-    bool respondGlobal(const QString &connectionId, const net::BaseDataModel &envelope);
+    bool respond(const QString &connectionId, const BaseDataModel &envelope);
+    bool respondGlobal(const QString &connectionId, const BaseDataModel &envelope);
     // The same call to every connection of a user, or of a room's active members; the count reached.
     int callUser(const QString &userId, const QString &method, const QByteArray &json);
     int callRoom(const QString &roomId, const QString &method, const QByteArray &json);

@@ -114,7 +114,7 @@ RoomDirectory::Room &RoomDirectory::createRoom(const QString &lobbyId, const QSt
     room->lobbyId = lobbyId;
     room->plugin = request.plugin;
     room->isPublic = request.isPublic;
-    const net::RoomOptions &o = request.options;
+    const RoomOptions &o = request.options;
     room->maxPlayers = o.MaxPlayers <= 0 ? DefaultMaxPlayers : clamp(o.MaxPlayers, 1, MaxPlayersLimit);
     room->playerTtl = clamp(o.PlayerTtl, 0, TtlLimit);
     room->emptyRoomTtl = clamp(o.EmptyRoomTtl, 0, TtlLimit);
@@ -190,7 +190,7 @@ RoomDirectory::JoinOutcome RoomDirectory::join(const QString &userId, const QStr
     const QMap<QString, QString> properties = textMap(request.options.PlayerProperties);
 
     switch (request.method) {
-    case net::Methods::JoinOrCreateRoom: {
+    case Methods::JoinOrCreateRoom: {
         const QString lobby = lobbyId(request.lobbyName);
         if (!request.roomName.isEmpty()) {
             if (Room *existing = findByName(lobby, request.roomName)) {
@@ -204,7 +204,7 @@ RoomDirectory::JoinOutcome RoomDirectory::join(const QString &userId, const QStr
         outcome.created = outcome.ok;
         return outcome;
     }
-    case net::Methods::JoinRandomRoom: {
+    case Methods::JoinRandomRoom: {
         const QString lobby = lobbyId(request.lobbyName);
         Room *free = nullptr;
         for (const QString &id : m_lobbies[lobby].roomIds) {
@@ -220,7 +220,7 @@ RoomDirectory::JoinOutcome RoomDirectory::join(const QString &userId, const QStr
             return failed(QStringLiteral("No open room with a free seat in this lobby"));
         return enter(*free, userId, connectionId, properties, false);
     }
-    case net::Methods::JoinRoom: {
+    case Methods::JoinRoom: {
         if (request.roomId.isEmpty() && request.roomName.isEmpty())
             return failed(QStringLiteral("Name the room to join"));
         Room *r = target();
@@ -230,13 +230,13 @@ RoomDirectory::JoinOutcome RoomDirectory::join(const QString &userId, const QStr
             return failed(QStringLiteral("The room runs another plugin"));
         return enter(*r, userId, connectionId, properties, false);
     }
-    case net::Methods::ReJoinRoom: {
+    case Methods::ReJoinRoom: {
         Room *r = request.roomId.isEmpty() ? nullptr : target();
         if (!r)
             return failed(QStringLiteral("Room not found"));
         return enter(*r, userId, connectionId, properties, true);
     }
-    case net::Methods::SwitchRoom: {
+    case Methods::SwitchRoom: {
         if (request.roomId.isEmpty() && request.roomName.isEmpty())
             return failed(QStringLiteral("Name the room to switch to"));
         Room *r = target();

@@ -64,14 +64,14 @@ public:
 
     struct JoinRequest
     {
-        net::Methods method = net::Methods::JoinOrCreateRoom;
+        Methods method = Methods::JoinOrCreateRoom;
         QString lobbyName;
         QString lobbyId;
         QString roomName;
         QString roomId;
         QString plugin;
         bool isPublic = true;
-        net::RoomOptions options;
+        RoomOptions options;
     };
 
     struct JoinOutcome

@@ -4,7 +4,7 @@
 
 #include "platform/json/Json.h"
 #include "platform/Log.h"
-#include "rpc/RpcNames.h"
+#include "records/RpcNames.h"
 #include "rpc/RpcPush.h"
 #include "store/WalletStore.h"
 
@@ -84,10 +84,10 @@ AdminEndpoint::Outcome AdminEndpoint::handle(const QHostAddress &peer, const QBy
     int reached = 0;
     QString done;
     bool credited = false;
-    if (kind == RpcNames::Logout) {
+    if (kind == RPC::LOGOUT) {
         reached = m_push.logout(userId, command->value(QLatin1String("Message")).toString().left(500));
         done = QStringLiteral("Logout sent");
-    } else if (kind == RpcNames::BannerList) {
+    } else if (kind == RPC::BANNER_LIST) {
         QList<BannerDataModel> banners = m_defaultBanners;
         const QJsonValue given = command->value(QLatin1String("Banners"));
         if (!given.isUndefined()) {
@@ -99,7 +99,7 @@ AdminEndpoint::Outcome AdminEndpoint::handle(const QHostAddress &peer, const QBy
         }
         reached = m_push.banners(userId, banners);
         done = QStringLiteral("Banners sent");
-    } else if (kind == RpcNames::GetUserCoinBalance || kind == QLatin1String("balance")) {
+    } else if (kind == RPC::GET_USER_COIN_BALANCE || kind == QLatin1String("balance")) {
         const QJsonValue credit = command->value(QLatin1String("Credit"));
         if (!credit.isUndefined()) {
             const auto paise = credit.isDouble() ? WalletStore::paiseFromRupees(credit.toDouble()) : std::nullopt;

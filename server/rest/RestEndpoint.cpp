@@ -1,8 +1,8 @@
 #include "rest/RestEndpoint.h"
 
+#include "records/RpcResponseModel.h"
 #include "rest/FormBody.h"
 #include "rest/HttpReply.h"
-#include "rest/RpcResponseModel.h"
 #include "rest/TournamentApi.h"
 
 #include "platform/json/Json.h"

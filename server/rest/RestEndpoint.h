@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rest/MaintenanceUpdateModel.h"
+#include "records/StartupRecords.h"
 
 #include <QString>
 #include <QStringList>

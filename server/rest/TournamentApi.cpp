@@ -1,7 +1,6 @@
 #include "rest/TournamentApi.h"
 
-#include "rest/ApiDataModel.h"
-#include "rest/RpcResponseModel.h"
+#include "records/RpcResponseModel.h"
 
 #include "platform/cipher/Encrypt.h"
 #include "platform/json/Json.h"
@@ -48,7 +47,7 @@ TournamentApi::Answer TournamentApi::sealed(const QByteArray &envelopeJson) cons
 
 TournamentApi::Answer TournamentApi::handle(const QHash<QString, QString> &form) const
 {
-    const auto field = form.constFind(QString(net::NetworkConstent::Data));
+    const auto field = form.constFind(QString(NetworkConstant::Data));
     if (field == form.constEnd() || field->isEmpty())
         return refuse(QStringLiteral("The post carries no Data field"));
     if (field->size() > MaxCipherLength)
@@ -59,12 +58,12 @@ TournamentApi::Answer TournamentApi::handle(const QHash<QString, QString> &form)
 
     const auto object = json::parseObject(plain->toUtf8());
     if (!object) {
-        net::BaseDataModel failure;
-        failure.Type = net::RequestType::API;
+        BaseDataModel failure;
+        failure.Type = RequestType::API;
         failure.Message = QStringLiteral("The request is not a JSON object");
         return sealed(json::write(failure));
     }
-    const net::BaseDataModel request = json::fromObject<net::BaseDataModel>(*object);
+    const BaseDataModel request = json::fromObject<BaseDataModel>(*object);
 
     // The pair must match: a UserId alone is a claim anyone can make.
     QString provenUser;
@@ -74,7 +73,7 @@ TournamentApi::Answer TournamentApi::handle(const QHash<QString, QString> &form)
     if (m_profiles.verifyGuid(userId, data.value(QLatin1String("Guid")).toString()))
         provenUser = userId;
 
-    const net::BaseDataModel answer = m_methods.answer(QString(), provenUser, request);
+    const BaseDataModel answer = m_methods.answer(QString(), provenUser, request);
     LUDO_LOG(QStringLiteral("api::%1 for %2: %3")
                  .arg(request.Method.left(64), provenUser.isEmpty() ? QStringLiteral("nobody") : provenUser,
                       answer.Status ? QStringLiteral("ok") : answer.Message));

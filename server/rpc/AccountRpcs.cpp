@@ -1,7 +1,7 @@
 #include "rpc/AccountRpcs.h"
 
+#include "records/RpcNames.h"
 #include "rpc/RpcDispatcher.h"
-#include "rpc/RpcNames.h"
 
 #include "store/ProfileStore.h"
 #include "store/WalletStore.h"
@@ -32,14 +32,14 @@ QString AccountRpcs::moneyText(qint64 paise)
 
 void AccountRpcs::registerWith(RpcDispatcher &dispatcher)
 {
-    dispatcher.add(RpcNames::GetProfile, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
+    dispatcher.add(RPC::GET_PROFILE, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
         const auto p = profile(call.userId);
         if (!p)
             return RpcReply::fail(QStringLiteral("Unknown user"));
         // A closed account is still answered with its record: the client ends the session on it.
         return RpcReply::record(*p, p->IsActive ? QString() : QStringLiteral("This account has been closed"));
     });
-    dispatcher.add(RpcNames::GetUserCoinBalance, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
+    dispatcher.add(RPC::GET_USER_COIN_BALANCE, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
         const auto b = balance(call.userId);
         return b ? RpcReply::record(*b) : RpcReply::fail(QStringLiteral("Unknown user"));
     });

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "records/WalletRecords.h"
 #include "rpc/BackendSettings.h"
-#include "rpc/UserCoinBalanceResModel.h"
 
 #include "records/UserProfileModel.h"
 

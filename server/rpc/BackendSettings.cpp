@@ -1,64 +1,15 @@
 #include "rpc/BackendSettings.h"
 
-#include <QFile>
-#include <QMetaProperty>
-#include <QSet>
+#include "platform/config/IniSections.h"
 
-#include <cmath>
+#include <QMetaProperty>
+
 
 namespace ludo::server {
 
 namespace {
 
 constexpr QLatin1StringView Origin{"{origin}"};
-
-QString unquote(QString value)
-{
-    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-        return value.mid(1, value.size() - 2);
-    return value;
-}
-
-// Converts one text to the property's type; an empty text on success, else the reason.
-QString assign(void *gadget, const QMetaProperty &property, const QString &text)
-{
-    switch (property.metaType().id()) {
-    case QMetaType::QString:
-        property.writeOnGadget(gadget, text);
-        return {};
-    case QMetaType::Bool: {
-        const QString t = text.toLower();
-        const bool yes = t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("yes");
-        const bool no = t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("no");
-        if (!yes && !no)
-            return QStringLiteral("expects true or false");
-        property.writeOnGadget(gadget, yes);
-        return {};
-    }
-    case QMetaType::Int: {
-        bool ok = false;
-        const int value = text.toInt(&ok, 10);
-        if (!ok)
-            return QStringLiteral("expects a whole number");
-        property.writeOnGadget(gadget, value);
-        return {};
-    }
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        if (!ok || !std::isfinite(value))
-            return QStringLiteral("expects a number");
-        if (property.metaType().id() == QMetaType::Float)
-            property.writeOnGadget(gadget, float(value));
-        else
-            property.writeOnGadget(gadget, value);
-        return {};
-    }
-    default:
-        return QStringLiteral("has a type this reader does not know");
-    }
-}
 
 void resolveTexts(void *gadget, const QMetaObject &meta, const QString &origin)
 {
@@ -145,65 +96,18 @@ BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const Q
 {
     BackendSettingsResult result;
     BackendSettings &s = result.settings;
-    struct Section
-    {
-        QString name;
-        void *gadget;
-        const QMetaObject *meta;
-        QSet<QString> seen;
+    const QList<config::IniSection> sections = {
+        {QStringLiteral("contact"), &s.contact, &ContactModel::staticMetaObject},
+        {QStringLiteral("startup"), &s.startup, &StartupSettings::staticMetaObject},
+        {QStringLiteral("lobby"), &s.lobby, &LobbyGames::staticMetaObject},
+        {QStringLiteral("wallet"), &s.wallet, &WalletSettings::staticMetaObject},
+        {QStringLiteral("admin"), &s.admin, &AdminSettings::staticMetaObject},
     };
-    Section sections[] = {
-        {QStringLiteral("contact"), &s.contact, &ContactModel::staticMetaObject, {}},
-        {QStringLiteral("startup"), &s.startup, &StartupSettings::staticMetaObject, {}},
-        {QStringLiteral("lobby"), &s.lobby, &LobbyGames::staticMetaObject, {}},
-        {QStringLiteral("wallet"), &s.wallet, &WalletSettings::staticMetaObject, {}},
-        {QStringLiteral("admin"), &s.admin, &AdminSettings::staticMetaObject, {}},
-    };
-    Section *current = nullptr;
-    const auto where = [&origin](int line) { return QStringLiteral("%1:%2: ").arg(origin).arg(line); };
-
-    const QList<QByteArray> lines = text.split('\n');
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = QString::fromUtf8(lines[i]).trimmed();
-        if (i == 0 && line.startsWith(QChar(0xFEFF)))
-            line.remove(0, 1);
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            // Malformed headers and the other sections are the shared reader's to report.
-            current = nullptr;
-            if (!line.endsWith(QLatin1Char(']')))
-                continue;
-            const QString name = line.mid(1, line.size() - 2).trimmed();
-            for (Section &section : sections) {
-                if (section.name == name)
-                    current = &section;
-            }
-            continue;
-        }
-        if (!current)
-            continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0) {
-            result.errors << where(i + 1) + QStringLiteral("expected key = value");
-            continue;
-        }
-        const QString key = line.left(eq).trimmed();
-        const QString value = unquote(line.mid(eq + 1).trimmed());
-        const int index = current->meta->indexOfProperty(key.toUtf8().constData());
-        if (index < current->meta->propertyOffset()) {
-            result.warnings << where(i + 1) + QStringLiteral("unknown key %1 in [%2] is ignored").arg(key, current->name);
-            continue;
-        }
-        if (current->seen.contains(key)) {
-            result.errors << where(i + 1) + QStringLiteral("%1 is given twice").arg(key);
-            continue;
-        }
-        current->seen.insert(key);
-        const QString problem = assign(current->gadget, current->meta->property(index), value);
-        if (!problem.isEmpty())
-            result.errors << where(i + 1) + QStringLiteral("%1 %2").arg(key, problem);
-    }
+    // The shared reader of [deployment] and [server] reports the file's layout; this one reads only
+    // the backend's own sections.
+    const config::IniOutcome read = config::readIniSections(text, origin, sections, config::IniLayout::Skip);
+    result.errors = read.errors;
+    result.warnings = read.warnings;
     for (const QString &error : validate(s))
         result.errors << origin + QStringLiteral(": ") + error;
     return result;
@@ -211,17 +115,10 @@ BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const Q
 
 BackendSettingsResult BackendSettingsFile::load(const QString &path)
 {
-    QFile file(path);
     BackendSettingsResult result;
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.errors << QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString());
-        return result;
-    }
-    if (file.size() > (1 << 20)) {
-        result.errors << QStringLiteral("%1: is larger than a settings file can be").arg(path);
-        return result;
-    }
-    return parse(file.readAll(), path);
+    if (const std::optional<QByteArray> text = config::readSettingsFile(path, result.errors))
+        return parse(*text, path);
+    return result;
 }
 
 } // namespace ludo::server

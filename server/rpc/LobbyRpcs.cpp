@@ -1,8 +1,8 @@
 #include "rpc/LobbyRpcs.h"
 
+#include "records/RpcNames.h"
 #include "rpc/RoomIndex.h"
 #include "rpc/RpcDispatcher.h"
-#include "rpc/RpcNames.h"
 
 namespace ludo::server {
 
@@ -11,16 +11,16 @@ LobbyRpcs::LobbyRpcs(ContactModel contact, RoomIndex &rooms) : m_contact(std::mo
 void LobbyRpcs::registerWith(RpcDispatcher &dispatcher)
 {
     // Asked at start-up, before anyone has signed in.
-    dispatcher.add(RpcNames::GetContactUsData, RpcDispatcher::Scope::Anyone,
+    dispatcher.add(RPC::GET_CONTACT_US_DATA, RpcDispatcher::Scope::Anyone,
                    [this](const RpcCall &) { return RpcReply::record(m_contact); });
-    dispatcher.add(RpcNames::GetOnlinePlayers, RpcDispatcher::Scope::Anyone,
+    dispatcher.add(RPC::GET_ONLINE_PLAYERS, RpcDispatcher::Scope::Anyone,
                    [this](const RpcCall &) { return RpcReply::record(m_rooms.onlinePlayers()); });
     registerApiWith(dispatcher);
 }
 
 void LobbyRpcs::registerApiWith(RpcDispatcher &dispatcher)
 {
-    dispatcher.add(RpcNames::CurrentGame, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
+    dispatcher.add(RPC::CURRENT_GAME, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
         // No game is an answer, not a failure: an empty RoomId tells the client there is nothing to resume.
         const auto game = m_rooms.currentGame(call.userId);
         return game ? RpcReply::record(*game) : RpcReply::record(CurrentGameDataModel{}, QStringLiteral("No running game"));

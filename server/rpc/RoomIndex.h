@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/CurrentGameDataModel.h" // shared with the client (ludo_net_records)
-#include "rpc/OnlinePlayers.h"
+#include "records/LobbyRecords.h"
 
 #include "records/TableInfoModel.h"
 
@@ -11,8 +11,6 @@
 #include <optional>
 
 namespace ludo::server {
-
-using net::CurrentGameDataModel;
 
 class RoomDirectory;
 

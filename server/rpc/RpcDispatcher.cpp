@@ -60,10 +60,10 @@ void RpcDispatcher::add(const QString &name, Scope scope, Handler handler)
     m_handlers.insert(name.toLower(), Entry{scope, std::move(handler)});
 }
 
-net::BaseDataModel RpcDispatcher::answer(const QString &connectionId, const QString &userId,
-                                         const net::BaseDataModel &request) const
+BaseDataModel RpcDispatcher::answer(const QString &connectionId, const QString &userId,
+                                         const BaseDataModel &request) const
 {
-    net::BaseDataModel out;
+    BaseDataModel out;
     out.Type = m_options.answerType;
     out.RoomId = request.RoomId;
     out.LobbyId = request.LobbyId;
@@ -115,7 +115,7 @@ net::BaseDataModel RpcDispatcher::answer(const QString &connectionId, const QStr
 
 void RpcDispatcher::install(EventHub &hub)
 {
-    hub.handlers().set(net::RequestType::RPC, [this](const EnvelopeContext &context, const net::BaseDataModel &request) {
+    hub.handlers().set(RequestType::RPC, [this](const EnvelopeContext &context, const BaseDataModel &request) {
         context.hub.respond(context.connectionId, answer(context.connectionId, context.userId, request));
     });
 }

@@ -21,7 +21,7 @@ struct RpcCall
 {
     QString connectionId; // empty when the request came over HTTP
     QString userId;
-    net::BaseDataModel request;
+    BaseDataModel request;
     QJsonObject data;
 };
 
@@ -52,7 +52,7 @@ public:
 
     struct Options
     {
-        net::RequestType answerType = net::RequestType::RPC;
+        RequestType answerType = RequestType::RPC;
         QString unprovenMessage = QStringLiteral("Please sign in first");
     };
 
@@ -66,8 +66,8 @@ public:
 
     // The answer to one request: the options' answer Type; the request's Method, RoomId, LobbyId
     // and ActionCode; the handler's Status, Message and Data.
-    net::BaseDataModel answer(const QString &connectionId, const QString &userId,
-                              const net::BaseDataModel &request) const;
+    BaseDataModel answer(const QString &connectionId, const QString &userId,
+                              const BaseDataModel &request) const;
 
     // Answers the hub's RPC envelopes on the connection they came from.
     void install(EventHub &hub);

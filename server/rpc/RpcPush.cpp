@@ -1,7 +1,7 @@
 #include "rpc/RpcPush.h"
 
+#include "records/RpcNames.h"
 #include "rpc/AccountRpcs.h"
-#include "rpc/RpcNames.h"
 
 #include "hub/EventHub.h"
 #include "platform/json/Json.h"
@@ -19,14 +19,14 @@ bool RpcPush::isConnected(const QString &userId) const { return !userId.isEmpty(
 
 int RpcPush::push(const QString &userId, const QString &method, const QString &message, const QJsonValue &data)
 {
-    net::BaseDataModel envelope;
-    envelope.Type = net::RequestType::RPC;
+    BaseDataModel envelope;
+    envelope.Type = RequestType::RPC;
     envelope.Method = method;
     envelope.Status = true;
     envelope.Message = message;
     envelope.Data = data;
     const int reached = userId.isEmpty() ? 0
-                                         : m_hub.callUser(userId, QString(net::NetworkConstent::EventResponse),
+                                         : m_hub.callUser(userId, QString(NetworkConstant::EventResponse),
                                                           json::write(envelope));
     LUDO_LOG(QStringLiteral("rpc::push %1 to %2 reached %3 connections").arg(method, userId).arg(reached));
     return reached;
@@ -35,12 +35,12 @@ int RpcPush::push(const QString &userId, const QString &method, const QString &m
 int RpcPush::logout(const QString &userId, const QString &message)
 {
     const QString text = message.isEmpty() ? QStringLiteral("You have been signed out") : message;
-    return push(userId, RpcNames::Logout, text, QJsonValue(text));
+    return push(userId, RPC::LOGOUT, text, QJsonValue(text));
 }
 
 int RpcPush::banners(const QString &userId, const QList<BannerDataModel> &list)
 {
-    return push(userId, RpcNames::BannerList, {}, QJsonDocument::fromJson(json::writeList(list.mid(0, MaxBanners))).array());
+    return push(userId, RPC::BANNER_LIST, {}, QJsonDocument::fromJson(json::writeList(list.mid(0, MaxBanners))).array());
 }
 
 std::optional<int> RpcPush::balance(const QString &userId)
@@ -48,7 +48,7 @@ std::optional<int> RpcPush::balance(const QString &userId)
     const auto record = m_accounts.balance(userId);
     if (!record)
         return std::nullopt;
-    return push(userId, RpcNames::GetUserCoinBalance, {}, json::toObject(*record));
+    return push(userId, RPC::GET_USER_COIN_BALANCE, {}, json::toObject(*record));
 }
 
 } // namespace ludo::server

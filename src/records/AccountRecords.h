@@ -8,7 +8,7 @@
 #include <QStringList>
 
 // Requests and answers of sign-in, registration, PIN, profile and KYC.
-namespace ludo::net {
+namespace ludo {
 
 // Body of "getotp"; OTPType carries an OtpType name. Fields not set stay null.
 struct OtpReqModel
@@ -54,7 +54,7 @@ struct RegisterReqModel
     Q_PROPERTY(QString DeviceId MEMBER DeviceId)
     Q_PROPERTY(QString DeviceToken MEMBER DeviceToken)
     Q_PROPERTY(QString ReferralCode MEMBER ReferralCode)
-    Q_PROPERTY(ludo::net::rpc::REGISTER_TYPE RegisterType MEMBER RegisterType)
+    Q_PROPERTY(ludo::rpc::REGISTER_TYPE RegisterType MEMBER RegisterType)
 public:
     QString MobNo;
     QString Email;
@@ -236,17 +236,17 @@ public:
     bool operator==(const UploadMediaModel &) const = default;
 };
 
-} // namespace ludo::net
+} // namespace ludo
 
-Q_DECLARE_METATYPE(ludo::net::OtpReqModel)
-Q_DECLARE_METATYPE(ludo::net::OtpResModel)
-Q_DECLARE_METATYPE(ludo::net::RegisterReqModel)
-Q_DECLARE_METATYPE(ludo::net::RetrievePinReqModel)
-Q_DECLARE_METATYPE(ludo::net::RetrievePinResModel)
-Q_DECLARE_METATYPE(ludo::net::ChangePinReqModel)
-Q_DECLARE_METATYPE(ludo::net::ChangePinResModel)
-Q_DECLARE_METATYPE(ludo::net::EditProfileReqModel)
-Q_DECLARE_METATYPE(ludo::net::EditProfileResModel)
-Q_DECLARE_METATYPE(ludo::net::StateModel)
-Q_DECLARE_METATYPE(ludo::net::KycModel)
-Q_DECLARE_METATYPE(ludo::net::UploadMediaModel)
+Q_DECLARE_METATYPE(ludo::OtpReqModel)
+Q_DECLARE_METATYPE(ludo::OtpResModel)
+Q_DECLARE_METATYPE(ludo::RegisterReqModel)
+Q_DECLARE_METATYPE(ludo::RetrievePinReqModel)
+Q_DECLARE_METATYPE(ludo::RetrievePinResModel)
+Q_DECLARE_METATYPE(ludo::ChangePinReqModel)
+Q_DECLARE_METATYPE(ludo::ChangePinResModel)
+Q_DECLARE_METATYPE(ludo::EditProfileReqModel)
+Q_DECLARE_METATYPE(ludo::EditProfileResModel)
+Q_DECLARE_METATYPE(ludo::StateModel)
+Q_DECLARE_METATYPE(ludo::KycModel)
+Q_DECLARE_METATYPE(ludo::UploadMediaModel)

@@ -3,7 +3,7 @@
 #include <QMetaType>
 #include <QString>
 
-namespace ludo::net {
+namespace ludo {
 
 // The identity a connection claims with ConnectUser. UserToken proves it; the server never echoes
 // or logs it.
@@ -27,6 +27,6 @@ public:
     bool operator==(const Actor &) const = default;
 };
 
-} // namespace ludo::net
+} // namespace ludo
 
-Q_DECLARE_METATYPE(ludo::net::Actor)
+Q_DECLARE_METATYPE(ludo::Actor)

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace ludo::net {
+namespace ludo {
 
 // Method names of the tournament API.
 class ApiMethod
@@ -27,4 +27,4 @@ public:
     static inline QString NOTICE_PIC_URL;
 };
 
-} // namespace ludo::net
+} // namespace ludo

@@ -6,14 +6,14 @@
 #include <QMetaType>
 #include <QString>
 
-namespace ludo::net {
+namespace ludo {
 
 // The envelope of every request and answer on the hub. Type picks the receiving router; ActionCode
 // is echoed by the server so that a caller can match an answer to its request.
 struct BaseDataModel
 {
     Q_GADGET
-    Q_PROPERTY(ludo::net::RequestType Type MEMBER Type)
+    Q_PROPERTY(ludo::hub::RequestType Type MEMBER Type)
     Q_PROPERTY(QString RoomId MEMBER RoomId)
     Q_PROPERTY(QString LobbyId MEMBER LobbyId)
     Q_PROPERTY(QString Method MEMBER Method)
@@ -34,6 +34,6 @@ public:
     bool operator==(const BaseDataModel &) const = default;
 };
 
-} // namespace ludo::net
+} // namespace ludo
 
-Q_DECLARE_METATYPE(ludo::net::BaseDataModel)
+Q_DECLARE_METATYPE(ludo::BaseDataModel)

@@ -4,7 +4,7 @@
 #include <QMetaType>
 #include <QString>
 
-namespace ludo::net {
+namespace ludo {
 
 // A message to every member of a room (chat, emoji).
 struct BroadcastDataModel
@@ -23,6 +23,6 @@ public:
     bool operator==(const BroadcastDataModel &) const = default;
 };
 
-} // namespace ludo::net
+} // namespace ludo
 
-Q_DECLARE_METATYPE(ludo::net::BroadcastDataModel)
+Q_DECLARE_METATYPE(ludo::BroadcastDataModel)

@@ -5,7 +5,7 @@
 #include <QMetaType>
 #include <QString>
 
-namespace ludo::net {
+namespace ludo {
 
 // A table the user is expected at: the game still running after a sign-in ("currentgame") or the
 // tournament table just joined ("jointournament"). PluginUrl is the hub that hosts the table.
@@ -37,6 +37,6 @@ public:
     bool operator==(const CurrentGameDataModel &) const = default;
 };
 
-} // namespace ludo::net
+} // namespace ludo
 
-Q_DECLARE_METATYPE(ludo::net::CurrentGameDataModel)
+Q_DECLARE_METATYPE(ludo::CurrentGameDataModel)

@@ -4,14 +4,14 @@
 
 // Codes of the server-wide events that travel through "OnGlobalEvent" / "GlobalEventResponse", sent
 // as the decimal text of the envelope's Method.
-namespace ludo::net::session {
+namespace ludo::session {
 Q_NAMESPACE
 
 enum class GlobalEventCode : qint32 { PLAYER_SCREEN = 200, PLAYER_SCREEN_UPDATE = 2001 };
 Q_ENUM_NS(GlobalEventCode)
 
-} // namespace ludo::net::session
+} // namespace ludo::session
 
-namespace ludo::net {
+namespace ludo {
 using session::GlobalEventCode;
 }

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // The leaderboard answers.
-namespace ludo::net {
+namespace ludo {
 
 struct LeaderboardModel
 {
@@ -33,7 +33,7 @@ struct LeaderboardDataModel
     Q_GADGET
     Q_PROPERTY(QString Img MEMBER Img)
     Q_PROPERTY(QString Rules MEMBER Rules)
-    Q_PROPERTY(QList<ludo::net::LeaderboardModel> LeaderBoardData MEMBER LeaderBoardData)
+    Q_PROPERTY(QList<ludo::LeaderboardModel> LeaderBoardData MEMBER LeaderBoardData)
 public:
     QString Img;
     QString Rules;
@@ -69,7 +69,7 @@ struct LeaderBoardPrevious
     Q_GADGET
     Q_PROPERTY(QString Img MEMBER Img)
     Q_PROPERTY(QString MonthYear MEMBER MonthYear)
-    Q_PROPERTY(QList<ludo::net::LeaderboardModelPrevious> Players MEMBER Players)
+    Q_PROPERTY(QList<ludo::LeaderboardModelPrevious> Players MEMBER Players)
 public:
     QString Img;
     QString MonthYear;
@@ -84,7 +84,7 @@ struct LeaderBoardWin
     Q_PROPERTY(QString Date MEMBER Date)
     Q_PROPERTY(QString Type MEMBER Type)
     Q_PROPERTY(QString Img MEMBER Img)
-    Q_PROPERTY(QList<ludo::net::LeaderboardModel> LeaderBoardData MEMBER LeaderBoardData)
+    Q_PROPERTY(QList<ludo::LeaderboardModel> LeaderBoardData MEMBER LeaderBoardData)
 public:
     QString Date;
     QString Type;
@@ -94,10 +94,10 @@ public:
     bool operator==(const LeaderBoardWin &) const = default;
 };
 
-} // namespace ludo::net
+} // namespace ludo
 
-Q_DECLARE_METATYPE(ludo::net::LeaderboardModel)
-Q_DECLARE_METATYPE(ludo::net::LeaderboardDataModel)
-Q_DECLARE_METATYPE(ludo::net::LeaderboardModelPrevious)
-Q_DECLARE_METATYPE(ludo::net::LeaderBoardPrevious)
-Q_DECLARE_METATYPE(ludo::net::LeaderBoardWin)
+Q_DECLARE_METATYPE(ludo::LeaderboardModel)
+Q_DECLARE_METATYPE(ludo::LeaderboardDataModel)
+Q_DECLARE_METATYPE(ludo::LeaderboardModelPrevious)
+Q_DECLARE_METATYPE(ludo::LeaderBoardPrevious)
+Q_DECLARE_METATYPE(ludo::LeaderBoardWin)

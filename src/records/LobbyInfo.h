@@ -3,7 +3,7 @@
 #include <QMetaType>
 #include <QString>
 
-namespace ludo::net {
+namespace ludo {
 
 // The answer to ConnectUser, in both its success and its failure form.
 struct LobbyInfo
@@ -18,6 +18,6 @@ public:
     bool operator==(const LobbyInfo &) const = default;
 };
 
-} // namespace ludo::net
+} // namespace ludo
 
-Q_DECLARE_METATYPE(ludo::net::LobbyInfo)
+Q_DECLARE_METATYPE(ludo::LobbyInfo)

@@ -8,9 +8,9 @@
 #include <QStringList>
 
 // Requests and answers of the lobby, the table choice and the private tables.
-namespace ludo::net {
+namespace ludo {
 
-// Players online per mode, as decimal texts.
+// Players online per mode, as decimal texts; a mode nobody plays counts "0".
 struct OnlinePlayers
 {
     Q_GADGET
@@ -20,11 +20,11 @@ struct OnlinePlayers
     Q_PROPERTY(QString Turbo MEMBER Turbo)
     Q_PROPERTY(QString Tournament MEMBER Tournament)
 public:
-    QString Classic;
-    QString OneGoti;
-    QString Timer;
-    QString Turbo;
-    QString Tournament;
+    QString Classic = QStringLiteral("0");
+    QString OneGoti = QStringLiteral("0");
+    QString Timer = QStringLiteral("0");
+    QString Turbo = QStringLiteral("0");
+    QString Tournament = QStringLiteral("0");
 
     bool operator==(const OnlinePlayers &) const = default;
 };
@@ -124,8 +124,8 @@ public:
 struct GameBetDataModel
 {
     Q_GADGET
-    Q_PROPERTY(QList<ludo::net::OnlineGameBetResModel> betList MEMBER betList)
-    Q_PROPERTY(ludo::net::PlayerGameLossesInfo gameLossesInfo MEMBER gameLossesInfo)
+    Q_PROPERTY(QList<ludo::OnlineGameBetResModel> betList MEMBER betList)
+    Q_PROPERTY(ludo::PlayerGameLossesInfo gameLossesInfo MEMBER gameLossesInfo)
 public:
     QList<OnlineGameBetResModel> betList;
     PlayerGameLossesInfo gameLossesInfo;
@@ -220,19 +220,19 @@ public:
     bool operator==(const UpdateLocationModel &) const = default;
 };
 
-} // namespace ludo::net
+} // namespace ludo
 
-Q_DECLARE_METATYPE(ludo::net::OnlinePlayers)
-Q_DECLARE_METATYPE(ludo::net::NoticeModel)
-Q_DECLARE_METATYPE(ludo::net::HeadlinesDataModel)
-Q_DECLARE_METATYPE(ludo::net::GameDetails)
-Q_DECLARE_METATYPE(ludo::net::OnlineGameBetReqModel)
-Q_DECLARE_METATYPE(ludo::net::OnlineGameBetResModel)
-Q_DECLARE_METATYPE(ludo::net::PlayerGameLossesInfo)
-Q_DECLARE_METATYPE(ludo::net::GameBetDataModel)
-Q_DECLARE_METATYPE(ludo::net::CreatePvtTblReqModel)
-Q_DECLARE_METATYPE(ludo::net::CreatePvtTblResModel)
-Q_DECLARE_METATYPE(ludo::net::PvtTblInfoModel)
-Q_DECLARE_METATYPE(ludo::net::JoinPvtTblReqModel)
-Q_DECLARE_METATYPE(ludo::net::JoinPvtTblResModel)
-Q_DECLARE_METATYPE(ludo::net::UpdateLocationModel)
+Q_DECLARE_METATYPE(ludo::OnlinePlayers)
+Q_DECLARE_METATYPE(ludo::NoticeModel)
+Q_DECLARE_METATYPE(ludo::HeadlinesDataModel)
+Q_DECLARE_METATYPE(ludo::GameDetails)
+Q_DECLARE_METATYPE(ludo::OnlineGameBetReqModel)
+Q_DECLARE_METATYPE(ludo::OnlineGameBetResModel)
+Q_DECLARE_METATYPE(ludo::PlayerGameLossesInfo)
+Q_DECLARE_METATYPE(ludo::GameBetDataModel)
+Q_DECLARE_METATYPE(ludo::CreatePvtTblReqModel)
+Q_DECLARE_METATYPE(ludo::CreatePvtTblResModel)
+Q_DECLARE_METATYPE(ludo::PvtTblInfoModel)
+Q_DECLARE_METATYPE(ludo::JoinPvtTblReqModel)
+Q_DECLARE_METATYPE(ludo::JoinPvtTblResModel)
+Q_DECLARE_METATYPE(ludo::UpdateLocationModel)

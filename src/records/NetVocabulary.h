@@ -4,7 +4,7 @@
 
 // The hub's vocabulary, shared by the client and the development backend. Numbers and member names
 // are both on the wire (names in envelopes, numbers where a peer sends them), so neither may change.
-namespace ludo::net {
+namespace ludo::hub {
 Q_NAMESPACE
 
 // Which router of the receiving side gets an envelope.
@@ -25,4 +25,12 @@ Q_ENUM_NS(Hubs)
 enum class InternetState : qint32 { Connect = 0, Disconnect = 1 };
 Q_ENUM_NS(InternetState)
 
-} // namespace ludo::net
+} // namespace ludo::hub
+
+namespace ludo {
+using hub::GameJoinMode;
+using hub::Hubs;
+using hub::InternetState;
+using hub::Methods;
+using hub::RequestType;
+} // namespace ludo

@@ -4,7 +4,7 @@
 
 // The wire names of the hub: request keys, hub methods and client methods. Both ends use these, so a
 // name is spelled once.
-namespace ludo::net::NetworkConstent {
+namespace ludo::NetworkConstant {
 
 // Keys of the join, rejoin, switch and leave requests (a map of text to text).
 inline constexpr QLatin1StringView Lobby{"lobby"};
@@ -44,4 +44,4 @@ inline constexpr QLatin1StringView HubName{"Event"};
 
 inline constexpr QLatin1StringView ERROR_SERVER_ADDRESS_NOT_FOUND{"Invelid server address!"};
 
-} // namespace ludo::net::NetworkConstent
+} // namespace ludo::NetworkConstant

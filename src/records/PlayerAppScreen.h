@@ -3,7 +3,7 @@
 #include <QMetaType>
 #include <QString>
 
-namespace ludo::net {
+namespace ludo {
 
 // The payload of PLAYER_SCREEN: the server asks which screen a player is on, and the answer carries
 // the same record back with AppScreen filled in.
@@ -25,6 +25,6 @@ public:
     bool operator==(const PlayerAppScreen &) const = default;
 };
 
-} // namespace ludo::net
+} // namespace ludo
 
-Q_DECLARE_METATYPE(ludo::net::PlayerAppScreen)
+Q_DECLARE_METATYPE(ludo::PlayerAppScreen)

@@ -3,7 +3,7 @@
 #include <QMetaType>
 #include <QString>
 
-namespace ludo::net {
+namespace ludo {
 
 // A room's identity and any message about it; the answer of every room operation.
 struct RoomInfo
@@ -20,6 +20,6 @@ public:
     bool operator==(const RoomInfo &) const = default;
 };
 
-} // namespace ludo::net
+} // namespace ludo
 
-Q_DECLARE_METATYPE(ludo::net::RoomInfo)
+Q_DECLARE_METATYPE(ludo::RoomInfo)

@@ -3,7 +3,7 @@
 #include <QMetaType>
 #include <QVariantMap>
 
-namespace ludo::net {
+namespace ludo {
 
 // Room creation options. The two property maps carry texts only (nested records travel as JSON
 // text); they are QVariantMaps because the record codec writes and reads those as JSON objects.
@@ -25,6 +25,6 @@ public:
     bool operator==(const RoomOptions &) const = default;
 };
 
-} // namespace ludo::net
+} // namespace ludo
 
-Q_DECLARE_METATYPE(ludo::net::RoomOptions)
+Q_DECLARE_METATYPE(ludo::RoomOptions)

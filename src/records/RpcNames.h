@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace ludo::net {
+namespace ludo {
 
 // The RPC names, as the server knows them. "ChatMessage" and "SendEmoji" are the table's broadcast
 // methods; "shopplanlist", "getgameinfo" and "updateuserpeer" are known names no operation sends.
@@ -56,4 +56,4 @@ public:
     static inline const QString SEND_EMOJI = QStringLiteral("SendEmoji");
 };
 
-} // namespace ludo::net
+} // namespace ludo

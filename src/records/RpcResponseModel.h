@@ -4,7 +4,7 @@
 #include <QMetaType>
 #include <QString>
 
-namespace ludo::net {
+namespace ludo {
 
 // The plain JSON answer of every service call; Data is parsed into the call's own record.
 struct RpcResponseModel
@@ -36,7 +36,7 @@ public:
     bool operator==(const ApiDataModel &) const = default;
 };
 
-} // namespace ludo::net
+} // namespace ludo
 
-Q_DECLARE_METATYPE(ludo::net::RpcResponseModel)
-Q_DECLARE_METATYPE(ludo::net::ApiDataModel)
+Q_DECLARE_METATYPE(ludo::RpcResponseModel)
+Q_DECLARE_METATYPE(ludo::ApiDataModel)

@@ -3,7 +3,7 @@
 #include <QObject>
 
 // Enumerations of the RPC requests and answers; they travel by member name.
-namespace ludo::net::rpc {
+namespace ludo::rpc {
 Q_NAMESPACE
 
 enum class OtpType : qint32 { Reg = 0, Login = 1 };
@@ -26,13 +26,13 @@ Q_ENUM_NS(H_TYPE)
 enum class AccountApprovalStatus : qint32 { NONE = 0, PENDING = 1, REJECTED = 2, APPROVED = 3 };
 Q_ENUM_NS(AccountApprovalStatus)
 
-} // namespace ludo::net::rpc
+} // namespace ludo::rpc
 
-namespace ludo::net {
+namespace ludo {
 using rpc::AccountApprovalStatus;
 using rpc::H_TYPE;
 using rpc::KycStatus;
 using rpc::OtpType;
 using rpc::REGISTER_TYPE;
 using rpc::REQUEST_TYPE;
-} // namespace ludo::net
+} // namespace ludo

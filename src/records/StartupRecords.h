@@ -12,7 +12,7 @@
 #include <optional>
 
 // The start-up check and the update answer.
-namespace ludo::net {
+namespace ludo {
 
 // Present while the service is under maintenance.
 struct MaintenanceModel
@@ -67,7 +67,7 @@ struct MaintenanceUpdateModel
 {
     Q_GADGET
     Q_PROPERTY(QJsonValue MaintenanceModel MEMBER MaintenanceModel)
-    Q_PROPERTY(ludo::net::UpdateModel ActiveAppVersion MEMBER ActiveAppVersion)
+    Q_PROPERTY(ludo::UpdateModel ActiveAppVersion MEMBER ActiveAppVersion)
     Q_PROPERTY(float ScaleRatio MEMBER ScaleRatio)
     Q_PROPERTY(bool IsKycOnDeposit MEMBER IsKycOnDeposit)
     Q_PROPERTY(QString BetNotice MEMBER BetNotice)
@@ -80,11 +80,11 @@ public:
 
     // The maintenance record when there is one (the field is kept as JSON because its absence is
     // the news).
-    std::optional<ludo::net::MaintenanceModel> maintenance() const
+    std::optional<ludo::MaintenanceModel> maintenance() const
     {
         if (!MaintenanceModel.isObject())
             return std::nullopt;
-        return json::fromObject<ludo::net::MaintenanceModel>(MaintenanceModel.toObject());
+        return json::fromObject<ludo::MaintenanceModel>(MaintenanceModel.toObject());
     }
 
     bool operator==(const MaintenanceUpdateModel &) const = default;
@@ -109,9 +109,9 @@ public:
     bool operator==(const UpdateAppModel &) const = default;
 };
 
-} // namespace ludo::net
+} // namespace ludo
 
-Q_DECLARE_METATYPE(ludo::net::MaintenanceModel)
-Q_DECLARE_METATYPE(ludo::net::UpdateModel)
-Q_DECLARE_METATYPE(ludo::net::MaintenanceUpdateModel)
-Q_DECLARE_METATYPE(ludo::net::UpdateAppModel)
+Q_DECLARE_METATYPE(ludo::MaintenanceModel)
+Q_DECLARE_METATYPE(ludo::UpdateModel)
+Q_DECLARE_METATYPE(ludo::MaintenanceUpdateModel)
+Q_DECLARE_METATYPE(ludo::UpdateAppModel)

@@ -7,7 +7,7 @@
 
 // The records of the tournament API answers. Date-times stay the texts the server sent; the screens
 // parse them where they show them.
-namespace ludo::net {
+namespace ludo {
 
 // One entry of the live list.
 struct TournamentLiveDataModel
@@ -137,7 +137,7 @@ public:
 struct TournamentLeaderboardModel
 {
     Q_GADGET
-    Q_PROPERTY(QList<ludo::net::TournamentLeaderboardDataModel> LeaderboardList MEMBER LeaderboardList)
+    Q_PROPERTY(QList<ludo::TournamentLeaderboardDataModel> LeaderboardList MEMBER LeaderboardList)
     Q_PROPERTY(bool IsCompletedTournament MEMBER IsCompletedTournament)
 public:
     QList<TournamentLeaderboardDataModel> LeaderboardList;
@@ -146,11 +146,11 @@ public:
     bool operator==(const TournamentLeaderboardModel &) const = default;
 };
 
-} // namespace ludo::net
+} // namespace ludo
 
-Q_DECLARE_METATYPE(ludo::net::TournamentLiveDataModel)
-Q_DECLARE_METATYPE(ludo::net::TournamentDetailsModel)
-Q_DECLARE_METATYPE(ludo::net::TournamentCompletedDataModel)
-Q_DECLARE_METATYPE(ludo::net::TournamentWinningsDataModel)
-Q_DECLARE_METATYPE(ludo::net::TournamentLeaderboardDataModel)
-Q_DECLARE_METATYPE(ludo::net::TournamentLeaderboardModel)
+Q_DECLARE_METATYPE(ludo::TournamentLiveDataModel)
+Q_DECLARE_METATYPE(ludo::TournamentDetailsModel)
+Q_DECLARE_METATYPE(ludo::TournamentCompletedDataModel)
+Q_DECLARE_METATYPE(ludo::TournamentWinningsDataModel)
+Q_DECLARE_METATYPE(ludo::TournamentLeaderboardDataModel)
+Q_DECLARE_METATYPE(ludo::TournamentLeaderboardModel)

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 // Balance, shop, withdrawal, payout accounts and bonuses.
-namespace ludo::net {
+namespace ludo {
 
 struct UserAccountDetail
 {
@@ -49,16 +49,17 @@ struct UserCoinBalanceResModel
     Q_PROPERTY(bool IsMobileVerified MEMBER IsMobileVerified)
     Q_PROPERTY(bool IsBankAccountAdded MEMBER IsBankAccountAdded)
     Q_PROPERTY(bool IsUpiAdded MEMBER IsUpiAdded)
-    Q_PROPERTY(ludo::net::rpc::AccountApprovalStatus UpiAddStatus MEMBER UpiAddStatus)
-    Q_PROPERTY(ludo::net::rpc::AccountApprovalStatus BankAccAddStatus MEMBER BankAccAddStatus)
+    Q_PROPERTY(ludo::rpc::AccountApprovalStatus UpiAddStatus MEMBER UpiAddStatus)
+    Q_PROPERTY(ludo::rpc::AccountApprovalStatus BankAccAddStatus MEMBER BankAccAddStatus)
     Q_PROPERTY(QString UpiRemark MEMBER UpiRemark)
     Q_PROPERTY(QString BankAccountRemark MEMBER BankAccountRemark)
     Q_PROPERTY(qint32 PaymentCount MEMBER PaymentCount)
-    Q_PROPERTY(ludo::net::UserAccountDetail AccountDetail MEMBER AccountDetail)
+    Q_PROPERTY(ludo::UserAccountDetail AccountDetail MEMBER AccountDetail)
     Q_PROPERTY(bool IsAddedBySelf MEMBER IsAddedBySelf)
     Q_PROPERTY(double CoinsPurchased MEMBER CoinsPurchased)
-    Q_PROPERTY(QString ReqstdOn MEMBER ReqstdOn)
-    Q_PROPERTY(QString ApprvdOn MEMBER ApprvdOn)
+    Q_PROPERTY(float TdsFreeAmt MEMBER TdsFreeAmt)
+    Q_PROPERTY(QString TdsQueryUrl MEMBER TdsQueryUrl)
+    Q_PROPERTY(float TdsPercent MEMBER TdsPercent)
 public:
     QString UserId;
     double Coins = 0;
@@ -85,8 +86,9 @@ public:
     UserAccountDetail AccountDetail;
     bool IsAddedBySelf = false;
     double CoinsPurchased = 0;
-    QString ReqstdOn;
-    QString ApprvdOn;
+    float TdsFreeAmt = 0;      // the part of a payout that is free of TDS
+    QString TdsQueryUrl;       // the page that explains TDS
+    float TdsPercent = 0;
 
     bool operator==(const UserCoinBalanceResModel &) const = default;
 };
@@ -115,7 +117,7 @@ public:
 struct ShopDataModel
 {
     Q_GADGET
-    Q_PROPERTY(QList<ludo::net::PlanModel> PlanList MEMBER PlanList)
+    Q_PROPERTY(QList<ludo::PlanModel> PlanList MEMBER PlanList)
     Q_PROPERTY(bool IsEnableOnline MEMBER IsEnableOnline)
     Q_PROPERTY(bool IsEnableUPI MEMBER IsEnableUPI)
 public:
@@ -251,16 +253,16 @@ public:
     bool operator==(const BvRequest &) const = default;
 };
 
-} // namespace ludo::net
+} // namespace ludo
 
-Q_DECLARE_METATYPE(ludo::net::UserAccountDetail)
-Q_DECLARE_METATYPE(ludo::net::UserCoinBalanceResModel)
-Q_DECLARE_METATYPE(ludo::net::PlanModel)
-Q_DECLARE_METATYPE(ludo::net::ShopDataModel)
-Q_DECLARE_METATYPE(ludo::net::UPITransInfo)
-Q_DECLARE_METATYPE(ludo::net::WithdrawAmountReqModel)
-Q_DECLARE_METATYPE(ludo::net::WithdrawAmountResModel)
-Q_DECLARE_METATYPE(ludo::net::WithdrawHistoryModel)
-Q_DECLARE_METATYPE(ludo::net::ClaimBonusModel)
-Q_DECLARE_METATYPE(ludo::net::UpiRequest)
-Q_DECLARE_METATYPE(ludo::net::BvRequest)
+Q_DECLARE_METATYPE(ludo::UserAccountDetail)
+Q_DECLARE_METATYPE(ludo::UserCoinBalanceResModel)
+Q_DECLARE_METATYPE(ludo::PlanModel)
+Q_DECLARE_METATYPE(ludo::ShopDataModel)
+Q_DECLARE_METATYPE(ludo::UPITransInfo)
+Q_DECLARE_METATYPE(ludo::WithdrawAmountReqModel)
+Q_DECLARE_METATYPE(ludo::WithdrawAmountResModel)
+Q_DECLARE_METATYPE(ludo::WithdrawHistoryModel)
+Q_DECLARE_METATYPE(ludo::ClaimBonusModel)
+Q_DECLARE_METATYPE(ludo::UpiRequest)
+Q_DECLARE_METATYPE(ludo::BvRequest)

@@ -14,7 +14,7 @@
 using ludo::Encrypt;
 using ludo::Scheduler;
 using namespace ludo::server;
-namespace net = ludo::net;
+using namespace ludo;
 
 namespace {
 
@@ -511,18 +511,18 @@ private Q_SLOTS:
     void envelopesGoToTheirHandler()
     {
         Client a = signedIn(asha);
-        QList<std::tuple<QString, QString, bool, net::BaseDataModel>> seen;
-        const auto record = [&seen](const EnvelopeContext &context, const net::BaseDataModel &envelope) {
+        QList<std::tuple<QString, QString, bool, BaseDataModel>> seen;
+        const auto record = [&seen](const EnvelopeContext &context, const BaseDataModel &envelope) {
             seen.append({context.connectionId, context.userId, context.global, envelope});
-            net::BaseDataModel answer = envelope;
+            BaseDataModel answer = envelope;
             answer.Status = true;
             answer.Message = QStringLiteral("done");
             context.global ? context.hub.respondGlobal(context.connectionId, answer)
                            : context.hub.respond(context.connectionId, answer);
         };
-        hub->handlers().set(net::RequestType::RPC, record);
-        hub->handlers().set(net::RequestType::GLOBAL, record);
-        hub->handlers().set(net::RequestType::EVENT, record);
+        hub->handlers().set(RequestType::RPC, record);
+        hub->handlers().set(RequestType::GLOBAL, record);
+        hub->handlers().set(RequestType::EVENT, record);
 
         const QJsonObject rpc{{"Type", "RPC"}, {"Method", "getusercoinbalanceguid"}, {"Data", QJsonObject{{"x", 1}}},
                               {"ActionCode", 42}, {"Status", false}};
@@ -541,7 +541,7 @@ private Q_SLOTS:
         const Call global = answer(a, QStringLiteral("OnGlobalEvent"),
                                    {{"Type", 3}, {"Method", "200"}, {"RoomId", "r"}, {"LobbyId", "l"}});
         QCOMPARE(std::get<2>(seen.last()), true);
-        QCOMPARE(std::get<3>(seen.last()).Type, net::RequestType::GLOBAL);
+        QCOMPARE(std::get<3>(seen.last()).Type, RequestType::GLOBAL);
         QCOMPARE(global.method, QStringLiteral("GlobalEventResponse"));
 
         // Table events only from a member of the room they name.
@@ -552,8 +552,8 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), 3);
 
         // Nobody handles it: an RPC is told so, with its name and action code; a table event is dropped.
-        hub->handlers().remove(net::RequestType::RPC);
-        hub->handlers().remove(net::RequestType::EVENT);
+        hub->handlers().remove(RequestType::RPC);
+        hub->handlers().remove(RequestType::EVENT);
         const Call unhandled = answer(a, QStringLiteral("OnRequestEvent"), rpc);
         QCOMPARE(unhandled.method, QStringLiteral("EventResponse"));
         QCOMPARE(unhandled.data.value(QLatin1String("Status")).toBool(), false);

@@ -28,7 +28,7 @@ public:
                 const QJsonObject payload = plain ? QJsonDocument::fromJson(plain->toUtf8()).object() : QJsonObject();
                 calls.append({name, payload});
                 if (name == QLatin1String("EventResponse"))
-                    envelopes << ludo::json::fromObject<ludo::net::BaseDataModel>(payload);
+                    envelopes << ludo::json::fromObject<ludo::BaseDataModel>(payload);
             });
         }
     }
@@ -61,10 +61,10 @@ public:
     }
 
     // One RPC and its answer (the next envelope that names it); nullopt when none came.
-    std::optional<ludo::net::BaseDataModel> rpc(const QString &method, const QJsonObject &data = {})
+    std::optional<ludo::BaseDataModel> rpc(const QString &method, const QJsonObject &data = {})
     {
-        ludo::net::BaseDataModel request;
-        request.Type = ludo::net::RequestType::RPC;
+        ludo::BaseDataModel request;
+        request.Type = ludo::RequestType::RPC;
         request.Method = method;
         request.Data = data;
         const qsizetype before = envelopes.size();
@@ -72,9 +72,9 @@ public:
         return waitFor(method, before);
     }
 
-    std::optional<ludo::net::BaseDataModel> waitFor(const QString &method, qsizetype after, int timeoutMs = 15000)
+    std::optional<ludo::BaseDataModel> waitFor(const QString &method, qsizetype after, int timeoutMs = 15000)
     {
-        std::optional<ludo::net::BaseDataModel> found;
+        std::optional<ludo::BaseDataModel> found;
         [[maybe_unused]] const bool arrived = QTest::qWaitFor([&] {
             for (qsizetype i = after; i < envelopes.size() && !found; ++i) {
                 if (envelopes[i].Method == method)
@@ -86,7 +86,7 @@ public:
     }
 
     QList<std::pair<QString, QJsonObject>> calls;
-    QList<ludo::net::BaseDataModel> envelopes;
+    QList<ludo::BaseDataModel> envelopes;
 
 private:
     QString m_key;

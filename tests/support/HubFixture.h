@@ -123,10 +123,10 @@ struct HubFixture
     }
 
     // Sends one RPC envelope; returns the EventResponse envelopes it produced.
-    QList<ludo::net::BaseDataModel> rpc(Client &c, const QString &method, const QJsonValue &data)
+    QList<ludo::BaseDataModel> rpc(Client &c, const QString &method, const QJsonValue &data)
     {
-        ludo::net::BaseDataModel request;
-        request.Type = ludo::net::RequestType::RPC;
+        ludo::BaseDataModel request;
+        request.Type = ludo::RequestType::RPC;
         request.Method = method;
         request.Data = data;
         const qsizetype before = c.calls.size();
@@ -134,13 +134,13 @@ struct HubFixture
         return responsesSince(c, before);
     }
 
-    QList<ludo::net::BaseDataModel> responsesSince(Client &c, qsizetype before)
+    QList<ludo::BaseDataModel> responsesSince(Client &c, qsizetype before)
     {
         collect(c);
-        QList<ludo::net::BaseDataModel> out;
+        QList<ludo::BaseDataModel> out;
         for (qsizetype i = before; i < c.calls.size(); ++i) {
             if (c.calls[i].method == QLatin1String("EventResponse"))
-                out << ludo::json::fromObject<ludo::net::BaseDataModel>(c.calls[i].data);
+                out << ludo::json::fromObject<ludo::BaseDataModel>(c.calls[i].data);
         }
         return out;
     }

@@ -50,21 +50,21 @@ template <class T> void roundTrip(QByteArrayView bytes)
 
 void envelope(QByteArrayView bytes)
 {
-    roundTrip<net::BaseDataModel>(bytes);
-    roundTrip<net::BroadcastDataModel>(bytes);
-    roundTrip<net::RoomInfo>(bytes);
-    roundTrip<net::LobbyInfo>(bytes);
-    roundTrip<net::RoomOptions>(bytes);
-    roundTrip<net::Actor>(bytes);
+    roundTrip<BaseDataModel>(bytes);
+    roundTrip<BroadcastDataModel>(bytes);
+    roundTrip<RoomInfo>(bytes);
+    roundTrip<LobbyInfo>(bytes);
+    roundTrip<RoomOptions>(bytes);
+    roundTrip<Actor>(bytes);
     roundTrip<TableInfoModel>(bytes);
     roundTrip<UserProfileModel>(bytes);
     roundTrip<ContactModel>(bytes);
 
     // An envelope's Data is read by whoever the envelope is routed to.
-    if (const auto base = json::read<net::BaseDataModel>(bytes)) {
-        (void)net::ResponseData::record<net::RoomInfo>(base->Data);
+    if (const auto base = json::read<BaseDataModel>(bytes)) {
+        (void)net::ResponseData::record<RoomInfo>(base->Data);
         (void)net::ResponseData::record<TableInfoModel>(base->Data);
-        (void)net::ResponseData::list<net::LobbyInfo>(base->Data);
+        (void)net::ResponseData::list<LobbyInfo>(base->Data);
         (void)net::ResponseData::text(base->Data);
     }
 }
@@ -79,7 +79,7 @@ void hubFrame(QByteArrayView bytes)
         if (first.isString())
             envelope(first.toString().toUtf8());
         else if (first.isObject())
-            (void)json::fromObject<net::BaseDataModel>(first.toObject());
+            (void)json::fromObject<BaseDataModel>(first.toObject());
         const QByteArray again = signalr::writeHubInvocation(call.hub, call.method, call.arguments, 1, call.state);
         LUDO_FUZZ_CHECK(json::parseObject(again).has_value());
     }
@@ -109,27 +109,27 @@ void cipher(QByteArrayView bytes)
     }
 }
 
-void restAnswer(const net::RpcResponseModel &answer)
+void restAnswer(const RpcResponseModel &answer)
 {
-    (void)net::ResponseData::record<net::CurrentGameDataModel>(answer.Data);
-    (void)net::ResponseData::record<net::TournamentDetailsModel>(answer.Data);
-    (void)net::ResponseData::list<net::TournamentLiveDataModel>(answer.Data);
-    (void)net::ResponseData::list<net::TournamentCompletedDataModel>(answer.Data);
-    (void)net::ResponseData::record<net::TournamentLeaderboardModel>(answer.Data);
-    (void)net::ResponseData::list<net::TournamentWinningsDataModel>(answer.Data);
+    (void)net::ResponseData::record<CurrentGameDataModel>(answer.Data);
+    (void)net::ResponseData::record<TournamentDetailsModel>(answer.Data);
+    (void)net::ResponseData::list<TournamentLiveDataModel>(answer.Data);
+    (void)net::ResponseData::list<TournamentCompletedDataModel>(answer.Data);
+    (void)net::ResponseData::record<TournamentLeaderboardModel>(answer.Data);
+    (void)net::ResponseData::list<TournamentWinningsDataModel>(answer.Data);
     (void)net::ResponseData::array(answer.Data);
     (void)net::ResponseData::text(answer.Data);
 }
 
 void restBody(QByteArrayView bytes)
 {
-    roundTrip<net::RpcResponseModel>(bytes);
-    if (const auto answer = json::read<net::RpcResponseModel>(bytes))
+    roundTrip<RpcResponseModel>(bytes);
+    if (const auto answer = json::read<RpcResponseModel>(bytes))
         restAnswer(*answer);
     // The encrypted calls answer {"Data": cipher text of an envelope}.
-    if (const auto outer = json::read<net::ApiDataModel>(bytes)) {
+    if (const auto outer = json::read<ApiDataModel>(bytes)) {
         if (const auto plain = Encrypt::ToDecrypt(outer->Data, fuzz::TestKey, fuzz::TestIv)) {
-            if (const auto answer = json::read<net::RpcResponseModel>(plain->toUtf8()))
+            if (const auto answer = json::read<RpcResponseModel>(plain->toUtf8()))
                 restAnswer(*answer);
         }
     }

@@ -94,7 +94,7 @@ struct Server
         accountRpcs->registerWith(*rpcs);
         rpcs->install(*hub);
         apiMethods = std::make_unique<RpcDispatcher>(
-            guidOf, RpcDispatcher::Options{net::RequestType::API, QStringLiteral("Unknown user or Guid")});
+            guidOf, RpcDispatcher::Options{RequestType::API, QStringLiteral("Unknown user or Guid")});
         lobbyRpcs->registerApiWith(*apiMethods);
         tournaments = std::make_unique<TournamentApi>(*apiMethods, *profiles, fuzz::TestKey, fuzz::TestIv);
 
@@ -149,15 +149,15 @@ void hubEnvelope(QByteArrayView bytes)
 
 void rpc(QByteArrayView bytes)
 {
-    const auto request = json::read<net::BaseDataModel>(bytes);
+    const auto request = json::read<BaseDataModel>(bytes);
     if (!request)
         return;
     for (const QString &caller : {theServer->userId, QString()}) {
-        const net::BaseDataModel answer = theServer->rpcs->answer(theServer->connectionId, caller, *request);
-        LUDO_FUZZ_CHECK(json::read<net::BaseDataModel>(json::write(answer)).has_value());
+        const BaseDataModel answer = theServer->rpcs->answer(theServer->connectionId, caller, *request);
+        LUDO_FUZZ_CHECK(json::read<BaseDataModel>(json::write(answer)).has_value());
     }
-    const net::BaseDataModel api = theServer->apiMethods->answer(QString(), QString(), *request);
-    LUDO_FUZZ_CHECK(json::read<net::BaseDataModel>(json::write(api)).has_value());
+    const BaseDataModel api = theServer->apiMethods->answer(QString(), QString(), *request);
+    LUDO_FUZZ_CHECK(json::read<BaseDataModel>(json::write(api)).has_value());
 }
 
 void form(QByteArrayView bytes)
@@ -182,13 +182,13 @@ void tournament(QByteArrayView bytes)
     const auto sealed = Encrypt::ToEncrypt(QString::fromUtf8(bytes), fuzz::TestKey, fuzz::TestIv);
     if (!sealed)
         return;
-    const TournamentApi::Answer answer = theServer->tournaments->handle({{QString(net::NetworkConstent::Data), *sealed}});
+    const TournamentApi::Answer answer = theServer->tournaments->handle({{QString(NetworkConstant::Data), *sealed}});
     const auto outer = json::parseObject(answer.body);
     LUDO_FUZZ_CHECK(outer.has_value());
     if (answer.status == 200) {
         const auto plain = Encrypt::ToDecrypt(outer->value(QLatin1String("Data")).toString(), fuzz::TestKey, fuzz::TestIv);
         LUDO_FUZZ_CHECK(plain.has_value());
-        LUDO_FUZZ_CHECK(json::read<net::BaseDataModel>(plain->toUtf8()).has_value());
+        LUDO_FUZZ_CHECK(json::read<BaseDataModel>(plain->toUtf8()).has_value());
     }
 }
 

@@ -19,7 +19,7 @@
 
 namespace ludo::net {
 
-namespace NC = NetworkConstent;
+namespace NC = NetworkConstant;
 using State = signalr::ConnectionState;
 
 namespace {

@@ -171,10 +171,10 @@ public:
 
 Q_SIGNALS:
     // Class-wide notifications of the connection.
-    void EventResponse(const ludo::net::BaseDataModel &response);
-    void BrodcastResponse(const ludo::net::BroadcastDataModel &response);
-    void GlobalEventResponse(const ludo::net::BaseDataModel &response);
-    void InternetStateChange(ludo::net::InternetState state);
+    void EventResponse(const ludo::BaseDataModel &response);
+    void BrodcastResponse(const ludo::BroadcastDataModel &response);
+    void GlobalEventResponse(const ludo::BaseDataModel &response);
+    void InternetStateChange(ludo::InternetState state);
     void ReconnectedToServer();
     void ConnectionStateChanged(ludo::signalr::HubConnection *connection,
                                 ludo::signalr::ConnectionState oldState,

@@ -181,12 +181,12 @@ public:
     FormPost &formPost() { return m_formPost; }
 
 Q_SIGNALS:
-    void EventDelegateEditProfile(const ludo::net::EditProfileResModel &response);
-    void EventDelegateClaimGiftRes(const ludo::net::UserCoinBalanceResModel &response);
+    void EventDelegateEditProfile(const ludo::EditProfileResModel &response);
+    void EventDelegateClaimGiftRes(const ludo::UserCoinBalanceResModel &response);
     void EventDelegateProfilePicUpdated(const QString &ProfilePic);
     void EventUserProfileUpdated();
     void EventWithdrawAmount();
-    void EventGetOnlinePlayers(const ludo::net::OnlinePlayers &players);
+    void EventGetOnlinePlayers(const ludo::OnlinePlayers &players);
     void EventWithdrawRequestResponse(double Coins);
     void EventUpdateCoinAfterPurchase();
     void OnBannerResponse(const QList<ludo::BannerDataModel> &banners);

@@ -1,13 +1,10 @@
 #include "platform/config/Settings.h"
 
+#include "platform/config/IniSections.h"
+
 #include <QFile>
 #include <QFileDevice>
-#include <QMetaProperty>
 #include <QRegularExpression>
-#include <QSet>
-
-#include <cmath>
-#include <limits>
 
 namespace ludo::config {
 
@@ -38,60 +35,6 @@ bool hasScheme(const QString &address)
     return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
            address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
-
-QString unquote(QString value)
-{
-    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-        return value.mid(1, value.size() - 2);
-    return value;
-}
-
-// Converts one text value to the property's type; an empty text on success, else the reason.
-QString assign(void *gadget, const QMetaProperty &property, const QString &text)
-{
-    switch (property.metaType().id()) {
-    case QMetaType::QString:
-        property.writeOnGadget(gadget, text);
-        return {};
-    case QMetaType::Bool: {
-        const QString t = text.toLower();
-        if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("yes")) {
-            property.writeOnGadget(gadget, true);
-            return {};
-        }
-        if (t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("no")) {
-            property.writeOnGadget(gadget, false);
-            return {};
-        }
-        return QStringLiteral("expects true or false");
-    }
-    case QMetaType::Int: {
-        bool ok = false;
-        const int value = text.toInt(&ok, 10);
-        if (!ok)
-            return QStringLiteral("expects a whole number");
-        property.writeOnGadget(gadget, value);
-        return {};
-    }
-    case QMetaType::Double: {
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        if (!ok || !std::isfinite(value))
-            return QStringLiteral("expects a number");
-        property.writeOnGadget(gadget, value);
-        return {};
-    }
-    default:
-        return QStringLiteral("has a type this reader does not know");
-    }
-}
-
-struct Section
-{
-    void *gadget;
-    const QMetaObject *meta;
-    QSet<QString> seen;
-};
 
 } // namespace
 
@@ -148,95 +91,30 @@ QStringList SettingsFile::validate(const Settings &settings)
     return errors;
 }
 
-LoadResult SettingsFile::parse(const QByteArray &text, const QString &origin)
+LoadResult SettingsFile::parse(const QByteArray &text, const QString &origin, const QStringList &otherSections)
 {
     LoadResult result;
-    Section deployment{&result.settings.deployment, &DeploymentSettings::staticMetaObject, {}};
-    Section server{&result.settings.server, &ServerSettings::staticMetaObject, {}};
-    Section *current = nullptr;
-    bool inUnknownSection = false;
-
-    const auto where = [&origin](int line) { return QStringLiteral("%1:%2: ").arg(origin).arg(line); };
-
-    const QList<QByteArray> lines = text.split('\n');
-    for (int i = 0; i < lines.size(); ++i) {
-        const int lineNo = i + 1;
-        QString line = QString::fromUtf8(lines[i]).trimmed();
-        if (i == 0 && line.startsWith(QChar(0xFEFF)))
-            line.remove(0, 1);
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            if (!line.endsWith(QLatin1Char(']'))) {
-                result.errors << where(lineNo) + QStringLiteral("a section header must end with ]");
-                current = nullptr;
-                inUnknownSection = true;
-                continue;
-            }
-            const QString name = line.mid(1, line.size() - 2).trimmed();
-            inUnknownSection = false;
-            if (name == QLatin1String(DeploymentSection)) {
-                current = &deployment;
-            } else if (name == QLatin1String(ServerSection)) {
-                current = &server;
-            } else {
-                current = nullptr;
-                inUnknownSection = true;
-                result.warnings << where(lineNo) + QStringLiteral("unknown section [%1] is ignored").arg(name);
-            }
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0) {
-            result.errors << where(lineNo) + QStringLiteral("expected key = value");
-            continue;
-        }
-        const QString key = line.left(eq).trimmed();
-        const QString value = unquote(line.mid(eq + 1).trimmed());
-        if (inUnknownSection)
-            continue;
-        if (!current) {
-            result.errors << where(lineNo) + QStringLiteral("%1 stands before any section").arg(key);
-            continue;
-        }
-        const int index = current->meta->indexOfProperty(key.toUtf8().constData());
-        if (index < 0) {
-            result.warnings << where(lineNo) + QStringLiteral("unknown key %1 is ignored").arg(key);
-            continue;
-        }
-        if (current->seen.contains(key)) {
-            result.errors << where(lineNo) + QStringLiteral("%1 is given twice").arg(key);
-            continue;
-        }
-        current->seen.insert(key);
-        const QString problem = assign(current->gadget, current->meta->property(index), value);
-        if (!problem.isEmpty())
-            result.errors << where(lineNo) + QStringLiteral("%1 %2").arg(key, problem);
-    }
-
+    const QList<IniSection> sections = {
+        {QLatin1String(DeploymentSection), &result.settings.deployment, &DeploymentSettings::staticMetaObject},
+        {QLatin1String(ServerSection), &result.settings.server, &ServerSettings::staticMetaObject}};
+    const IniOutcome read = readIniSections(text, origin, sections, IniLayout::Report, otherSections);
+    result.errors = read.errors;
+    result.warnings = read.warnings;
     for (const QString &error : validate(result.settings))
         result.errors << origin + QStringLiteral(": ") + error;
     return result;
 }
 
-LoadResult SettingsFile::load(const QString &path)
+LoadResult SettingsFile::load(const QString &path, const QStringList &otherSections)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LoadResult result;
-        result.errors << QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString());
+    LoadResult result;
+    const std::optional<QByteArray> text = readSettingsFile(path, result.errors);
+    if (!text)
         return result;
-    }
-    const qint64 maxSize = 1 << 20;
-    if (file.size() > maxSize) {
-        LoadResult result;
-        result.errors << QStringLiteral("%1: is larger than a settings file can be").arg(path);
-        return result;
-    }
-    LoadResult result = parse(file.readAll(), path);
+    result = parse(*text, path, otherSections);
     // The file holds the cipher keys: nobody but its owner should be able to read it.
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (file.permissions() & others)
+    if (QFile::permissions(path) & others)
         result.warnings << QStringLiteral("%1: can be read by other users; chmod 600 it").arg(path);
     return result;
 }

@@ -93,10 +93,11 @@ public:
     static constexpr const char *ServerSection = "server";
 
     // Reads and validates the file. Messages name the file, the line and the key, never a value of
-    // a key or the vector.
-    static LoadResult load(const QString &path);
+    // a key or the vector. Sections named in otherSections are another reader's (ludo-server's own)
+    // and are not called unknown.
+    static LoadResult load(const QString &path, const QStringList &otherSections = {});
     // The same over text already read; origin names it in messages.
-    static LoadResult parse(const QByteArray &text, const QString &origin);
+    static LoadResult parse(const QByteArray &text, const QString &origin, const QStringList &otherSections = {});
     // The checks load() and parse() run after reading; exposed so that settings built in code go
     // through the same rules.
     static QStringList validate(const Settings &settings);

@@ -1,11 +1,11 @@
 #include "support/HubFixture.h"
 
+#include "records/RpcResponseModel.h"
 #include "rest/AdminEndpoint.h"
-#include "rest/ApiDataModel.h"
 #include "rest/FormBody.h"
-#include "rest/MaintenanceUpdateModel.h"
 #include "rest/Pages.h"
 #include "rest/RestEndpoint.h"
+#include "rest/StartupCheck.h"
 #include "rest/TournamentApi.h"
 #include "rpc/AccountRpcs.h"
 #include "rpc/BackendSettings.h"
@@ -14,7 +14,7 @@
 #include "rpc/RpcPush.h"
 
 using namespace ludo::server;
-namespace net = ludo::net;
+using namespace ludo;
 using ludo::Encrypt;
 
 namespace {
@@ -25,7 +25,7 @@ const QByteArray AdminToken = "admin-token-0123456789";
 
 QString sealedRequest(const QString &method, const QJsonObject &data, const QString &key = ApiKey)
 {
-    net::BaseDataModel r;
+    BaseDataModel r;
     r.Method = method;
     r.Data = data;
     return *Encrypt::ToEncrypt(QString::fromUtf8(ludo::json::write(r)), key, ApiIv);
@@ -41,13 +41,13 @@ class TestServerRest : public QObject
     UserStore::Credentials asha, ravi;
     BackendSettings settings;
 
-    std::optional<net::BaseDataModel> opened(const TournamentApi::Answer &a)
+    std::optional<BaseDataModel> opened(const TournamentApi::Answer &a)
     {
         if (a.status != 200)
             return std::nullopt;
         const auto outer = ludo::json::read<ApiDataModel>(a.body);
         const auto plain = outer ? Encrypt::ToDecrypt(outer->Data, ApiKey, ApiIv) : std::nullopt;
-        return plain ? ludo::json::read<net::BaseDataModel>(plain->toUtf8()) : std::nullopt;
+        return plain ? ludo::json::read<BaseDataModel>(plain->toUtf8()) : std::nullopt;
     }
 
 private Q_SLOTS:
@@ -129,7 +129,7 @@ private Q_SLOTS:
     void startupAnswer()
     {
         StartupSettings s;
-        MaintenanceUpdateModel m = MaintenanceUpdateModel::fromSettings(s);
+        MaintenanceUpdateModel m = startupCheckAnswer(s);
         QVERIFY(m.MaintenanceModel.isNull());
         QCOMPARE(ludo::json::toObject(m).value(QLatin1String("MaintenanceModel")), QJsonValue(QJsonValue::Null));
         QCOMPARE(m.ActiveAppVersion.UpdatedAndroidAppVersion, StartupSettings::announcedVersion());
@@ -141,7 +141,7 @@ private Q_SLOTS:
         s.IsFun = true;
         s.ScaleRatio = 0.5f;
         s.IsKycOnDeposit = false;
-        m = MaintenanceUpdateModel::fromSettings(s);
+        m = startupCheckAnswer(s);
         const auto maintenance = ludo::json::fromObject<MaintenanceModel>(m.MaintenanceModel.toObject());
         QCOMPARE(maintenance.Msg, QStringLiteral("Back at six"));
         QVERIFY(!maintenance.IsForefull);
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QFETCH(bool, status);
         QFETCH(QString, message);
         RpcDispatcher methods([this](const QString &id) { return f->profiles->guidOf(id); },
-                              {net::RequestType::API, QStringLiteral("Unknown user or Guid")});
+                              {RequestType::API, QStringLiteral("Unknown user or Guid")});
         LobbyRpcs lobby(settings.contact, *f->index);
         lobby.registerApiWith(methods);
         TournamentApi api(methods, *f->profiles, ApiKey, ApiIv);
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(a.status, 200);
         const auto answer = opened(a);
         QVERIFY(answer);
-        QCOMPARE(answer->Type, net::RequestType::API);
+        QCOMPARE(answer->Type, RequestType::API);
         QCOMPARE(answer->Method, method);
         QCOMPARE(answer->Status, status);
         QCOMPARE(answer->Message, message);
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QFETCH(QString, data);
         QFETCH(int, status);
         QFETCH(QString, message);
-        RpcDispatcher methods({}, {net::RequestType::API, QStringLiteral("Unknown user or Guid")});
+        RpcDispatcher methods({}, {RequestType::API, QStringLiteral("Unknown user or Guid")});
         TournamentApi api(methods, *f->profiles, ApiKey, ApiIv);
         QHash<QString, QString> form{{QStringLiteral("Other"), QStringLiteral("x")}};
         if (hasField)
@@ -333,7 +333,7 @@ private Q_SLOTS:
         const auto pushed = f->responsesSince(client, before);
         QCOMPARE(pushed.size(), reached ? 1 : 0);
         if (reached) {
-            QCOMPARE(pushed[0].Type, net::RequestType::RPC);
+            QCOMPARE(pushed[0].Type, RequestType::RPC);
             QCOMPARE(pushed[0].Method, method);
             QVERIFY(pushed[0].Status);
             const QByteArray data = QJsonDocument(QJsonArray{pushed[0].Data}).toJson(QJsonDocument::Compact);

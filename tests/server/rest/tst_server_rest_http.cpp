@@ -6,7 +6,7 @@
 #include <QUrl>
 
 using ludo::Encrypt;
-namespace net = ludo::net;
+using namespace ludo;
 
 // The form posts of a running ludo-server over HTTP on loopback, in both path forms.
 class TestServerRestHttp : public QObject
@@ -22,7 +22,7 @@ class TestServerRestHttp : public QObject
 
     QByteArray sealedForm(const QString &method, const QJsonObject &data)
     {
-        net::BaseDataModel request;
+        BaseDataModel request;
         request.Method = method;
         request.Data = data;
         request.ActionCode = 7;
@@ -30,10 +30,10 @@ class TestServerRestHttp : public QObject
         return "Data=" + QUrl::toPercentEncoding(*cipher);
     }
 
-    std::optional<net::BaseDataModel> opened(const RawResponse &r)
+    std::optional<BaseDataModel> opened(const RawResponse &r)
     {
         const auto plain = Encrypt::ToDecrypt(jsonOf(r.body).value(QLatin1String("Data")).toString(), apiKey, server.iv);
-        return plain ? ludo::json::read<net::BaseDataModel>(plain->toUtf8()) : std::nullopt;
+        return plain ? ludo::json::read<BaseDataModel>(plain->toUtf8()) : std::nullopt;
     }
 
 private Q_SLOTS:

@@ -1,16 +1,16 @@
 #include "support/HubFixture.h"
 
+#include "records/RpcNames.h"
 #include "records/TableInfoModel.h"
 #include "rpc/AccountRpcs.h"
 #include "rpc/BackendSettings.h"
 #include "rpc/LobbyRpcs.h"
 #include "rpc/RpcDispatcher.h"
-#include "rpc/RpcNames.h"
 
 #include <QSqlQuery>
 
 using namespace ludo::server;
-namespace net = ludo::net;
+using namespace ludo;
 using ludo::GameMode;
 
 namespace {
@@ -21,9 +21,9 @@ QJsonValue valueOf(const QByteArray &text)
     return QJsonDocument::fromJson("{\"v\":" + text + "}").object().value(QLatin1String("v"));
 }
 
-net::BaseDataModel request(const QString &method, const QJsonValue &data = {})
+BaseDataModel request(const QString &method, const QJsonValue &data = {})
 {
-    net::BaseDataModel r;
+    BaseDataModel r;
     r.Method = method;
     r.Data = data;
     return r;
@@ -138,7 +138,7 @@ private Q_SLOTS:
                   return RpcReply::ok(QJsonValue(QStringLiteral("done")));
               });
         const QString callerId = caller.isEmpty() ? QString() : asha.UserId;
-        const net::BaseDataModel a = d.answer(QStringLiteral("c1"), callerId, request(QStringLiteral("probe"), valueOf(withIds(data))));
+        const BaseDataModel a = d.answer(QStringLiteral("c1"), callerId, request(QStringLiteral("probe"), valueOf(withIds(data))));
         QCOMPARE(a.Status, runs);
         QCOMPARE(ranFor, runs ? QStringList{callerId} : QStringList{});
         if (runs)
@@ -165,15 +165,15 @@ private Q_SLOTS:
         QFETCH(QString, method);
         QFETCH(bool, status);
         QFETCH(QString, message);
-        RpcDispatcher d = dispatcher({net::RequestType::API, QStringLiteral("x")});
+        RpcDispatcher d = dispatcher({RequestType::API, QStringLiteral("x")});
         d.add(QStringLiteral("Probe"), RpcDispatcher::Scope::Anyone, [](const RpcCall &) { return RpcReply::ok(); });
-        net::BaseDataModel r = request(method);
-        r.Type = net::RequestType::RPC;
+        BaseDataModel r = request(method);
+        r.Type = RequestType::RPC;
         r.RoomId = QStringLiteral("room");
         r.LobbyId = QStringLiteral("lobby");
         r.ActionCode = 42;
-        const net::BaseDataModel a = d.answer({}, {}, r);
-        QCOMPARE(a.Type, net::RequestType::API);
+        const BaseDataModel a = d.answer({}, {}, r);
+        QCOMPARE(a.Type, RequestType::API);
         QCOMPARE(a.Method, method); // as asked, not as registered
         QCOMPARE(a.RoomId, QStringLiteral("room"));
         QCOMPARE(a.LobbyId, QStringLiteral("lobby"));
@@ -197,22 +197,22 @@ private Q_SLOTS:
         auto r = f->signedIn(ravi);
         auto anonymous = f->connect();
 
-        const auto own = f->rpc(a, QString(RpcNames::GetProfile),
+        const auto own = f->rpc(a, RPC::GET_PROFILE,
                                 QJsonObject{{"UserId", asha.UserId}, {"Guid", f->profiles->guidOf(asha.UserId)}});
         QCOMPARE(own.size(), 1);
-        QCOMPARE(own[0].Type, net::RequestType::RPC);
-        QCOMPARE(own[0].Method, QString(RpcNames::GetProfile));
+        QCOMPARE(own[0].Type, RequestType::RPC);
+        QCOMPARE(own[0].Method, RPC::GET_PROFILE);
         QVERIFY(own[0].Status);
         QCOMPARE(own[0].Data.toObject().value(QLatin1String("UserId")).toString(), asha.UserId);
         QCOMPARE(own[0].Data.toObject().value(QLatin1String("UName")).toString(), QStringLiteral("Asha"));
 
-        const auto stolen = f->rpc(r, QString(RpcNames::GetProfile), QJsonObject{{"UserId", asha.UserId}});
+        const auto stolen = f->rpc(r, RPC::GET_PROFILE, QJsonObject{{"UserId", asha.UserId}});
         QCOMPARE(stolen.size(), 1);
         QVERIFY(!stolen[0].Status);
         QVERIFY(stolen[0].Data.isNull());
         QCOMPARE(stolen[0].Message, QStringLiteral("This request is for another user"));
 
-        const auto nobody = f->rpc(anonymous, QString(RpcNames::GetUserCoinBalance), QJsonObject{{"UserId", asha.UserId}});
+        const auto nobody = f->rpc(anonymous, RPC::GET_USER_COIN_BALANCE, QJsonObject{{"UserId", asha.UserId}});
         QCOMPARE(nobody.size(), 1);
         QVERIFY(!nobody[0].Status);
 
@@ -268,7 +268,7 @@ private Q_SLOTS:
         RpcDispatcher d = dispatcher();
         accounts.registerWith(d);
         QVERIFY(f->profiles->setActive(asha.UserId, false));
-        const net::BaseDataModel closed = d.answer({}, asha.UserId, request(QString(RpcNames::GetProfile)));
+        const BaseDataModel closed = d.answer({}, asha.UserId, request(RPC::GET_PROFILE));
         QVERIFY(closed.Status);
         QCOMPARE(closed.Data.toObject().value(QLatin1String("IsActive")).toBool(true), false);
         QVERIFY(!closed.Message.isEmpty());
@@ -281,10 +281,10 @@ private Q_SLOTS:
         LobbyRpcs lobby(settings.contact, *f->index);
         lobby.registerWith(d);
         const auto ask = [&](const QString &user) {
-            return d.answer({}, user, request(QString(RpcNames::CurrentGame), QJsonObject{{"UserId", user}}));
+            return d.answer({}, user, request(RPC::CURRENT_GAME, QJsonObject{{"UserId", user}}));
         };
 
-        net::BaseDataModel none = ask(asha.UserId);
+        BaseDataModel none = ask(asha.UserId);
         QVERIFY(none.Status);
         QVERIFY(none.Data.toObject().value(QLatin1String("RoomId")).toString().isEmpty());
 
@@ -314,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(ask(asha.UserId).Data.toObject().value(QLatin1String("RoomId")).toString(), first.roomId);
 
         // Ravi asking for Asha's game is refused, and his own is his.
-        QVERIFY(!d.answer({}, ravi.UserId, request(QString(RpcNames::CurrentGame), QJsonObject{{"UserId", asha.UserId}})).Status);
+        QVERIFY(!d.answer({}, ravi.UserId, request(RPC::CURRENT_GAME, QJsonObject{{"UserId", asha.UserId}})).Status);
         QCOMPARE(ask(ravi.UserId).Data.toObject().value(QLatin1String("RoomId")).toString(), first.roomId);
     }
 
@@ -364,7 +364,7 @@ private Q_SLOTS:
         LobbyRpcs lobby(settings.contact, *f->index);
         RpcDispatcher d = dispatcher();
         lobby.registerWith(d);
-        const net::BaseDataModel a = d.answer({}, {}, request(QString(RpcNames::GetContactUsData),
+        const BaseDataModel a = d.answer({}, {}, request(RPC::GET_CONTACT_US_DATA,
                                                              QJsonObject{{"AppVer", "0.1"}, {"Platform", "Android"}}));
         QVERIFY(a.Status);
         const auto contact = ludo::json::fromObject<ludo::ContactModel>(a.Data.toObject());

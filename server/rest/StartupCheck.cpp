@@ -1,15 +1,15 @@
-#include "rest/MaintenanceUpdateModel.h"
+#include "rest/StartupCheck.h"
 
 #include "platform/json/Json.h"
 #include "rpc/BackendSettings.h"
 
 namespace ludo::server {
 
-MaintenanceUpdateModel MaintenanceUpdateModel::fromSettings(const StartupSettings &s)
+MaintenanceUpdateModel startupCheckAnswer(const StartupSettings &s)
 {
     MaintenanceUpdateModel m;
     if (s.Maintenance) {
-        ludo::server::MaintenanceModel maintenance;
+        ludo::MaintenanceModel maintenance;
         maintenance.IsForefull = s.IsForefull;
         maintenance.Msg = s.MaintenanceMsg;
         maintenance.AndroidVersion = s.MaintenanceAndroidVersion;
