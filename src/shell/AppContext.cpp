@@ -4,6 +4,7 @@
 #include "net/rest/APIController.h"
 #include "net/rpc/RpcController.h"
 #include "net/session/ServerManager.h"
+#include "platform/keystore/QtKeychainService.h"
 #include "platform/services/Vibrator.h"
 #include "services/audio/AudioManager.h"
 #include "services/audio/SoundEffectOutput.h"
@@ -37,7 +38,7 @@ AppContext::AppContext(const Options &options, QObject *parent)
         storeOptions.settingsPath = options.settingsFile;
     if (!options.dataDirectory.isEmpty())
         storeOptions.keys.keyFilePath = QDir(options.dataDirectory).absoluteFilePath(QStringLiteral("preferences.key"));
-    storeOptions.keys.useKeychain = options.useKeychain;
+    storeOptions.keys.keyService = options.useKeychain ? &QtKeychainService::instance() : nullptr;
     m_store = std::make_unique<PreferenceStore>(storeOptions);
     PreferenceManager::setStore(m_store.get());
 

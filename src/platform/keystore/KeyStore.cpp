@@ -2,25 +2,16 @@
 
 #include "platform/Log.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QThread>
-
-#include <qt6keychain/keychain.h>
 
 #include <openssl/crypto.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,102 +23,13 @@ void log(const QString &text) { LUDO_LOG(QStringLiteral("KeyStore::") + text); }
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-// ---- key service --------------------------------------------------------------------------
-
-struct KeychainResult
-{
-    QKeychain::Error error = QKeychain::OtherError;
-    QString errorString;
-    QByteArray data;
-};
-
-struct KeychainCall
-{
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    KeychainResult result;
-};
-
-// Key bytes on their way to or from the key service sit in one implicitly shared buffer (the
-// job's copy and ours). Wiping through data() would detach and wipe a fresh copy only, so the
+// Key bytes on their way to or from the key service may sit in one implicitly shared buffer (the
+// service's copy and ours). Wiping through data() would detach and wipe a fresh copy only, so the
 // shared buffer itself is wiped, once nobody reads it any more.
 void wipeShared(const QByteArray &bytes)
 {
     OPENSSL_cleanse(const_cast<char *>(bytes.constData()), size_t(bytes.size()));
 }
-
-// A service that failed or hung once is not asked again in this process.
-std::atomic<bool> s_keychainBroken{false};
-
-// Key-service jobs run on one thread of their own for the whole process: the caller can then give
-// up after a bounded wait without spinning a nested event loop on the main thread (which would
-// run unrelated handlers in the middle of a preference read), and the service's client keeps the
-// event loop it was set up on (a thread per call leaves it bound to a finished thread).
-class KeychainWorker
-{
-public:
-    static KeychainWorker &instance()
-    {
-        // Deliberately never destroyed: deleting a running QThread aborts, and a hung service
-        // may never let it finish. It is stopped, when it can be, as the application ends.
-        static KeychainWorker *worker = new KeychainWorker;
-        return *worker;
-    }
-
-    std::optional<KeychainResult> run(std::function<QKeychain::Job *()> makeJob, int timeoutMs)
-    {
-        auto call = std::make_shared<KeychainCall>();
-        QMetaObject::invokeMethod(
-            m_context,
-            [call, makeJob = std::move(makeJob)] {
-                QKeychain::Job *job = makeJob();
-                job->setAutoDelete(false);
-                QObject::connect(job, &QKeychain::Job::finished, job, [call](QKeychain::Job *finished) {
-                    KeychainResult result;
-                    result.error = finished->error();
-                    result.errorString = finished->errorString();
-                    if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(finished))
-                        result.data = read->binaryData();
-                    finished->deleteLater();
-                    std::lock_guard lock(call->mutex);
-                    call->result = std::move(result);
-                    call->finished = true;
-                    call->done.notify_all();
-                });
-                job->start();
-            },
-            Qt::QueuedConnection);
-        std::unique_lock lock(call->mutex);
-        if (!call->done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return call->finished; }))
-            return std::nullopt;
-        return std::move(call->result);
-    }
-
-private:
-    KeychainWorker()
-    {
-        m_thread = new QThread;
-        m_thread->setObjectName(QStringLiteral("ludo-keychain"));
-        m_context = new QObject;
-        m_context->moveToThread(m_thread);
-        QObject::connect(m_thread, &QThread::finished, m_context, &QObject::deleteLater);
-        m_thread->start();
-        if (QCoreApplication::instance())
-            qAddPostRoutine(&KeychainWorker::stop);
-    }
-
-    static void stop()
-    {
-        QThread *thread = instance().m_thread;
-        thread->quit();
-        if (!thread->wait(QDeadlineTimer(500)))
-            log(QStringLiteral("key service thread still busy at exit"));
-    }
-
-    QThread *m_thread = nullptr;
-    QObject *m_context = nullptr;
-};
 
 // ---- key file -----------------------------------------------------------------------------
 
@@ -262,7 +164,7 @@ QString KeyStore::defaultKeyFilePath()
 
 const SecretKey *KeyStore::sealingKey(Source *source)
 {
-    if (m_options.useKeychain) {
+    if (m_options.keyService) {
         if (m_keychainState == State::Unknown)
             queryKeychain();
         if (m_keychainState == State::Missing)
@@ -280,7 +182,7 @@ const SecretKey *KeyStore::openingKey(Source source)
 {
     if (source == Source::File)
         return fileKey(false);
-    if (!m_options.useKeychain)
+    if (!m_options.keyService)
         return nullptr;
     if (m_keychainState == State::Unknown)
         queryKeychain();
@@ -289,37 +191,25 @@ const SecretKey *KeyStore::openingKey(Source source)
 
 void KeyStore::queryKeychain()
 {
-    if (s_keychainBroken) {
-        m_keychainState = State::Unavailable;
-        return;
-    }
-    const QString service = m_options.keychainService;
-    const QString name = m_options.keychainKey;
-    auto result = KeychainWorker::instance().run(
-        [service, name]() -> QKeychain::Job * {
-            auto *job = new QKeychain::ReadPasswordJob(service);
-            job->setKey(name);
-            return job;
-        },
-        m_options.keychainTimeoutMs);
-    if (!result) {
-        log(QStringLiteral("key service did not answer in time; using the key file"));
-        s_keychainBroken = true;
-        m_keychainState = State::Unavailable;
-        return;
-    }
-    if (result->error == QKeychain::EntryNotFound) {
+    KeyService::Answer answer = m_options.keyService->read(m_options.keychainService, m_options.keychainKey,
+                                                           m_options.keychainTimeoutMs);
+    switch (answer.outcome) {
+    case KeyService::Outcome::NotFound:
         m_keychainState = State::Missing;
         return;
-    }
-    if (result->error != QKeychain::NoError) {
-        log(QStringLiteral("key service unavailable (") + result->errorString + QStringLiteral("); using the key file"));
-        s_keychainBroken = true;
+    case KeyService::Outcome::TimedOut:
+        log(QStringLiteral("key service did not answer in time; using the key file"));
         m_keychainState = State::Unavailable;
         return;
+    case KeyService::Outcome::Failed:
+        log(QStringLiteral("key service unavailable (") + answer.error + QStringLiteral("); using the key file"));
+        m_keychainState = State::Unavailable;
+        return;
+    case KeyService::Outcome::Done:
+        break;
     }
-    m_keychainKey = SecretKey::fromBytes(result->data);
-    wipeShared(result->data);
+    m_keychainKey = SecretKey::fromBytes(answer.data);
+    wipeShared(answer.data);
     if (!m_keychainKey) {
         // A damaged entry opens nothing written before; a new key replaces it on the next write.
         log(QStringLiteral("key service entry damaged"));
@@ -336,23 +226,14 @@ void KeyStore::createKeychainKey()
         m_keychainState = State::Unavailable;
         return;
     }
-    const QString service = m_options.keychainService;
-    const QString name = m_options.keychainKey;
     QByteArray data(reinterpret_cast<const char *>(key->data()), SecretKey::Size);
-    auto result = KeychainWorker::instance().run(
-        [service, name, data]() -> QKeychain::Job * {
-            auto *job = new QKeychain::WritePasswordJob(service);
-            job->setKey(name);
-            job->setBinaryData(data);
-            return job;
-        },
-        m_options.keychainTimeoutMs);
-    // Only once the job is done with it: a job still running would store the zeros.
-    if (result)
+    const KeyService::Answer answer = m_options.keyService->write(m_options.keychainService, m_options.keychainKey,
+                                                                  data, m_options.keychainTimeoutMs);
+    // Only once the service is done with it: a job still running would store the zeros.
+    if (answer.outcome != KeyService::Outcome::TimedOut)
         wipeShared(data);
-    if (!result || result->error != QKeychain::NoError) {
+    if (answer.outcome != KeyService::Outcome::Done) {
         log(QStringLiteral("key service did not take the new key; using the key file"));
-        s_keychainBroken = !result;
         m_keychainState = State::Unavailable;
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/keystore/KeyService.h"
 #include "platform/keystore/SecretKey.h"
 
 #include <QString>
@@ -22,7 +23,8 @@ public:
     {
         // Fallback key file; created 0600 (its folder 0700 when it is created too).
         QString keyFilePath;
-        bool useKeychain = true;
+        // The platform's key service; none: the key file alone. Not owned.
+        KeyService *keyService = nullptr;
         QString keychainService = QStringLiteral("ludo");
         QString keychainKey = QStringLiteral("preferences-key");
         // The caller blocks while the key service is asked, so keep this short. A service that

@@ -200,7 +200,7 @@ private Q_SLOTS:
         PreferenceStore::Options options;
         options.settingsPath = dir.filePath(QStringLiteral("p.ini"));
         options.keys.keyFilePath = dir.filePath(QStringLiteral("p.key"));
-        options.keys.useKeychain = false;
+        options.keys.keyService = nullptr;
         PreferenceStore store(options);
         PreferenceManager::setStore(&store);
         TableInfoModel table;

@@ -37,7 +37,7 @@ private Q_SLOTS:
         PreferenceStore::Options options;
         options.settingsPath = m_dir->filePath(QStringLiteral("preferences.ini"));
         options.keys.keyFilePath = m_dir->filePath(QStringLiteral("preferences.key"));
-        options.keys.useKeychain = false;
+        options.keys.keyService = nullptr;
         m_store = std::make_unique<PreferenceStore>(options);
         PreferenceManager::setStore(m_store.get());
     }

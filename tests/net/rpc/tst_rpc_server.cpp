@@ -71,7 +71,7 @@ struct Client
         PreferenceStore::Options options;
         options.settingsPath = dir.filePath(QStringLiteral("prefs.ini"));
         options.keys.keyFilePath = dir.filePath(QStringLiteral("prefs.key"));
-        options.keys.useKeychain = false;
+        options.keys.keyService = nullptr;
         store = std::make_unique<PreferenceStore>(options);
         PreferenceManager::setStore(store.get());
         for (const QString &scene :

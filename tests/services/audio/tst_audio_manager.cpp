@@ -46,7 +46,7 @@ struct StoredSettings
         PreferenceStore::Options o;
         o.settingsPath = dir.filePath(QStringLiteral("preferences.ini"));
         o.keys.keyFilePath = dir.filePath(QStringLiteral("preferences.key"));
-        o.keys.useKeychain = false;
+        o.keys.keyService = nullptr;
         store = std::make_unique<PreferenceStore>(o);
         PreferenceManager::setStore(store.get());
     }

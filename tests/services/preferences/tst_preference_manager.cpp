@@ -88,7 +88,7 @@ private:
         PreferenceStore::Options o;
         o.settingsPath = m_dir->filePath(QStringLiteral("preferences.ini"));
         o.keys.keyFilePath = m_dir->filePath(QStringLiteral("preferences.key"));
-        o.keys.useKeychain = false;
+        o.keys.keyService = nullptr;
         return o;
     }
 

@@ -1,3 +1,4 @@
+#include "platform/keystore/QtKeychainService.h"
 #include "services/preferences/EntryCipher.h"
 #include "services/preferences/PreferenceStore.h"
 
@@ -54,7 +55,7 @@ int runWriter(const QString &settingsPath, const QString &keyPath)
     PreferenceStore::Options options;
     options.settingsPath = settingsPath;
     options.keys.keyFilePath = keyPath;
-    options.keys.useKeychain = false;
+    options.keys.keyService = nullptr;
     PreferenceStore store(options);
     const QString padding(200000, QLatin1Char('x'));
     for (int round = 1;; ++round) {
@@ -86,7 +87,7 @@ private:
         PreferenceStore::Options o;
         o.settingsPath = settingsPath();
         o.keys.keyFilePath = key.isEmpty() ? keyPath() : key;
-        o.keys.useKeychain = false;
+        o.keys.keyService = nullptr;
         return o;
     }
 
@@ -355,7 +356,7 @@ private Q_SLOTS:
         for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
             qunsetenv(name);
         PreferenceStore::Options withKeychain = options();
-        withKeychain.keys.useKeychain = true;
+        withKeychain.keys.keyService = &QtKeychainService::instance();
         withKeychain.keys.keychainService = QStringLiteral("ludo-test");
         {
             PreferenceStore store(withKeychain);
