@@ -13,6 +13,7 @@
 #include "game/table/LPlayerController.h"
 #include "platform/Scheduler.h"
 #include "rules/Board.h"
+#include "support/ManualClock.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -189,8 +190,7 @@ private:
 
 void tst_GameScreen::initTestCase()
 {
-    m_scheduler = new Scheduler(Scheduler::Driver::Manual, this);
-    Scheduler::setInstance(m_scheduler);
+    m_scheduler = new test::ManualClock(this);
 }
 
 void tst_GameScreen::cleanup()

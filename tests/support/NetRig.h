@@ -5,6 +5,7 @@
 // feedback objects and a preference store in a temporary folder.
 
 #include "support/FakeServer.h"
+#include "support/ManualClock.h"
 
 #include "net/session/ServerManager.h"
 #include "platform/cipher/Encrypt.h"
@@ -182,13 +183,6 @@ protected:
     }
 };
 
-// Sets the clock before anything that reads Scheduler::Instance() is made.
-struct ClockInstall
-{
-    explicit ClockInstall(Scheduler &clock) { Scheduler::setInstance(&clock); }
-    ~ClockInstall() { Scheduler::setInstance(nullptr); }
-};
-
 struct StoreInstall
 {
     QTemporaryDir dir;
@@ -223,8 +217,8 @@ inline UserProfileModel sampleProfile()
 
 struct Rig
 {
-    Scheduler clock{Scheduler::Driver::Manual};
-    ClockInstall clockInstall{clock};
+    // First, so that everything made after it reads this clock as Scheduler::Instance().
+    ludo::test::ManualClock clock;
     StoreInstall storeInstall;
     FakeServer server{clock};
     FakeReachability reachability;

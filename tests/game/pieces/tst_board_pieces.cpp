@@ -3,9 +3,9 @@
 #include "game/pieces/HomePanel.h"
 #include "game/pieces/Pawn.h"
 #include "platform/Random.h"
-#include "platform/Scheduler.h"
 #include "platform/Tween.h"
 #include "rules/Board.h"
+#include "support/ManualClock.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -33,7 +33,7 @@ class TestBoardPieces : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Scheduler> m_clock;
+    std::unique_ptr<test::ManualClock> m_clock;
 
     // A pawn standing on cell, as the game table leaves it after a walk.
     Pawn *standOn(Cell *cell, int seat, int id, const QString &owner)
@@ -48,12 +48,10 @@ class TestBoardPieces : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_clock = std::make_unique<Scheduler>(Scheduler::Driver::Manual);
-        Scheduler::setInstance(m_clock.get());
+        m_clock = std::make_unique<test::ManualClock>();
     }
     void cleanup()
     {
-        Scheduler::setInstance(nullptr);
         m_clock.reset();
     }
 

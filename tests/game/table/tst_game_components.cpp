@@ -5,9 +5,9 @@
 #include "game/table/GameWinDialogController.h"
 #include "game/table/LGameController.h"
 #include "game/table/LPlayerController.h"
-#include "platform/Scheduler.h"
 #include "services/preferences/PreferenceManager.h"
 #include "services/preferences/PreferenceStore.h"
+#include "support/ManualClock.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,7 +21,7 @@ class TestGameComponents : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Scheduler> m_clock;
+    std::unique_ptr<test::ManualClock> m_clock;
 
     static LWinningDataModel row(const QString &userId, int rank, double winAmt, int points = 0)
     {
@@ -38,12 +38,10 @@ class TestGameComponents : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_clock = std::make_unique<Scheduler>(Scheduler::Driver::Manual);
-        Scheduler::setInstance(m_clock.get());
+        m_clock = std::make_unique<test::ManualClock>();
     }
     void cleanup()
     {
-        Scheduler::setInstance(nullptr);
         m_clock.reset();
     }
 

@@ -1,4 +1,5 @@
 #include "GameTableDriver.h"
+#include "support/ManualClock.h"
 
 #include "game/pieces/Cell.h"
 #include "game/pieces/HomePanel.h"
@@ -30,7 +31,7 @@ class TestGameTable : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Scheduler> m_clock;
+    std::unique_ptr<test::ManualClock> m_clock;
 
     std::unique_ptr<LGameController> open(GameType type, int players, bool animated = true, quint64 seed = 11,
                                           PinColor color = PinColor::red)
@@ -57,12 +58,10 @@ class TestGameTable : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_clock = std::make_unique<Scheduler>(Scheduler::Driver::Manual);
-        Scheduler::setInstance(m_clock.get());
+        m_clock = std::make_unique<test::ManualClock>();
     }
     void cleanup()
     {
-        Scheduler::setInstance(nullptr);
         m_clock.reset();
     }
 

@@ -5,6 +5,7 @@
 #include "platform/Scheduler.h"
 #include "services/preferences/PreferenceManager.h"
 #include "services/preferences/PreferenceStore.h"
+#include "support/ManualClock.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,8 +130,7 @@ private Q_SLOTS:
 
     void tableOpensFromTheStoredRecords()
     {
-        Scheduler clock(Scheduler::Driver::Manual);
-        Scheduler::setInstance(&clock);
+        test::ManualClock clock;
         LGameController::Options options;
         options.seed = 2;
         LGameController table(options);
@@ -152,7 +152,6 @@ private Q_SLOTS:
         QVERIFY(table.GetPlayer(QStringLiteral("p74"))->IsBot());
         QCOMPARE(table.GetHomePanel(1)->playerName(), QStringLiteral("Computer 1...")); // cut at 10 by the shared helper
         table.Stop();
-        Scheduler::setInstance(nullptr);
     }
 };
 

@@ -1,25 +1,22 @@
 #include "platform/Scheduler.h"
+#include "support/ManualClock.h"
 
 #include <QTest>
 
 using ludo::Scheduler;
+namespace test = ludo::test;
 
 class TestScheduler : public QObject
 {
     Q_OBJECT
-    Scheduler *clock = nullptr;
+    std::unique_ptr<test::ManualClock> clock;
 
 private Q_SLOTS:
     void init()
     {
-        clock = new Scheduler(Scheduler::Driver::Manual);
-        Scheduler::setInstance(clock);
+        clock = std::make_unique<test::ManualClock>();
     }
-    void cleanup()
-    {
-        delete clock;
-        clock = nullptr;
-    }
+    void cleanup() { clock.reset(); }
 
     void runsDueWorkInTimeOrderThenSchedulingOrder()
     {

@@ -1,10 +1,12 @@
 #include "platform/Scheduler.h"
 #include "platform/Tween.h"
+#include "support/ManualClock.h"
 
 #include <QPointF>
 #include <QTest>
 
 using ludo::Scheduler;
+namespace test = ludo::test;
 using ludo::Sequence;
 using ludo::Tween;
 
@@ -25,19 +27,14 @@ Q_SIGNALS:
 class TestTween : public QObject
 {
     Q_OBJECT
-    Scheduler *clock = nullptr;
+    std::unique_ptr<test::ManualClock> clock;
 
 private Q_SLOTS:
     void init()
     {
-        clock = new Scheduler(Scheduler::Driver::Manual);
-        Scheduler::setInstance(clock);
+        clock = std::make_unique<test::ManualClock>();
     }
-    void cleanup()
-    {
-        delete clock;
-        clock = nullptr;
-    }
+    void cleanup() { clock.reset(); }
 
     void reachesTargetExactlyAtItsDurationAndEases_data()
     {
@@ -134,14 +131,13 @@ private Q_SLOTS:
         Box box;
         bool done = false;
         {
-            Scheduler other(Scheduler::Driver::Manual);
-            Scheduler::setInstance(&other);
+            test::ManualClock other;
             Tween::to(&box, "scale", 5.0, 1.0).onComplete([&] { done = true; }).start();
             Tween::custom(nullptr, 1.0, [](double) {}).start();
             other.advance(0.5);
             QCOMPARE(Tween::activeCount(&box), 1);
         }
-        Scheduler::setInstance(clock);
+        Scheduler::setInstance(clock.get());
         QCOMPARE(Tween::activeCount(), 0);
         QCOMPARE(Tween::killTweensOf(&box), 0); // nothing left that would touch the dead clock
         QVERIFY(!done);

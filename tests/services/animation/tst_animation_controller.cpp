@@ -1,12 +1,13 @@
-#include "platform/Scheduler.h"
 #include "platform/Tween.h"
 #include "services/animation/AnimationController.h"
 #include "services/animation/DialogPanel.h"
+#include "support/ManualClock.h"
 
 #include <QTest>
 
 #include <memory>
 
+namespace test = ludo::test;
 using ludo::AnimationController;
 using ludo::DialogPanel;
 using ludo::Scheduler;
@@ -22,7 +23,7 @@ constexpr double Eps = 1e-4;
 class TestAnimationController : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<Scheduler> clock;
+    std::unique_ptr<test::ManualClock> clock;
     std::unique_ptr<DialogPanel> panel;
 
     // Samples a property of the panel every 10 ms for `seconds`; returns {min, max}.
@@ -41,14 +42,12 @@ class TestAnimationController : public QObject
 private Q_SLOTS:
     void init()
     {
-        clock = std::make_unique<Scheduler>(Scheduler::Driver::Manual);
-        Scheduler::setInstance(clock.get());
+        clock = std::make_unique<test::ManualClock>();
         panel = std::make_unique<DialogPanel>();
     }
     void cleanup()
     {
         panel.reset();
-        Scheduler::setInstance(nullptr);
         clock.reset();
         AnimationController::setScreenWidth(360);
     }

@@ -1,4 +1,3 @@
-#include "platform/Scheduler.h"
 #include "services/animation/DialogPanel.h"
 #include "services/feedback/ApplicationDialogManager.h"
 #include "services/feedback/ConfirmationDialogController.h"
@@ -8,6 +7,7 @@
 #include "services/feedback/LoaderDialogController.h"
 #include "services/feedback/ToastController.h"
 #include "services/feedback/ToastItem.h"
+#include "support/ManualClock.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -26,7 +26,7 @@ void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::Deferr
 class TestFeedbackDialogs : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<Scheduler> clock;
+    std::unique_ptr<test::ManualClock> clock;
     std::unique_ptr<ApplicationDialogManager> dialogs;
     std::unique_ptr<ToastController> toast;
     QStringList events; // what happened, in order: "click", "quit", the actions' names
@@ -41,8 +41,7 @@ class TestFeedbackDialogs : public QObject
 private Q_SLOTS:
     void init()
     {
-        clock = std::make_unique<Scheduler>(Scheduler::Driver::Manual);
-        Scheduler::setInstance(clock.get());
+        clock = std::make_unique<test::ManualClock>();
         dialogs = std::make_unique<ApplicationDialogManager>();
         dialogs->setClickSound([this] { events << QStringLiteral("click"); });
         dialogs->setQuitHook([this] {
@@ -58,7 +57,6 @@ private Q_SLOTS:
         toast.reset();
         dialogs.reset();
         flushDeletes();
-        Scheduler::setInstance(nullptr);
         clock.reset();
     }
 

@@ -1,10 +1,10 @@
-#include "platform/Scheduler.h"
 #include "services/feedback/ApplicationDialogManager.h"
 #include "services/feedback/ConfirmationDialogController.h"
 #include "services/feedback/ExitGameDialogController.h"
 #include "services/feedback/InfoDialogController.h"
 #include "services/feedback/LoaderDialogController.h"
 #include "services/feedback/ToastController.h"
+#include "support/ManualClock.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -84,7 +84,7 @@ Coverage coverage(const QImage &image, const QRect &rect)
 class TestFeedbackLayer : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<Scheduler> clock;
+    std::unique_ptr<test::ManualClock> clock;
     std::unique_ptr<ApplicationDialogManager> dialogs;
     std::unique_ptr<ToastController> toast;
     std::unique_ptr<QQuickView> view;
@@ -112,8 +112,7 @@ class TestFeedbackLayer : public QObject
 private Q_SLOTS:
     void init()
     {
-        clock = std::make_unique<Scheduler>(Scheduler::Driver::Manual);
-        Scheduler::setInstance(clock.get());
+        clock = std::make_unique<test::ManualClock>();
         dialogs = std::make_unique<ApplicationDialogManager>();
         dialogs->setClickSound([this] { events << QStringLiteral("click"); });
         toast = std::make_unique<ToastController>();
@@ -143,7 +142,6 @@ private Q_SLOTS:
         toast.reset();
         dialogs.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Scheduler::setInstance(nullptr);
         clock.reset();
     }
 
