@@ -2,6 +2,7 @@
 
 #include "platform/cipher/Encrypt.h"
 
+#include <QTest>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QUrl>
@@ -9,6 +10,7 @@
 #include <QWebSocket>
 
 using ludo::Encrypt;
+using namespace ludo::testing;
 
 namespace {
 

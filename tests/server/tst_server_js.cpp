@@ -1,9 +1,12 @@
 #include "support/ServerProcess.h"
 
+#include <QTest>
 #include <QDir>
 #include <QJsonArray>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+
+using ludo::testing::ServerProcess;
 
 // The official SignalR JavaScript client (npm "signalr" with jQuery, under Node with jsdom) is the
 // reference peer: it must connect, call a hub method, receive the client-method calls and survive

@@ -1,24 +1,46 @@
 #pragma once
 
+// ludo-server as a process on an ephemeral loopback port, with its own settings and data folder,
+// for the integration tests of the server and of the client's network layers. LUDO_SERVER_EXE
+// names the server's executable.
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QString>
+#include <QStringList>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTest>
 
-// ludo-server as a process on an ephemeral loopback port, with its own settings and data folder.
+namespace ludo::testing {
+
+// Test-only cipher settings, shared by the server's settings file and the clients under test. The
+// files live in a temporary folder and die with it.
+inline const QString HubKey = QStringLiteral("integration-hub-key-32-bytes-ok!");
+inline const QString ApiKey = QStringLiteral("integration-api!");
+inline const QByteArray CipherIV = QByteArray::fromHex("a0a1a2a3a4a5a6a7a8a9aaabacadaeaf");
+
+// Short enough that the client tests see a dropped transport forgotten and a silent server noticed.
+inline const QByteArray ClientTimeouts = "DisconnectTimeout = 2\nKeepAliveTimeout = 6\n";
+
 class ServerProcess
 {
 public:
-    // Test keys only: the files live in a temporary folder and die with it.
-    const QString key = QStringLiteral("testkey-testkey-testkey-testkey!");
-    const QByteArray iv = QByteArray::fromHex("0f0e0d0c0b0a09080706050403020100");
+    const QString key = HubKey;
+    const QString apiKey = ApiKey;
+    const QByteArray iv = CipherIV;
 
-    ServerProcess() { writeSettings(); }
+    // extraDeployment: more lines of [deployment]; extraServer: more lines of [server] (and whole
+    // sections after it). A quiet server logs nothing.
+    explicit ServerProcess(const QByteArray &extraDeployment = {}, const QByteArray &extraServer = {},
+                           bool quiet = false)
+        : m_extraDeployment(extraDeployment), m_quiet(quiet)
+    {
+        writeSettings(extraServer);
+    }
     ~ServerProcess() { stop(); }
 
     static QString executable() { return QStringLiteral(LUDO_SERVER_EXE); }
@@ -27,32 +49,39 @@ public:
     quint16 port() const { return m_port; }
     QByteArray errors() { return m_stderr += m_process.readAllStandardError(); }
 
+    // Rewrites the settings file, keeping the [deployment] lines given at construction.
     void writeSettings(const QByteArray &serverExtra = {})
     {
         QFile f(settingsPath());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        f.write("[deployment]\nserverAddress = 127.0.0.1:1\nIsAllowHttp = true\nGameServerKey = " + key.toUtf8() +
-                "\nAPIKey = api-key-api-key-\nCipherIV = " + iv.toHex() + "\n[server]\nport = 0\n" + serverExtra);
+        f.write("[deployment]\nserverAddress = 127.0.0.1:1\nIsAllowHttp = true\n" + m_extraDeployment +
+                "GameServerKey = " + key.toUtf8() + "\nAPIKey = " + apiKey.toUtf8() + "\nCipherIV = " + iv.toHex() +
+                "\n[server]\nport = 0\n" + serverExtra);
     }
 
     QStringList arguments(const QStringList &extra = {}) const
     {
-        return QStringList{QStringLiteral("--config"), settingsPath(), QStringLiteral("--data"), dataPath()} + extra;
+        QStringList arguments{QStringLiteral("--config"), settingsPath(), QStringLiteral("--data"), dataPath()};
+        if (m_quiet)
+            arguments << QStringLiteral("--quiet");
+        return arguments + extra;
     }
 
-    // Starts the server and reads the port from its first line; false if it does not come up.
-    bool start()
+    // Starts the server (on port, or on any free one) and reads the port from its first line;
+    // false if it does not come up.
+    bool start(quint16 port = 0)
     {
         m_process.setProgram(executable());
-        m_process.setArguments(arguments());
+        m_process.setArguments(arguments(port ? QStringList{QStringLiteral("--port"), QString::number(port)}
+                                              : QStringList{}));
         m_process.start();
         if (!m_process.waitForStarted(10000))
             return false;
         QDeadlineTimer deadline(15000);
         while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() == QProcess::Running)
-            m_process.waitForReadyRead(200);
+            m_process.waitForReadyRead(100);
         const QByteArray line = m_process.readLine().trimmed();
         if (!line.startsWith("listening on 127.0.0.1:"))
             return false;
@@ -71,6 +100,14 @@ public:
             m_process.kill();
             m_process.waitForFinished(5000);
         }
+    }
+    // No goodbye: the process dies as a crashed server would.
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(5000);
     }
     int exitCode() const { return m_process.exitCode(); }
 
@@ -94,16 +131,19 @@ public:
         return run;
     }
 
+    // Before start(): the store must not be open twice.
     QJsonObject createUser(const QString &name) const
     {
         const Run run = runOnce({QStringLiteral("--create-user"), name, QStringLiteral("--quiet")});
-        return QJsonDocument::fromJson(run.out).object();
+        return run.code == 0 ? QJsonDocument::fromJson(run.out).object() : QJsonObject();
     }
 
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
+    QByteArray m_extraDeployment;
     QByteArray m_stderr;
+    bool m_quiet = false;
     quint16 m_port = 0;
 };
 
@@ -160,3 +200,5 @@ inline QByteArray postForm(const QByteArray &target, const QByteArray &body)
            "Content-Type: application/x-www-form-urlencoded; charset=UTF-8\r\nContent-Length: " +
            QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
+
+} // namespace ludo::testing

@@ -1,5 +1,5 @@
 #include "net/connection/SignalRConnection.h"
-#include "support/ClientServerProcess.h"
+#include "support/ServerProcess.h"
 
 #include "net/connection/Reachability.h"
 #include "platform/cipher/Encrypt.h"
@@ -31,7 +31,12 @@ using ludo::testing::CipherIV;
 using ludo::testing::HubKey;
 constexpr int Wait = 15000;
 
-using Server = ludo::testing::ServerProcess;
+// Quiet, and with short timeouts, so that a dropped transport is forgotten within the test.
+class Server : public ludo::testing::ServerProcess
+{
+public:
+    Server() : ServerProcess({}, ludo::testing::ClientTimeouts, true) {}
+};
 
 class AlwaysReachable : public Reachability
 {

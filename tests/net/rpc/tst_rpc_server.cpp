@@ -15,7 +15,7 @@
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
 #include "services/preferences/PreferenceStore.h"
-#include "support/ClientServerProcess.h"
+#include "support/ServerProcess.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -41,7 +41,7 @@ constexpr int Wait = 15000;
 class Server : public ludo::testing::ServerProcess
 {
 public:
-    Server() : ServerProcess("TournamentApiUrl = http://127.0.0.1:1/api/method\n") {}
+    Server() : ServerProcess("TournamentApiUrl = http://127.0.0.1:1/api/method\n", ludo::testing::ClientTimeouts, true) {}
 };
 
 class AlwaysReachable : public Reachability

@@ -3,9 +3,11 @@
 
 #include "platform/cipher/Encrypt.h"
 
+#include <QTest>
 #include <QUrl>
 
 using ludo::Encrypt;
+using namespace ludo::testing;
 using namespace ludo;
 
 // The form posts of a running ludo-server over HTTP on loopback, in both path forms.
@@ -16,7 +18,6 @@ class TestServerRestHttp : public QObject
     ServerProcess server;
     QJsonObject asha;
     QString guid;
-    const QString apiKey = QStringLiteral("api-key-api-key-"); // the one ServerProcess writes
 
     static QJsonObject jsonOf(const QByteArray &text) { return QJsonDocument::fromJson(text).object(); }
 
@@ -26,13 +27,13 @@ class TestServerRestHttp : public QObject
         request.Method = method;
         request.Data = data;
         request.ActionCode = 7;
-        const auto cipher = Encrypt::ToEncrypt(QString::fromUtf8(ludo::json::write(request)), apiKey, server.iv);
+        const auto cipher = Encrypt::ToEncrypt(QString::fromUtf8(ludo::json::write(request)), server.apiKey, server.iv);
         return "Data=" + QUrl::toPercentEncoding(*cipher);
     }
 
     std::optional<BaseDataModel> opened(const RawResponse &r)
     {
-        const auto plain = Encrypt::ToDecrypt(jsonOf(r.body).value(QLatin1String("Data")).toString(), apiKey, server.iv);
+        const auto plain = Encrypt::ToDecrypt(jsonOf(r.body).value(QLatin1String("Data")).toString(), server.apiKey, server.iv);
         return plain ? ludo::json::read<BaseDataModel>(plain->toUtf8()) : std::nullopt;
     }
 

@@ -1,9 +1,12 @@
 #include "support/HubClient.h"
 #include "support/ServerProcess.h"
 
+#include <QTest>
 #include <QJsonArray>
 
 // The RPCs of a running ludo-server over the hub, and its admin push, end to end on loopback.
+using namespace ludo::testing;
+
 namespace {
 
 const QByteArray AdminToken = "integration-admin-token-0001";
