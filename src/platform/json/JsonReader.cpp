@@ -159,6 +159,26 @@ template <class T> void readScalar(const Field &field, void *gadget, const QJson
         writeMember(field, gadget, &v);
 }
 
+// The setters moc generates for MEMBER properties skip a value that compares equal to the current
+// one, and QString calls a null text and an empty one equal: "" read into a field that holds null
+// (or null into one that holds "") would be dropped, and an empty text would read as absent. Such a
+// write steps through a text that differs from both.
+template <> void readScalar<QString>(const Field &field, void *gadget, const QJsonValue &value)
+{
+    QString v;
+    if (!readValue(field.type, value, &v))
+        return;
+    if (v.isEmpty()) {
+        QString current;
+        readMember(field, gadget, &current);
+        if (current.isEmpty() && current.isNull() != v.isNull()) {
+            const QString step(1, QLatin1Char(' '));
+            writeMember(field, gadget, &step);
+        }
+    }
+    writeMember(field, gadget, &v);
+}
+
 void readObject(const Table &table, void *gadget, const QJsonObject &object)
 {
     if (object.isEmpty())

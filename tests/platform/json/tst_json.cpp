@@ -124,6 +124,7 @@ private Q_SLOTS:
     void writesInPropertyOrderInBothModes();
     void textsAbsentVersusEmpty_data();
     void textsAbsentVersusEmpty();
+    void emptyTextOverANullField();
     void readsEnumerationsByNameOrNumber_data();
     void readsEnumerationsByNameOrNumber();
     void wrongTypedValuesKeepDefaults_data();
@@ -222,6 +223,20 @@ void tst_Json::textsAbsentVersusEmpty()
         QVERIFY(!empty.Label.isNull());
         QVERIFY(json::write(empty).contains("\"Label\":\"\""));
     }
+}
+
+// A field that starts out null (most texts do) must still tell "" from null, in both directions.
+void tst_Json::emptyTextOverANullField()
+{
+    Record record = json::fromObject<Record>(QJsonObject{{QStringLiteral("Text"), QStringLiteral("")}});
+    QVERIFY(!record.Text.isNull());
+    QVERIFY(json::write(record).contains("\"Text\":\"\""));
+    QCOMPARE(json::toObject(record).value(QLatin1String("Text")), QJsonValue(QStringLiteral("")));
+    QVERIFY(!json::read<Record>(R"({"Text":""})")->Text.isNull());
+
+    json::readGadget(&record, Record::staticMetaObject, QJsonObject{{QStringLiteral("Text"), QJsonValue::Null}});
+    QVERIFY(record.Text.isNull());
+    QVERIFY(json::write(record).contains("\"Text\":null"));
 }
 
 void tst_Json::readsEnumerationsByNameOrNumber_data()

@@ -1,5 +1,6 @@
 #include "support/HubClient.h"
 #include "support/ServerProcess.h"
+#include "support/WireFixtures.h"
 
 #include "platform/cipher/Encrypt.h"
 
@@ -77,6 +78,8 @@ private Q_SLOTS:
         QVERIFY(data.value(QLatin1String("ActiveAppVersion")).toObject().value(QLatin1String("IsFun")).toBool());
         QCOMPARE(data.value(QLatin1String("ScaleRatio")).toDouble(), 0.8);
         QVERIFY(data.value(QLatin1String("IsKycOnDeposit")).toBool());
+        // Every field of the client's records, and no other (tests/data holds the client's side).
+        QCOMPARE(test::keyPaths(envelope), test::keyPaths(test::wireFixture(QStringLiteral("startup-check"))));
     }
 
     void deviceReport_data()
