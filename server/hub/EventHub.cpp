@@ -68,7 +68,7 @@ InvocationSink::Outcome EventHub::invoke(const QString &connectionId, const prot
         {NC::ConnectUser, Method::ConnectUser},         {NC::JoinRoom, Method::JoinRoom},
         {NC::RejoinRoom, Method::ReJoinRoom},           {NC::LeaveRoom, Method::LeaveRoom},
         {NC::PublicBroadcast, Method::PublicBroadcast}, {NC::OnRequestEvent, Method::OnRequestEvent},
-        {NC::OnRequestGlobleEvent, Method::OnGlobalEvent},
+        {NC::OnRequestGlobalEvent, Method::OnGlobalEvent},
     };
     std::optional<Method> method;
     for (const auto &[name, value] : methods) {

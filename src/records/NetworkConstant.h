@@ -21,7 +21,7 @@ inline constexpr QLatin1StringView Data{"Data"};
 
 // Hub methods (client to server).
 inline constexpr QLatin1StringView OnRequestEvent{"OnRequestEvent"};
-inline constexpr QLatin1StringView OnRequestGlobleEvent{"OnGlobalEvent"};
+inline constexpr QLatin1StringView OnRequestGlobalEvent{"OnGlobalEvent"};
 inline constexpr QLatin1StringView ConnectUser{"ConnectUser"};
 inline constexpr QLatin1StringView JoinRoom{"JoinRoom"};
 inline constexpr QLatin1StringView RejoinRoom{"ReJoinRoom"};
@@ -42,6 +42,6 @@ inline constexpr QLatin1StringView OnLeaveRoom{"OnLeaveRoom"};
 // The hub's name as the server declares it.
 inline constexpr QLatin1StringView HubName{"Event"};
 
-inline constexpr QLatin1StringView ERROR_SERVER_ADDRESS_NOT_FOUND{"Invelid server address!"};
+inline constexpr QLatin1StringView ERROR_SERVER_ADDRESS_NOT_FOUND{"Invalid server address!"};
 
 } // namespace ludo::NetworkConstant

@@ -605,7 +605,7 @@ void SignalRConnection::RaiseEvent(const RoomInfo &roomInfo, const QString &meth
 void SignalRConnection::RaiseGlobalEvent(const RoomInfo &roomInfo, const QString &method,
                                          const QJsonValue &data, qint32 actionCode, RequestType requestType)
 {
-    if (refuseWhileOffline(NC::OnRequestGlobleEvent))
+    if (refuseWhileOffline(NC::OnRequestGlobalEvent))
         return;
     BaseDataModel envelope;
     envelope.Type = requestType;
@@ -614,7 +614,7 @@ void SignalRConnection::RaiseGlobalEvent(const RoomInfo &roomInfo, const QString
     envelope.Method = method;
     envelope.Data = data;
     envelope.ActionCode = actionCode;
-    send(NC::OnRequestGlobleEvent, json::write(envelope));
+    send(NC::OnRequestGlobalEvent, json::write(envelope));
 }
 
 void SignalRConnection::PublicBrodcast(const RoomInfo &roomInfo, const QString &method,

@@ -251,9 +251,9 @@ private Q_SLOTS:
         // before any request, and (as every connection error) it does not reach the failure action.
         QTest::newRow("no scheme, plain HTTP not allowed")
             << "game.test:5000" << false << "game.test:5000//signalr" << false << QString();
-        QTest::newRow("no address") << "" << true << "http:////signalr" << false << "Invelid server address!";
+        QTest::newRow("no address") << "" << true << "http:////signalr" << false << "Invalid server address!";
         QTest::newRow("blank address")
-            << "   " << true << "http:////signalr" << false << "Invelid server address!";
+            << "   " << true << "http:////signalr" << false << "Invalid server address!";
     }
     void connectionUrl()
     {
