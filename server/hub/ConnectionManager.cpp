@@ -1,5 +1,6 @@
 #include "hub/ConnectionManager.h"
 
+#include "platform/json/Json.h"
 #include "platform/Log.h"
 
 #include <QRandomGenerator>
@@ -27,25 +28,6 @@ QByteArray jsonNumber(double value)
     if (value == std::floor(value) && std::abs(value) < 1e15)
         return QByteArray::number(qint64(value)) + ".0";
     return QByteArray::number(value, 'g', 17);
-}
-
-QByteArray jsonText(const QString &text)
-{
-    QByteArray out = "\"";
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u == '"' || u == '\\') {
-            out += '\\';
-            out += char(u);
-        } else if (u < 0x20) {
-            out += "\\u00";
-            out += QByteArray::number(u, 16).rightJustified(2, '0');
-        } else {
-            out += QString(c).toUtf8();
-        }
-    }
-    out += '"';
-    return out;
 }
 
 ConnectionManager::Reply failure(int status, const QString &text)
@@ -144,14 +126,14 @@ ConnectionManager::Reply ConnectionManager::negotiate(const QString &clientProto
     m_connections.emplace(c->id, std::move(c));
     armDisconnect(ref);
 
-    QByteArray body = "{\"Url\":" + jsonText(m_options.appRelativeUrl);
-    body += ",\"ConnectionToken\":" + jsonText(ref.token);
-    body += ",\"ConnectionId\":" + jsonText(ref.id);
+    QByteArray body = "{\"Url\":" + json::quoted(m_options.appRelativeUrl);
+    body += ",\"ConnectionToken\":" + json::quoted(ref.token);
+    body += ",\"ConnectionId\":" + json::quoted(ref.id);
     body += ",\"KeepAliveTimeout\":" + (m_options.keepAliveTimeout > 0 ? jsonNumber(m_options.keepAliveTimeout) : "null");
     body += ",\"DisconnectTimeout\":" + jsonNumber(m_options.disconnectTimeout);
     body += ",\"ConnectionTimeout\":" + jsonNumber(m_options.connectionTimeout);
     body += ",\"TryWebSockets\":true";
-    body += ",\"ProtocolVersion\":" + jsonText(protocol);
+    body += ",\"ProtocolVersion\":" + json::quoted(protocol);
     body += ",\"TransportConnectTimeout\":" + jsonNumber(m_options.transportConnectTimeout);
     body += ",\"LongPollDelay\":" + jsonNumber(m_options.longPollDelay);
     body += '}';

@@ -1,5 +1,7 @@
 #include "hub/HubProtocol.h"
 
+#include "platform/json/Json.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -9,16 +11,7 @@
 
 namespace ludo::server::protocol {
 
-namespace {
-
-QByteArray quoted(const QString &text)
-{
-    // QJsonDocument escapes exactly as JSON wants; a one-element array is the cheapest way to use it.
-    QByteArray out = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return out.mid(1, out.size() - 2);
-}
-
-} // namespace
+using json::quoted;
 
 std::optional<Invocation> parseInvocation(QByteArrayView frame, QString *error)
 {

@@ -564,15 +564,11 @@ void SignalRConnection::send(QLatin1StringView hubMethod, const QByteArray &json
 QByteArray SignalRConnection::writeFields(const Fields &fields)
 {
     // Written by hand: the keys go out in the order given, which a QJsonObject would sort.
-    const auto quoted = [](const QString &text) {
-        const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-        return array.mid(1, array.size() - 2);
-    };
     QByteArray out("{");
     for (const auto &[key, value] : fields) {
         if (out.size() > 1)
             out += ',';
-        out += quoted(key) + ':' + (value.isNull() ? QByteArray("null") : quoted(value));
+        out += json::quoted(key) + ':' + (value.isNull() ? QByteArray("null") : json::quoted(value));
     }
     out += '}';
     return out;

@@ -22,18 +22,6 @@ std::optional<QJsonArray> array(const QJsonValue &data)
     return std::nullopt;
 }
 
-QString text(const QJsonValue &data)
-{
-    if (data.isObject())
-        return QString::fromUtf8(QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact));
-    if (data.isArray())
-        return QString::fromUtf8(QJsonDocument(data.toArray()).toJson(QJsonDocument::Compact));
-    if (data.isString())
-        return data.toString();
-    if (!isPresent(data))
-        return QStringLiteral("null");
-    const QByteArray wrapped = QJsonDocument(QJsonArray{data}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
-}
+QString text(const QJsonValue &data) { return json::textOf(data); }
 
 } // namespace ludo::net::ResponseData

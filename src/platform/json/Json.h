@@ -42,6 +42,12 @@ std::optional<QJsonArray> parseArray(QByteArrayView text);
 // by member name, doubles in their shortest round-trip form, nested records and lists as JSON text.
 QMap<QString, QString> toStringMapGadget(const void *gadget, const QMetaObject &mo);
 
+// The JSON text of any value: a string as it is (strings often carry JSON text themselves), objects
+// and arrays compact, null and an absent value as "null".
+QString textOf(const QJsonValue &value);
+// A text as a JSON string literal, quoted and escaped as QJsonDocument escapes it.
+QByteArray quoted(QStringView text);
+
 template <class T> QByteArray write(const T &value, Mode mode = Mode::Envelope)
 {
     return writeGadget(&value, T::staticMetaObject, mode);

@@ -205,4 +205,27 @@ QByteArray writeListGadget(const QVariant &list, Mode mode)
     return writeListGadget(list.constData(), list.metaType(), mode);
 }
 
+QString textOf(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return QStringLiteral("null");
+    default: {
+        Writer out(256);
+        writeJsonValue(out, value);
+        return QString::fromUtf8(out.take());
+    }
+    }
+}
+
+QByteArray quoted(QStringView text)
+{
+    Writer out(text.size() + 2);
+    out.string(text);
+    return out.take();
+}
+
 } // namespace ludo::json

@@ -125,6 +125,8 @@ private Q_SLOTS:
     void textsAbsentVersusEmpty_data();
     void textsAbsentVersusEmpty();
     void emptyTextOverANullField();
+    void textForms_data();
+    void textForms();
     void readsEnumerationsByNameOrNumber_data();
     void readsEnumerationsByNameOrNumber();
     void wrongTypedValuesKeepDefaults_data();
@@ -222,6 +224,31 @@ void tst_Json::textsAbsentVersusEmpty()
         const auto empty = json::fromObject<Record>(QJsonObject{{QStringLiteral("Label"), QStringLiteral("")}});
         QVERIFY(!empty.Label.isNull());
         QVERIFY(json::write(empty).contains("\"Label\":\"\""));
+    }
+}
+
+void tst_Json::textForms_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("string as it is") << QJsonValue(QStringLiteral("{\"a\":1}")) << QStringLiteral("{\"a\":1}");
+    QTest::newRow("object compact") << QJsonValue(QJsonObject{{"a", 1}, {"b", "x"}}) << QStringLiteral("{\"a\":1,\"b\":\"x\"}");
+    QTest::newRow("array") << QJsonValue(QJsonArray{1, true, QJsonValue::Null}) << QStringLiteral("[1,true,null]");
+    QTest::newRow("number") << QJsonValue(2.5) << QStringLiteral("2.5");
+    QTest::newRow("null") << QJsonValue(QJsonValue::Null) << QStringLiteral("null");
+    QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << QStringLiteral("null");
+}
+
+// Quoting escapes exactly as QJsonDocument does, so hand-written messages read back the same.
+void tst_Json::textForms()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, text);
+    QCOMPARE(json::textOf(value), text);
+    for (const QString &s : QStringList{QStringLiteral("plain"), QStringLiteral("q\"b\\\n\t\x01"), QStringLiteral("\u00e9\u20ac"),
+                             QString(QChar(0xD83D)) + QChar(0xDE00), QString(QChar(0xD83D)), QString()}) {
+        const QByteArray viaDocument = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+        QCOMPARE(json::quoted(s), viaDocument.mid(1, viaDocument.size() - 2));
     }
 }
 
