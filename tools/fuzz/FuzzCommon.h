@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QtGlobal>
 
@@ -28,6 +29,18 @@ inline void startQt(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietMessages);
     static QCoreApplication app(*argc, *argv);
+}
+
+using Decoder = void (*)(QByteArrayView);
+
+// The first byte of an input chooses the decoder that gets the rest, so one corpus reaches all
+// of them; the order of decoders is part of the corpus and must not change.
+template <size_t N> int dispatch(const uint8_t *data, size_t size, const Decoder (&decoders)[N])
+{
+    if (size < 1)
+        return 0;
+    decoders[data[0] % N](QByteArrayView(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1)));
+    return 0;
 }
 
 // A fault the decoders must never show: a round trip that does not settle.

@@ -25,8 +25,6 @@ using namespace ludo;
 
 namespace {
 
-enum Mode : uint8_t { HubFrame, Negotiate, Envelope, Cipher, RestBody, ModeCount };
-
 // Whatever a record reads as, writing it and reading that back must give the same text: the codec
 // may normalise once but not drift.
 template <class T> void roundTrip(QByteArrayView bytes)
@@ -145,15 +143,5 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    const QByteArrayView bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % ModeCount) {
-    case HubFrame: hubFrame(bytes); break;
-    case Negotiate: negotiate(bytes); break;
-    case Envelope: envelope(bytes); break;
-    case Cipher: cipher(bytes); break;
-    case RestBody: restBody(bytes); break;
-    }
-    return 0;
+    return fuzz::dispatch(data, size, {hubFrame, negotiate, envelope, cipher, restBody});
 }

@@ -36,8 +36,6 @@ using namespace ludo::server;
 
 namespace {
 
-enum Mode : uint8_t { HubFrame, HubEnvelope, Rpc, Form, Tournament, ModeCount };
-
 const QString HubMethods[] = {
     QStringLiteral("ConnectUser"),     QStringLiteral("JoinRoom"),       QStringLiteral("ReJoinRoom"),
     QStringLiteral("LeaveRoom"),       QStringLiteral("PublicBroadcast"), QStringLiteral("OnRequestEvent"),
@@ -147,7 +145,7 @@ void hubEnvelope(QByteArrayView bytes)
     theServer->invoke(method, bytes.sliced(1).toByteArray());
 }
 
-void rpc(QByteArrayView bytes)
+void rpcRequest(QByteArrayView bytes)
 {
     const auto request = json::read<BaseDataModel>(bytes);
     if (!request)
@@ -203,16 +201,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    const QByteArrayView bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % ModeCount) {
-    case HubFrame: hubFrame(bytes); break;
-    case HubEnvelope: hubEnvelope(bytes); break;
-    case Rpc: rpc(bytes); break;
-    case Form: form(bytes); break;
-    case Tournament: tournament(bytes); break;
-    }
     // The clock stays put: the signed-in connection has no transport and would time out.
-    return 0;
+    return fuzz::dispatch(data, size, {hubFrame, hubEnvelope, rpcRequest, form, tournament});
 }
