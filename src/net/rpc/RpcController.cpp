@@ -1,13 +1,12 @@
+// The core of the RPC layer: the table of RPC names, the queue, sending and the routing of answers.
+// The operations of each feature and their answers' own behaviour live in the *Rpcs.cpp files.
 #include "net/rpc/RpcController.h"
 
-#include "net/rest/ResponseData.h"
-#include "net/session/DeviceIdentity.h"
+#include "net/rpc/RpcShared.h"
 #include "net/session/ServerManager.h"
-#include "platform/config/Settings.h"
-#include "platform/json/Json.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
-#include "records/TableInfoModel.h"
+#include "platform/config/Settings.h"
 #include "services/core/ApplicationManager.h"
 #include "services/core/SceneManager.h"
 #include "services/feedback/ApplicationDialogManager.h"
@@ -15,10 +14,9 @@
 #include "services/preferences/PreferenceManager.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
-#include <QMetaEnum>
+#include <QHash>
 
-#include <stdexcept>
+#include <algorithm>
 
 namespace ludo::net {
 
@@ -33,53 +31,13 @@ QString className()
     return QLatin1String(ClassName);
 }
 
-QString enumName(const QMetaEnum &meta, int value)
-{
-    const char *key = meta.valueToKey(value);
-    return key ? QString::fromLatin1(key) : QString::number(value);
-}
-
-[[noreturn]] void fail(const QString &why)
-{
-    throw std::runtime_error(QString(className() + QStringLiteral("::") + why).toStdString());
-}
-
-// A slot left without an action is a caller that went away without saying so: reported, not
-// silently dropped.
-template <class Slot, class... Args> void call(const Slot &slot, const char *name, Args &&...args)
-{
-    if (!slot)
-        fail(QStringLiteral("no action waits for ") + QLatin1String(name));
-    slot(std::forward<Args>(args)...);
-}
-
-// Absent Data reads as the record's defaults; Data of another shape is not this answer.
-template <class T> T readRecord(const BaseDataModel &r)
-{
-    if (!ResponseData::isPresent(r.Data))
-        return T{};
-    const std::optional<T> value = ResponseData::record<T>(r.Data);
-    if (!value)
-        fail(r.Method + QStringLiteral(": Data is not the expected record"));
-    return *value;
-}
-
-template <class T> QList<T> readList(const BaseDataModel &r)
-{
-    if (!ResponseData::isPresent(r.Data))
-        return {};
-    const std::optional<QList<T>> value = ResponseData::list<T>(r.Data);
-    if (!value)
-        fail(r.Method + QStringLiteral(": Data is not the expected list"));
-    return *value;
-}
-
-UserProfileModel storedProfile()
-{
-    return PreferenceManager::GetUserProfile().value_or(UserProfileModel{});
-}
-
 } // namespace
+
+void rpc::logUnreadable(const BaseDataModel &answer, bool list)
+{
+    LUDO_LOG(QStringLiteral("Please check the error::%1::%2: Data is not the expected %3")
+                 .arg(className(), answer.Method, list ? QStringLiteral("list") : QStringLiteral("record")));
+}
 
 // --- construction ---
 
@@ -157,16 +115,26 @@ void RpcController::toast(const QString &message)
         application->ShowToast(message, true);
 }
 
-void RpcController::showLoader(const QString &message)
+void RpcController::show(Overlay overlay, const char *loaderText)
 {
-    if (ApplicationDialogManager *dialogs = ApplicationDialogManager::Instance())
-        dialogs->ShowLoader(message);
+    ApplicationDialogManager *dialogs = ApplicationDialogManager::Instance();
+    if (!dialogs)
+        return;
+    if (overlay == Overlay::Loader || overlay == Overlay::Both)
+        dialogs->ShowLoader(QString::fromUtf8(loaderText));
+    if (overlay == Overlay::DataLoader || overlay == Overlay::Both)
+        dialogs->ShowDataLoader();
 }
 
-void RpcController::showDataLoader()
+void RpcController::hide(Overlay overlay)
 {
-    if (ApplicationDialogManager *dialogs = ApplicationDialogManager::Instance())
-        dialogs->ShowDataLoader();
+    ApplicationDialogManager *dialogs = ApplicationDialogManager::Instance();
+    if (!dialogs)
+        return;
+    if (overlay == Overlay::Loader || overlay == Overlay::Both)
+        dialogs->HideLoader();
+    if (overlay == Overlay::DataLoader || overlay == Overlay::Both)
+        dialogs->HideDataLoader();
 }
 
 void RpcController::loadSceneLater(const QString &scene)
@@ -225,17 +193,22 @@ void RpcController::flush()
         s->RaiseEvent(r.Method, r.Data, r.ActionCode, RequestType::RPC);
 }
 
-void RpcController::send(const QString &rpcName, const char *tag, const QJsonValue &data, bool logData)
+void RpcController::send(const QString &rpcName, const QJsonValue &data)
 {
-    LUDO_LOG(
-        QStringLiteral("%1:::LudoRpc.%2:::[%3]::::Data:::\n").arg(className(), QLatin1String(tag), rpcName) +
-        (logData ? ResponseData::text(data) : QString()));
+    const Row *r = row(rpcName);
+    Q_ASSERT_X(r, ClassName, "an RPC without a row");
+    if (r)
+        show(r->shows, r->loaderText);
+    // Only the requests that carry a record or a map log it.
+    LUDO_LOG(QStringLiteral("%1:::LudoRpc.%2:::[%3]::::Data:::\n")
+                 .arg(className(), r ? QLatin1String(r->tag) : QLatin1String("?"), rpcName) +
+             (ResponseData::isPresent(data) ? ResponseData::text(data) : QString()));
     WebRPC(rpcName, data, 0);
 }
 
 QJsonObject RpcController::userData(std::initializer_list<std::pair<QString, QString>> extra)
 {
-    const UserProfileModel profile = storedProfile();
+    const UserProfileModel profile = rpc::storedProfile();
     QJsonObject data{{Constant::USER_ID, profile.UserId}, {Constant::GUID, profile.Guid}};
     for (const auto &[key, value] : extra)
         data.insert(key, value);
@@ -250,319 +223,113 @@ QJsonObject RpcController::mapData(const StringMap &data)
     return object;
 }
 
-// --- sending operations ---
+// --- the table ---
 
-void RpcController::GetStateList(Answer<QList<StateModel>> OnResponse)
-{
-    m_OnResponseGetStateList = std::move(OnResponse);
-    send(RPC::GET_STATE_LIST, "GET_STATE_LIST", QJsonValue(), false);
-}
+// The log tag of a row is the name of its RPC constant, written once through this macro.
+#define LUDO_RPC(constant) .name = RPC::constant, .tag = #constant
 
-void RpcController::GetPrivateGameInfo(const QString &RoomCode, Answer<PvtTblInfoModel> OnResponse)
-{
-    m_OnResponseGetPrivateGameInfo = std::move(OnResponse);
-    const QJsonObject data{{Constant::USER_ID, storedProfile().UserId}, {Constant::TABLE_ID, RoomCode}};
-    send(RPC::GET_PRIVATE_GAME_INFO, "GET_PRIVATE_GAME_INFO", data, true);
-}
-
-void RpcController::MobileVerification(REQUEST_TYPE RequestType, const QString &MobileNo, const QString &Otp,
-                                       StatusAnswer OnResponse)
-{
-    m_OnResMobileVerification = std::move(OnResponse);
-    const QJsonObject data = userData(
-        {{Constant::VERIFICATION_REQ_TYPE, enumName(QMetaEnum::fromType<REQUEST_TYPE>(), int(RequestType))},
-         {Constant::MOBILE_NO, MobileNo},
-         {Constant::OTP, Otp}});
-    send(RPC::MOBILE_VERIFICATION, "MOBILE_VERIFICATION", data, true);
-}
-
-void RpcController::GetGameRules(Answer<QList<GameRulesModel>> OnResponse)
-{
-    m_OnResponseGetGameRules = std::move(OnResponse);
-    send(RPC::GAME_RULES, "GAME_RULES", QJsonValue(), false);
-}
-
-void RpcController::GetLeaderboardRules(Answer<NoticeModel> OnResponse)
-{
-    m_OnResponseGetLeaderboardRules = std::move(OnResponse);
-    send(RPC::LEADERBOARD_RULES, "LEADERBOARD_RULES", QJsonValue(), false);
-}
-
-void RpcController::UpdateFcmToken(const QString &Token)
-{
-    const QJsonObject data{{Constant::USER_ID, storedProfile().UserId},
-                           {Constant::DEVICE_ID, DeviceIdentity::GetDeviceId()},
-                           {Constant::DEVICE_TOKEN, Token}};
-    send(RPC::UPDATE_FCM_TOKEN, "UPDATE_FCM_TOKEN", data, true);
-}
-
-void RpcController::GetShopPlan(const StringMap &data, Answer<ShopDataModel> OnResponse)
-{
-    m_OnResponseGetShopPlan = std::move(OnResponse);
-    send(RPC::GET_SHOP_PLAN_NEW, "GET_SHOP_PLAN_NEW", mapData(data), true);
-}
-
-void RpcController::GetUPITransectionID(const StringMap &data, Answer<UPITransInfo> OnResponse)
-{
-    m_OnResponseUPITransectionInfo = std::move(OnResponse);
-    send(RPC::UPI_TRANS_INFO, "UPI_TRANS_INFO", mapData(data), true);
-}
-
-void RpcController::GetNoticeData(const StringMap &data, Answer<NoticeModel> OnResponse)
-{
-    m_OnResponseNoticeData = std::move(OnResponse);
-    send(RPC::NOTICE, "NOTICE", mapData(data), true);
-}
-
-void RpcController::CheckForUpdate(const StringMap &data, Answer<UpdateAppModel> OnResponse)
-{
-    m_OnResponseUpdateApp = std::move(OnResponse);
-    send(RPC::CHECK_FOR_UPDATE, "CHECK_FOR_UPDATE", mapData(data), true);
-}
-
-void RpcController::GetOnlinePlayers()
-{
-    send(RPC::GET_ONLINE_PLAYERS, "GET_ONLINE_PLAYERS", QJsonValue(), false);
-}
-
-void RpcController::GetContactUsData()
-{
-    const QJsonObject data{{Constant::APP_VER, ApplicationManager::versionText()},
-                           {Constant::PLATFORM, DeviceIdentity::GetDeviceType()}};
-    send(RPC::GET_CONTACT_US_DATA, "GET_CONTACT_US_DATA", data, true);
-}
-
-void RpcController::ChangePassword(const ChangePinReqModel &request, Answer<ChangePinResModel> OnResponse)
-{
-    m_OnResponseChangePassword = std::move(OnResponse);
-    showLoader(QStringLiteral("Requesting OTP"));
-    send(RPC::CHANGE_PIN, "CHANGE_PIN", json::toObject(request), true);
-}
-
-void RpcController::GetLeaderboardWinList(const StringMap &data, Answer<LeaderBoardWin> OnResponse)
-{
-    m_OnResponseGetLeaderboardWinList = std::move(OnResponse);
-    showDataLoader();
-    send(RPC::GET_WIN_LEADERBOARD_LIST, "GET_WIN_LEADERBOARD_LIST", mapData(data), true);
-}
-
-void RpcController::GetLeaderboardList(const StringMap &data, Answer<LeaderboardDataModel> OnResponse,
-                                       Answer<QList<LeaderBoardPrevious>> OnPrevMonth)
-{
-    m_OnResponseGetLeaderboardList = std::move(OnResponse);
-    m_OnResponseGetLeaderboardPrevMonthData = std::move(OnPrevMonth);
-    showDataLoader();
-    send(RPC::GET_LEADERBOARD_LIST, "GET_LEADERBOARD_LIST", mapData(data), true);
-}
-
-void RpcController::ValidateReferral(const QString &ReferralCode, StatusAnswer OnResponse)
-{
-    m_OnResponseValidateReferral = std::move(OnResponse);
-    send(RPC::VALIDATE_REFERRAL, "VALIDATE_REFERRAL", QJsonObject{{Constant::REFERRAL_CODE, ReferralCode}},
-         true);
-}
-
-void RpcController::GetOtp(const OtpReqModel &request, Answer<OtpResModel> OnResponse)
-{
-    m_OnResponseGetOtp = std::move(OnResponse);
-    showLoader(QStringLiteral("Requesting OTP"));
-    send(RPC::GET_OTP, "GET_OTP", json::toObject(request), true);
-}
-
-void RpcController::RegisterUser(const RegisterReqModel &request, Answer<UserProfileModel> OnResponse)
-{
-    m_OnResponseRegisterUser = std::move(OnResponse);
-    showLoader(QStringLiteral("Registering User"));
-    send(RPC::REGISTER_USER, "REGISTER_USER", json::toObject(request), true);
-}
-
-void RpcController::LoginUser(LoginReqModel request, Answer<UserProfileModel> OnSuccess, Action OnFailed)
-{
-    m_OnResponseLoginUser = std::move(OnSuccess);
-    m_OnLoginFailed = std::move(OnFailed);
-    request.DeviceId = DeviceIdentity::GetDeviceId();
-    send(RPC::LOGIN_USER, "LOGIN_USER", json::toObject(request), true);
-}
-
-void RpcController::GetCurrentGame(const QString &UserId)
-{
-    send(RPC::CURRENT_GAME, "CURRENT_GAME", QJsonObject{{Constant::USER_ID, UserId}}, true);
-}
-
-void RpcController::RetrievePin(const RetrievePinReqModel &request, Answer<RetrievePinResModel> OnResponse)
-{
-    m_OnResponseRetrievePin = std::move(OnResponse);
-    showDataLoader();
-    send(RPC::RETRIEVE_PIN, "RETRIEVE_PIN", json::toObject(request), true);
-}
-
-void RpcController::EditProfile(const EditProfileReqModel &request)
-{
-    showDataLoader();
-    send(RPC::EDIT_PROFILE, "EDIT_PROFILE", json::toObject(request), true);
-}
-
-void RpcController::ClaimWelcomeBonus()
-{
-    send(RPC::CLAIM_WELCOME_BONUS, "CLAIM_WELCOME_BONUS", userData(), true);
-}
-
-void RpcController::GetUserCoinBalance(Answer<UserCoinBalanceResModel> OnResponse)
-{
-    m_OnResponseGetUserCoinBalance = std::move(OnResponse);
-    m_isCalled = true;
-    send(RPC::GET_USER_COIN_BALANCE, "GET_USER_COIN_BALANCE", userData(), true);
-}
-
-void RpcController::GetUserData(const QString &UserId, Answer<UserProfileModel> OnResponse)
-{
-    m_OnResponseGetUserData = std::move(OnResponse);
-    const QJsonObject data{{Constant::USER_ID, UserId}, {Constant::GUID, storedProfile().Guid}};
-    send(RPC::GET_PROFILE, "GET_PROFILE", data, true);
-}
-
-void RpcController::GetOnlineGameBetlist(const OnlineGameBetReqModel &request,
-                                         Answer<QList<OnlineGameBetResModel>> OnResponse)
-{
-    m_OnResponseGetOnlineGameBetlist = std::move(OnResponse);
-    showDataLoader();
-    send(RPC::GET_ONLINE_BETLIST, "GET_ONLINE_BETLIST", json::toObject(request), true);
-}
-
-void RpcController::CreatePvtTable(const CreatePvtTblReqModel &request,
-                                   Answer<CreatePvtTblResModel> OnResponse)
-{
-    m_OnResponseCreatePvtTable = std::move(OnResponse);
-    showDataLoader();
-    send(RPC::CREATE_PVT_TABLE, "CREATE_PVT_TABLE", json::toObject(request), true);
-}
-
-void RpcController::JoinPvtTable(const JoinPvtTblReqModel &request, Answer<JoinPvtTblResModel> OnResponse)
-{
-    m_OnResponseJoinPvtTable = std::move(OnResponse);
-    showDataLoader();
-    send(RPC::JOIN_PVT_TABLE, "JOIN_PVT_TABLE", json::toObject(request), true);
-}
-
-void RpcController::GetHeadlines(H_TYPE type, Answer<QList<HeadlinesDataModel>> OnResponse)
-{
-    m_OnResponseGetHeadlines = std::move(OnResponse);
-    const QJsonObject data{{Constant::USER_ID, storedProfile().UserId},
-                           {QStringLiteral("HType"), enumName(QMetaEnum::fromType<H_TYPE>(), int(type))}};
-    send(RPC::GET_HEADLINES, "GET_HEADLINES", data, true);
-}
-
-void RpcController::GetWithdrawOtp(Answer<OtpResModel> OnResponse)
-{
-    m_OnResGetWithdrawOtp = std::move(OnResponse);
-    showLoader(QStringLiteral("Requesting OTP"));
-    send(RPC::GET_WITHDRAW_OTP, "GET_WITHDRAW_OTP", QJsonObject{{Constant::USER_ID, storedProfile().UserId}},
-         true);
-}
-
-void RpcController::WithdrawAmount(WithdrawAmountReqModel request)
-{
-    request.Guid = storedProfile().Guid;
-    showDataLoader();
-    send(RPC::WITHDRAW_AMOUNT, "WITHDRAW_AMOUNT", json::toObject(request), true);
-}
-
-void RpcController::GetGiftList(const StringMap &data)
-{
-    showDataLoader();
-    send(RPC::GIFT_LIST, "GIFT_LIST", mapData(data), true);
-}
-
-void RpcController::WithdrawGift(const StringMap &data)
-{
-    showDataLoader();
-    send(RPC::WITHDRAWAL_REQUEST, "WITHDRAWAL_REQUEST", mapData(data), true);
-}
-
-void RpcController::GetWithdrawHistory(Answer<QList<WithdrawHistoryModel>> OnResponse)
-{
-    m_OnResponseWithdrawlList = std::move(OnResponse);
-    showDataLoader();
-    send(RPC::WITHDRAW_HISTORY, "WITHDRAW_HISTORY", QJsonObject{{Constant::USER_ID, storedProfile().UserId}},
-         true);
-}
-
-void RpcController::CancelWithdraw(const WithdrawHistoryModel &entry, Answer<WithdrawHistoryModel> OnResponse)
-{
-    m_OnResponseCancelWithdraw = std::move(OnResponse);
-    showDataLoader();
-    const QJsonObject data{{Constant::USER_ID, storedProfile().UserId},
-                           {Constant::ID, QString::number(entry.Id)}};
-    send(RPC::CANCEL_WITHDRAW, "CANCEL_WITHDRAW", data, true);
-}
-
-void RpcController::GetKycData(Answer<KycModel> OnResponse)
-{
-    m_OnResponseGetKycData = std::move(OnResponse);
-    showDataLoader();
-    send(RPC::GET_KYC_DATA, "GET_KYC_DATA", QJsonObject{{Constant::USER_ID, storedProfile().UserId}}, true);
-}
-
-void RpcController::GetGameWinDetails(GameWinType winType, Answer<QList<GameDetails>> OnResponse)
-{
-    m_OnResponseGetGameWinDetails = std::move(OnResponse);
-    showDataLoader();
-    const QJsonObject data{{Constant::USER_ID, storedProfile().UserId},
-                           {Constant::WIN_TYPE, enumName(QMetaEnum::fromType<GameWinType>(), int(winType))}};
-    send(RPC::GET_GAME_WIN_DETAILS, "GET_GAME_WIN_DETAILS", data, true);
-}
-
-// --- answers ---
-
-const QHash<QString, RpcController::Row> &RpcController::answerTable()
+std::span<const RpcController::Row> RpcController::rows()
 {
     using R = RpcController;
-    static const QHash<QString, Row> table{
-        {RPC::GET_ONLINE_PLAYERS, {"GET_ONLINE_PLAYERS", Overlay::Loader, &R::onOnlinePlayers}},
-        {RPC::WITHDRAW_AMOUNT, {"WITHDRAW_AMOUNT", Overlay::DataLoader, &R::onWithdrawAmount}},
-        {RPC::MOBILE_VERIFICATION, {"MOBILE_VERIFICATION", Overlay::None, &R::onMobileVerification}},
-        {RPC::GET_CONTACT_US_DATA, {"GET_CONTACT_US_DATA", Overlay::None, &R::onContactUsData}},
-        {RPC::GET_GAME_WIN_DETAILS, {"GET_GAME_WIN_DETAILS", Overlay::DataLoader, &R::onGameWinDetails}},
-        {RPC::GET_LEADERBOARD_LIST, {"GET_LEADERBOARD_LIST", Overlay::DataLoader, &R::onLeaderboardList}},
-        {RPC::CLAIM_WELCOME_BONUS, {"CLAIM_WELCOME_BONUS", Overlay::DataLoader, &R::onClaimWelcomeBonus}},
-        {RPC::GET_ONLINE_BETLIST, {"GET_ONLINE_BETLIST", Overlay::DataLoader, &R::onOnlineGameBetlist}},
-        {RPC::GAME_RULES, {"GAME_RULES", Overlay::DataLoader, &R::onGameRules}},
-        {RPC::GET_HEADLINES, {"GET_HEADLINES", Overlay::DataLoader, &R::onHeadlines}},
-        {RPC::GIFT_LIST, {"GIFT_LIST", Overlay::DataLoader, &R::onGiftList}},
-        {RPC::GET_LEADERBOARD_LIST_PREVIOUS,
-         {"GET_LEADERBOARD_LIST_PREVIOUS", Overlay::DataLoader, &R::onLeaderboardListPrevious}},
-        {RPC::CHANGE_PIN, {"CHANGE_PIN", Overlay::Loader, &R::onChangePin}},
-        {RPC::LEADERBOARD_RULES, {"LEADERBOARD_RULES", Overlay::DataLoader, &R::onLeaderboardRules}},
-        {RPC::GET_WIN_LEADERBOARD_LIST,
-         {"GET_WIN_LEADERBOARD_LIST", Overlay::DataLoader, &R::onWinLeaderboardList}},
-        {RPC::UPI_TRANS_INFO, {"UPI_TRANS_INFO", Overlay::DataLoader, &R::onUpiTransInfo}},
-        {RPC::WITHDRAWAL_REQUEST, {"WITHDRAWAL_REQUEST", Overlay::DataLoader, &R::onWithdrawalRequest}},
-        {RPC::BANNER_LIST, {"BANNER_LIST", Overlay::None, &R::onBannerList}},
-        {RPC::LOGIN_USER, {"LOGIN_USER", Overlay::Loader, &R::onLoginUser}},
-        {RPC::EDIT_PROFILE, {"EDIT_PROFILE", Overlay::DataLoader, &R::onEditProfile}},
-        {RPC::WITHDRAW_HISTORY, {"WITHDRAW_HISTORY", Overlay::DataLoader, &R::onWithdrawHistory}},
-        {RPC::GET_STATE_LIST, {"GET_STATE_LIST", Overlay::DataLoader, &R::onStateList}},
-        {RPC::LOGOUT, {"LOGOUT", Overlay::None, &R::onLogout}},
-        {RPC::CHECK_FOR_UPDATE, {"CHECK_FOR_UPDATE", Overlay::DataLoader, &R::onCheckForUpdate}},
-        {RPC::RETRIEVE_PIN, {"RETRIEVE_PIN", Overlay::DataLoader, &R::onRetrievePin}},
-        {RPC::CREATE_PVT_TABLE, {"CREATE_PVT_TABLE", Overlay::DataLoader, &R::onCreatePvtTable}},
-        {RPC::NOTICE, {"NOTICE", Overlay::DataLoader, &R::onNotice}},
-        {RPC::GET_USER_COIN_BALANCE, {"GET_USER_COIN_BALANCE", Overlay::None, &R::onUserCoinBalance}},
-        {RPC::GET_PROFILE, {"GET_PROFILE", Overlay::DataLoader, &R::onProfile}},
-        {RPC::GET_PRIVATE_GAME_INFO, {"GET_PRIVATE_GAME_INFO", Overlay::DataLoader, &R::onPrivateGameInfo}},
-        {RPC::VALIDATE_REFERRAL, {"VALIDATE_REFERRAL", Overlay::None, &R::onValidateReferral}},
-        {RPC::GET_WITHDRAW_OTP, {"GET_WITHDRAW_OTP", Overlay::Both, &R::onWithdrawOtp}},
-        {RPC::GET_KYC_DATA, {"GET_KYC_DATA", Overlay::DataLoader, &R::onKycData}},
-        {RPC::JOIN_PVT_TABLE, {"JOIN_PVT_TABLE", Overlay::DataLoader, &R::onJoinPvtTable}},
-        {RPC::GET_OTP, {"GET_OTP", Overlay::Loader, &R::onOtp}},
-        {RPC::CANCEL_WITHDRAW, {"CANCEL_WITHDRAW", Overlay::DataLoader, &R::onCancelWithdraw}},
-        {RPC::REGISTER_USER, {"REGISTER_USER", Overlay::Loader, &R::onRegisterUser}},
-        {RPC::CURRENT_GAME, {"CURRENT_GAME", Overlay::Loader, &R::onCurrentGame}},
-        // Logged under the old plan list's name.
-        {RPC::GET_SHOP_PLAN_NEW, {"GET_SHOP_PLAN", Overlay::DataLoader, &R::onShopPlan}},
+    using enum Overlay;
+    static const Row table[] = {
+        // Start-up.
+        {LUDO_RPC(CHECK_FOR_UPDATE), .hides = DataLoader, .handler = &R::passOn<UpdateAppModel>},
+        {LUDO_RPC(GET_CONTACT_US_DATA), .handler = &R::onContactUsData},
+        // Account.
+        {LUDO_RPC(GET_STATE_LIST), .hides = DataLoader, .handler = &R::passOn<QList<StateModel>>},
+        {LUDO_RPC(MOBILE_VERIFICATION), .handler = &R::replyStatus},
+        {LUDO_RPC(CHANGE_PIN), .shows = Loader, .loaderText = "Requesting OTP", .hides = Loader,
+         .handler = &R::onChangePin},
+        {LUDO_RPC(VALIDATE_REFERRAL), .handler = &R::replyStatus},
+        {LUDO_RPC(GET_OTP), .shows = Loader, .loaderText = "Requesting OTP", .hides = Loader,
+         .handler = &R::passOn<OtpResModel>},
+        {LUDO_RPC(REGISTER_USER), .shows = Loader, .loaderText = "Registering User", .hides = Loader,
+         .handler = &R::onRegisterUser},
+        {LUDO_RPC(LOGIN_USER), .hides = Loader, .handler = &R::onLoginUser},
+        {LUDO_RPC(CURRENT_GAME), .hides = Loader, .handler = &R::onCurrentGame},
+        {LUDO_RPC(RETRIEVE_PIN), .shows = DataLoader, .hides = DataLoader, .handler = &R::onRetrievePin},
+        {LUDO_RPC(EDIT_PROFILE), .shows = DataLoader, .hides = DataLoader, .handler = &R::onEditProfile},
+        {LUDO_RPC(GET_PROFILE), .hides = DataLoader, .handler = &R::onProfile},
+        {LUDO_RPC(GET_KYC_DATA), .shows = DataLoader, .hides = DataLoader, .handler = &R::onKycData},
+        // Pushed by the server.
+        {LUDO_RPC(LOGOUT), .handler = &R::onLogout},
+        // Lobby and tables.
+        {LUDO_RPC(GET_PRIVATE_GAME_INFO), .hides = DataLoader, .handler = &R::passOn<PvtTblInfoModel>},
+        {LUDO_RPC(GAME_RULES), .hides = DataLoader, .handler = &R::onGameRules},
+        {LUDO_RPC(UPDATE_FCM_TOKEN)},
+        {LUDO_RPC(NOTICE), .hides = DataLoader, .handler = &R::passOn<NoticeModel>},
+        {LUDO_RPC(GET_ONLINE_PLAYERS), .hides = Loader, .handler = &R::onOnlinePlayers},
+        {LUDO_RPC(GET_ONLINE_BETLIST), .shows = DataLoader, .hides = DataLoader,
+         .handler = &R::passOn<QList<OnlineGameBetResModel>>},
+        {LUDO_RPC(CREATE_PVT_TABLE), .shows = DataLoader, .hides = DataLoader,
+         .handler = &R::passOn<CreatePvtTblResModel>},
+        {LUDO_RPC(JOIN_PVT_TABLE), .shows = DataLoader, .hides = DataLoader,
+         .handler = &R::passOn<JoinPvtTblResModel>},
+        {LUDO_RPC(GET_HEADLINES), .hides = DataLoader, .handler = &R::passOn<QList<HeadlinesDataModel>>},
+        {LUDO_RPC(GET_GAME_WIN_DETAILS), .shows = DataLoader, .hides = DataLoader,
+         .handler = &R::passOn<QList<GameDetails>>},
+        // Pushed by the server.
+        {LUDO_RPC(BANNER_LIST), .handler = &R::onBannerList},
+        // Wallet.
+        // Its answer is logged under the old plan list's name.
+        {LUDO_RPC(GET_SHOP_PLAN_NEW), .hides = DataLoader, .handler = &R::passOn<ShopDataModel>,
+         .answerTag = "GET_SHOP_PLAN"},
+        {LUDO_RPC(UPI_TRANS_INFO), .hides = DataLoader, .handler = &R::onUpiTransInfo},
+        {LUDO_RPC(CLAIM_WELCOME_BONUS), .hides = DataLoader, .handler = &R::onClaimWelcomeBonus},
+        // Also pushed by the server after a purchase.
+        {LUDO_RPC(GET_USER_COIN_BALANCE), .handler = &R::onUserCoinBalance},
+        {LUDO_RPC(GET_WITHDRAW_OTP), .shows = Loader, .loaderText = "Requesting OTP", .hides = Both,
+         .handler = &R::passOn<OtpResModel>},
+        {LUDO_RPC(WITHDRAW_AMOUNT), .shows = DataLoader, .hides = DataLoader,
+         .handler = &R::onWithdrawAmount},
+        {LUDO_RPC(GIFT_LIST), .shows = DataLoader, .hides = DataLoader, .handler = &R::onGiftList},
+        {LUDO_RPC(WITHDRAWAL_REQUEST), .shows = DataLoader, .hides = DataLoader,
+         .handler = &R::onWithdrawalRequest},
+        {LUDO_RPC(WITHDRAW_HISTORY), .shows = DataLoader, .hides = DataLoader,
+         .handler = &R::passOn<QList<WithdrawHistoryModel>>},
+        {LUDO_RPC(CANCEL_WITHDRAW), .shows = DataLoader, .hides = DataLoader,
+         .handler = &R::passOn<WithdrawHistoryModel>},
+        // Leaderboards.
+        {LUDO_RPC(LEADERBOARD_RULES), .hides = DataLoader, .handler = &R::passOn<NoticeModel>},
+        {LUDO_RPC(GET_WIN_LEADERBOARD_LIST), .shows = DataLoader, .hides = DataLoader,
+         .handler = &R::passOn<LeaderBoardWin>},
+        {LUDO_RPC(GET_LEADERBOARD_LIST), .shows = DataLoader, .hides = DataLoader,
+         .handler = &R::passOn<LeaderboardDataModel>},
+        // The second answer to GET_LEADERBOARD_LIST.
+        {LUDO_RPC(GET_LEADERBOARD_LIST_PREVIOUS), .hides = DataLoader,
+         .handler = &R::passOn<QList<LeaderBoardPrevious>>},
     };
     return table;
 }
+
+#undef LUDO_RPC
+
+const RpcController::Row *RpcController::row(const QString &rpcName)
+{
+    static const QHash<QString, const Row *> byName = []() {
+        QHash<QString, const Row *> index;
+        for (const Row &r : rows()) {
+            Q_ASSERT(!index.contains(r.name));
+            index.insert(r.name, &r);
+        }
+        return index;
+    }();
+    return byName.value(rpcName, nullptr);
+}
+
+QStringList RpcController::answeredRpcs()
+{
+    QStringList names;
+    for (const Row &r : rows()) {
+        if (r.handler)
+            names << r.name;
+    }
+    names.sort();
+    return names;
+}
+
+// --- answers ---
 
 void RpcController::RpcResponse(const BaseDataModel &response)
 {
@@ -571,345 +338,40 @@ void RpcController::RpcResponse(const BaseDataModel &response)
         LUDO_LOG(QStringLiteral("Something went wrong please check RPC response data"));
         return;
     }
-    const auto &table = answerTable();
-    const auto row = table.constFind(response.Method.toLower());
-    if (row == table.constEnd())
+    const QString rpcName = response.Method.toLower();
+    const Row *r = row(rpcName);
+    if (!r || !r->handler)
         return;
-    LUDO_LOG(QStringLiteral("%1:::%2:::").arg(className(), QLatin1String(row->tag)) +
-             ResponseData::text(response.Data));
-    if (ApplicationDialogManager *dialogs = ApplicationDialogManager::Instance()) {
-        if (row->hides == Overlay::Loader || row->hides == Overlay::Both)
-            dialogs->HideLoader();
-        if (row->hides == Overlay::DataLoader || row->hides == Overlay::Both)
-            dialogs->HideDataLoader();
-    }
-    (this->*(row->handler))(response);
+    LUDO_LOG(
+        QStringLiteral("%1:::%2:::").arg(className(), QLatin1String(r->answerTag ? r->answerTag : r->tag)) +
+        ResponseData::text(response.Data));
+    hide(r->hides);
+    (this->*(r->handler))(rpcName, response);
 }
 
-// The rows that follow the common rule: a refusal is a toast, an answer goes to the slot.
-#define LUDO_RPC_ROW(handler, Type, reader, slot)                                                            \
-    void RpcController::handler(const BaseDataModel &r)                                                      \
-    {                                                                                                        \
-        if (!r.Status) {                                                                                     \
-            toast(r.Message);                                                                                \
-            return;                                                                                          \
-        }                                                                                                    \
-        call(slot, #slot, reader<Type>(r));                                                                  \
-    }
-
-LUDO_RPC_ROW(onGameWinDetails, GameDetails, readList, m_OnResponseGetGameWinDetails)
-LUDO_RPC_ROW(onLeaderboardList, LeaderboardDataModel, readRecord, m_OnResponseGetLeaderboardList)
-LUDO_RPC_ROW(onOnlineGameBetlist, OnlineGameBetResModel, readList, m_OnResponseGetOnlineGameBetlist)
-LUDO_RPC_ROW(onHeadlines, HeadlinesDataModel, readList, m_OnResponseGetHeadlines)
-LUDO_RPC_ROW(onLeaderboardListPrevious, LeaderBoardPrevious, readList,
-             m_OnResponseGetLeaderboardPrevMonthData)
-LUDO_RPC_ROW(onLeaderboardRules, NoticeModel, readRecord, m_OnResponseGetLeaderboardRules)
-LUDO_RPC_ROW(onWinLeaderboardList, LeaderBoardWin, readRecord, m_OnResponseGetLeaderboardWinList)
-LUDO_RPC_ROW(onWithdrawHistory, WithdrawHistoryModel, readList, m_OnResponseWithdrawlList)
-LUDO_RPC_ROW(onStateList, StateModel, readList, m_OnResponseGetStateList)
-LUDO_RPC_ROW(onCheckForUpdate, UpdateAppModel, readRecord, m_OnResponseUpdateApp)
-LUDO_RPC_ROW(onCreatePvtTable, CreatePvtTblResModel, readRecord, m_OnResponseCreatePvtTable)
-LUDO_RPC_ROW(onNotice, NoticeModel, readRecord, m_OnResponseNoticeData)
-LUDO_RPC_ROW(onPrivateGameInfo, PvtTblInfoModel, readRecord, m_OnResponseGetPrivateGameInfo)
-LUDO_RPC_ROW(onWithdrawOtp, OtpResModel, readRecord, m_OnResGetWithdrawOtp)
-LUDO_RPC_ROW(onJoinPvtTable, JoinPvtTblResModel, readRecord, m_OnResponseJoinPvtTable)
-LUDO_RPC_ROW(onOtp, OtpResModel, readRecord, m_OnResponseGetOtp)
-LUDO_RPC_ROW(onCancelWithdraw, WithdrawHistoryModel, readRecord, m_OnResponseCancelWithdraw)
-LUDO_RPC_ROW(onShopPlan, ShopDataModel, readRecord, m_OnResponseGetShopPlan)
-
-#undef LUDO_RPC_ROW
-
-void RpcController::onOnlinePlayers(const BaseDataModel &r)
+template <class T> void RpcController::passOn(const QString &rpcName, const BaseDataModel &r)
 {
     if (!r.Status) {
         toast(r.Message);
         return;
     }
-    Q_EMIT EventGetOnlinePlayers(readRecord<OnlinePlayers>(r));
+    if (const std::optional<T> value = rpc::read<T>(r))
+        reply(rpcName, *value);
 }
 
-void RpcController::onWithdrawAmount(const BaseDataModel &r)
+// The rows that pass the server's verdict on as it is, refusals included.
+void RpcController::replyStatus(const QString &rpcName, const BaseDataModel &r)
 {
-    if (!r.Status) {
-        toast(r.Message);
-        return;
-    }
-    const WithdrawAmountResModel result = readRecord<WithdrawAmountResModel>(r);
-    storeCoins(result.Coins);
-    Q_EMIT EventWithdrawAmount();
-    Q_EMIT EventWithdrawRequestResponse(result.Coins);
+    if (const StatusAnswer callback = m_pending.get<StatusAnswer>(rpcName))
+        callback(r.Status, r.Message);
+    else
+        nobodyWaits(rpcName);
 }
 
-void RpcController::onMobileVerification(const BaseDataModel &r)
+// A caller that went away without saying so: reported, and the answer goes nowhere.
+void RpcController::nobodyWaits(const QString &rpcName)
 {
-    call(m_OnResMobileVerification, "m_OnResMobileVerification", r.Status, r.Message);
-}
-
-void RpcController::onContactUsData(const BaseDataModel &r)
-{
-    if (r.Status && ResponseData::isPresent(r.Data))
-        PreferenceManager::SetContactUsData(ResponseData::text(r.Data));
-}
-
-void RpcController::onClaimWelcomeBonus(const BaseDataModel &r)
-{
-    if (!r.Status) {
-        toast(r.Message);
-        return;
-    }
-    storeCoins(readRecord<ClaimBonusModel>(r).Coins);
-    Q_EMIT EventWithdrawAmount();
-}
-
-void RpcController::onGameRules(const BaseDataModel &r)
-{
-    if (!r.Status) {
-        toast(r.Message);
-        return;
-    }
-    const QList<GameRulesModel> rules = readList<GameRulesModel>(r);
-    PreferenceManager::SetGameRules(rules);
-    call(m_OnResponseGetGameRules, "m_OnResponseGetGameRules", rules);
-}
-
-void RpcController::onGiftList(const BaseDataModel &r)
-{
-    if (!r.Status) {
-        toast(r.Message);
-        return;
-    }
-    PreferenceManager::SetGiftList(ResponseData::text(r.Data));
-}
-
-void RpcController::onChangePin(const BaseDataModel &r)
-{
-    if (!r.Status) {
-        toast(r.Message);
-        return;
-    }
-    const ChangePinResModel result = readRecord<ChangePinResModel>(r);
-    PreferenceManager::UpdateUserProfile({.Pin = result.Pin});
-    const std::optional<LoginReqModel> credentials = PreferenceManager::GetLoginCred();
-    if (credentials && !credentials->MobNo.isEmpty()) {
-        LoginReqModel updated;
-        updated.MobNo = result.MobNo;
-        updated.Pin = result.Pin;
-        PreferenceManager::SaveLoginCred(updated);
-    }
-    call(m_OnResponseChangePassword, "m_OnResponseChangePassword", result);
-}
-
-void RpcController::onUpiTransInfo(const BaseDataModel &r)
-{
-    if (!r.Status) {
-        // The payment panel waits for an answer either way.
-        call(m_OnResponseUPITransectionInfo, "m_OnResponseUPITransectionInfo", UPITransInfo{});
-        toast(r.Message);
-        return;
-    }
-    call(m_OnResponseUPITransectionInfo, "m_OnResponseUPITransectionInfo", readRecord<UPITransInfo>(r));
-}
-
-void RpcController::onWithdrawalRequest(const BaseDataModel &r)
-{
-    if (r.Status) {
-        const UserCoinBalanceResModel balance = readRecord<UserCoinBalanceResModel>(r);
-        storeCoins(balance.Coins);
-        Q_EMIT EventDelegateClaimGiftRes(balance);
-    }
-    toast(r.Message);
-}
-
-void RpcController::onBannerList(const BaseDataModel &r)
-{
-    if (!r.Status || !ResponseData::isPresent(r.Data))
-        return;
-    const QString text = ResponseData::text(r.Data);
-    if (!text.isEmpty())
-        PreferenceManager::SetBannerData(text);
-}
-
-void RpcController::onLoginUser(const BaseDataModel &r)
-{
-    if (!r.Status) {
-        toast(r.Message);
-        if (m_OnLoginFailed)
-            m_OnLoginFailed();
-        return;
-    }
-    signedIn(r, false);
-}
-
-void RpcController::onRegisterUser(const BaseDataModel &r)
-{
-    if (!r.Status) {
-        const QString message = r.Message;
-        QPointer<RpcController> self(this);
-        const auto startOver = [self, message]() {
-            PreferenceManager::DeleteAll();
-            if (self)
-                self->loadSceneLater(Constant::SCENE_LOGIN);
-            toast(message);
-        };
-        if (m_googleSignOut)
-            m_googleSignOut(startOver);
-        else
-            startOver();
-        return;
-    }
-    signedIn(r, true);
-}
-
-void RpcController::signedIn(const BaseDataModel &r, bool registration)
-{
-    UserProfileModel profile = readRecord<UserProfileModel>(r);
-    profile.userType = UserProfileModel::UserType::Registered;
-    PreferenceManager::SetUserProfile(profile);
-    UpdateDeviceInfo();
-    ServerManager *s = server();
-    if (!s) {
-        LUDO_LOG(QStringLiteral("Failed to connect user!"));
-        return;
-    }
-    QPointer<RpcController> self(this);
-    s->ConnectUser(
-        profile.UserId,
-        [self, profile, registration]() {
-            LUDO_LOG(QStringLiteral("User Successfully connected!"));
-            if (!self)
-                return;
-            if (registration) {
-                call(self->m_OnResponseRegisterUser, "m_OnResponseRegisterUser", profile);
-            } else {
-                call(self->m_OnResponseLoginUser, "m_OnResponseLoginUser", profile);
-                self->GetCurrentGame(profile.UserId);
-            }
-        },
-        []() { LUDO_LOG(QStringLiteral("Failed to connect user!")); });
-}
-
-void RpcController::onEditProfile(const BaseDataModel &r)
-{
-    if (!r.Status) {
-        toast(r.Message);
-        return;
-    }
-    const EditProfileResModel result = readRecord<EditProfileResModel>(r);
-    if (!storedProfile().IsProfileLock && result.IsProfileLock)
-        Q_EMIT OnBannerResponse(PreferenceManager::GetBannerData());
-    PreferenceManager::UpdateUserProfile({.PPic = result.PPic,
-                                          .UName = result.UName,
-                                          .CountryId = result.CountryId,
-                                          .Name = result.Name,
-                                          .StateId = result.StateId,
-                                          .MobNo = result.MobNo,
-                                          .ReferredBy = result.ReferredBy,
-                                          .IsProfileLock = result.IsProfileLock});
-    Q_EMIT EventDelegateEditProfile(result);
-}
-
-void RpcController::endSession(const QString &message)
-{
-    PreferenceManager::ResetUserProfile();
-    toast(message);
-    loadSceneLater(Constant::SCENE_LOGIN);
-}
-
-void RpcController::onLogout(const BaseDataModel &r)
-{
-    const SceneManager *scenes = SceneManager::Instance();
-    if (scenes && scenes->activeScene() == Constant::SCENE_LOGIN)
-        return;
-    endSession(r.Message);
-}
-
-void RpcController::onProfile(const BaseDataModel &r)
-{
-    if (!r.Status) {
-        toast(r.Message);
-        return;
-    }
-    UserProfileModel profile = readRecord<UserProfileModel>(r);
-    if (!profile.IsActive) {
-        endSession(r.Message);
-        return;
-    }
-    profile.userType = UserProfileModel::UserType::Registered;
-    PreferenceManager::SetUserProfile(profile);
-    Q_EMIT EventUserProfileUpdated();
-    call(m_OnResponseGetUserData, "m_OnResponseGetUserData", profile);
-}
-
-void RpcController::onRetrievePin(const BaseDataModel &r)
-{
-    if (!r.Status) {
-        toast(r.Message);
-        return;
-    }
-    toast(r.Message);
-    call(m_OnResponseRetrievePin, "m_OnResponseRetrievePin", readRecord<RetrievePinResModel>(r));
-}
-
-void RpcController::onUserCoinBalance(const BaseDataModel &r)
-{
-    if (!r.Status) {
-        toast(r.Message);
-        return;
-    }
-    const UserCoinBalanceResModel balance = readRecord<UserCoinBalanceResModel>(r);
-    storeCoins(balance.Coins);
-    if (m_isCalled) {
-        m_isCalled = false;
-        if (m_OnResponseGetUserCoinBalance)
-            m_OnResponseGetUserCoinBalance(balance);
-        return;
-    }
-    // Pushed by the server, for example after a purchase.
-    Q_EMIT EventUpdateCoinAfterPurchase();
-}
-
-void RpcController::onValidateReferral(const BaseDataModel &r)
-{
-    call(m_OnResponseValidateReferral, "m_OnResponseValidateReferral", r.Status, r.Message);
-}
-
-void RpcController::onKycData(const BaseDataModel &r)
-{
-    if (!r.Status) {
-        toast(r.Message);
-        return;
-    }
-    const KycModel kyc = readRecord<KycModel>(r);
-    call(m_OnResponseGetKycData, "m_OnResponseGetKycData", kyc);
-    if (!storedProfile().IsKYC && kyc.KycStatus.toLower() == QLatin1String("approved"))
-        PreferenceManager::UpdateUserProfile({.IsKYC = QStringLiteral("true")});
-}
-
-void RpcController::onCurrentGame(const BaseDataModel &r)
-{
-    if (!r.Status) {
-        if (!r.Message.isEmpty())
-            toast(r.Message);
-        return;
-    }
-    const CurrentGameDataModel game = readRecord<CurrentGameDataModel>(r);
-    if (game.RoomId.isEmpty() || game.LobbyId.isEmpty())
-        return;
-    // Private rooms carry the server's short code as their name, online rooms a GUID.
-    TableInfoModel table;
-    table.gameType = game.RoomName.size() <= 10 ? GameType::PRIVATE : GameType::ONLINE;
-    table.IsJoinRoom = true;
-    table.gameMode = game.gameMode;
-    table.MaxPlayer = game.MaxPlayer;
-    table.BetAmount = game.Bet;
-    table.RoomId = game.RoomId;
-    table.LobbyId = game.LobbyId;
-    table.IsSearchingEnable = game.IsSearchingEnable;
-    table.pinColor = PinColor::red;
-    table.RoomName = QStringLiteral("");
-    table.LobbyName = QStringLiteral("");
-    PreferenceManager::SetTableInfo(table);
-    loadSceneLater(Constant::SCENE_GAME);
+    LUDO_LOG(QStringLiteral("Please check the error::%1::no action waits for %2").arg(className(), rpcName));
 }
 
 } // namespace ludo::net

@@ -9,6 +9,7 @@
 #include "records/WalletRecords.h"
 
 #include "net/rest/FormPost.h"
+#include "net/rpc/PendingAnswers.h"
 #include "records/BannerDataModel.h"
 #include "records/BaseDataModel.h"
 #include "records/CurrentGameDataModel.h"
@@ -18,7 +19,6 @@
 #include "records/UserProfileModel.h"
 #include "records/Vocabulary.h"
 
-#include <QHash>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
@@ -26,9 +26,11 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <span>
 
 class QNetworkAccessManager;
 
@@ -73,13 +75,17 @@ struct RpcControllerOptions
 
 // The request/answer layer over the hub. Every account, wallet, lobby and leaderboard request of
 // the screens is an envelope of type RPC; the server answers with an envelope whose Method names the
-// RPC. Requests carry no identifier, so an answer finds its caller by name only: each RPC has one
-// callback slot, filled by its latest request. A refused answer (Status false) shows the server's
-// Message as a toast and does not call the screen back, except where a row says otherwise.
+// RPC. Each RPC name is one row of a table: its log tag, the overlay shown while it waits and hidden
+// by its answer, and the handler of its answer. Requests carry no identifier, so an answer finds its
+// caller by name only: the callback of the latest request of that name. A refused answer (Status
+// false) shows the server's Message as a toast and does not call the screen back, except where a
+// row says otherwise. An answer whose caller left no callback, or whose Data is not the row's
+// record, is logged and dropped.
 //
 // Requests made while the connection is down wait in a queue (one per RPC name) and go out, in
 // order, as soon as it is up. The class also carries the plain service calls (form posts).
 //
+// The operations live in one source file per feature (AccountRpcs.cpp, WalletRpcs.cpp, ...).
 // Main thread only.
 class RpcController : public QObject
 {
@@ -112,26 +118,16 @@ public:
     void WebRPC(const QString &rpcName, const QJsonValue &data, qint32 actionCode);
     const QList<RpcRequestModel> &RpcRequestsList() const { return m_RpcRequestsList; }
 
-    void GetStateList(Answer<QList<StateModel>> OnResponse);
-    void GetPrivateGameInfo(const QString &RoomCode, Answer<PvtTblInfoModel> OnResponse);
-    void MobileVerification(REQUEST_TYPE RequestType, const QString &MobileNo, const QString &Otp,
-                            StatusAnswer OnResponse);
-    void GetGameRules(Answer<QList<GameRulesModel>> OnResponse);
-    void GetLeaderboardRules(Answer<NoticeModel> OnResponse);
-    void UpdateFcmToken(const QString &Token);
-    void GetShopPlan(const StringMap &data, Answer<ShopDataModel> OnResponse);
-    void GetUPITransectionID(const StringMap &data, Answer<UPITransInfo> OnResponse);
-    void GetNoticeData(const StringMap &data, Answer<NoticeModel> OnResponse);
+    // Start-up (StartupRpcs.cpp).
     void CheckForUpdate(const StringMap &data, Answer<UpdateAppModel> OnResponse);
-    // The answer goes to EventGetOnlinePlayers.
-    void GetOnlinePlayers();
     // The answer is stored.
     void GetContactUsData();
+
+    // Account (AccountRpcs.cpp).
+    void GetStateList(Answer<QList<StateModel>> OnResponse);
+    void MobileVerification(REQUEST_TYPE RequestType, const QString &MobileNo, const QString &Otp,
+                            StatusAnswer OnResponse);
     void ChangePassword(const ChangePinReqModel &request, Answer<ChangePinResModel> OnResponse);
-    void GetLeaderboardWinList(const StringMap &data, Answer<LeaderBoardWin> OnResponse);
-    // The last-month list comes back as "getleaderboardlistprevious" into OnPrevMonth.
-    void GetLeaderboardList(const StringMap &data, Answer<LeaderboardDataModel> OnResponse,
-                            Answer<QList<LeaderBoardPrevious>> OnPrevMonth);
     void ValidateReferral(const QString &ReferralCode, StatusAnswer OnResponse);
     void GetOtp(const OtpReqModel &request, Answer<OtpResModel> OnResponse);
     void RegisterUser(const RegisterReqModel &request, Answer<UserProfileModel> OnResponse);
@@ -141,14 +137,28 @@ public:
     void RetrievePin(const RetrievePinReqModel &request, Answer<RetrievePinResModel> OnResponse);
     // The answer goes to EventDelegateEditProfile.
     void EditProfile(const EditProfileReqModel &request);
-    void ClaimWelcomeBonus();
-    void GetUserCoinBalance(Answer<UserCoinBalanceResModel> OnResponse);
     void GetUserData(const QString &UserId, Answer<UserProfileModel> OnResponse);
+    void GetKycData(Answer<KycModel> OnResponse);
+
+    // Lobby and tables (LobbyRpcs.cpp).
+    void GetPrivateGameInfo(const QString &RoomCode, Answer<PvtTblInfoModel> OnResponse);
+    void GetGameRules(Answer<QList<GameRulesModel>> OnResponse);
+    void UpdateFcmToken(const QString &Token);
+    void GetNoticeData(const StringMap &data, Answer<NoticeModel> OnResponse);
+    // The answer goes to EventGetOnlinePlayers.
+    void GetOnlinePlayers();
     void GetOnlineGameBetlist(const OnlineGameBetReqModel &request,
                               Answer<QList<OnlineGameBetResModel>> OnResponse);
     void CreatePvtTable(const CreatePvtTblReqModel &request, Answer<CreatePvtTblResModel> OnResponse);
     void JoinPvtTable(const JoinPvtTblReqModel &request, Answer<JoinPvtTblResModel> OnResponse);
     void GetHeadlines(H_TYPE type, Answer<QList<HeadlinesDataModel>> OnResponse);
+    void GetGameWinDetails(GameWinType winType, Answer<QList<GameDetails>> OnResponse);
+
+    // Wallet (WalletRpcs.cpp).
+    void GetShopPlan(const StringMap &data, Answer<ShopDataModel> OnResponse);
+    void GetUPITransactionID(const StringMap &data, Answer<UPITransInfo> OnResponse);
+    void ClaimWelcomeBonus();
+    void GetUserCoinBalance(Answer<UserCoinBalanceResModel> OnResponse);
     void GetWithdrawOtp(Answer<OtpResModel> OnResponse);
     // The answer goes to EventWithdrawAmount and EventWithdrawRequestResponse.
     void WithdrawAmount(WithdrawAmountReqModel request);
@@ -158,14 +168,21 @@ public:
     void WithdrawGift(const StringMap &data);
     void GetWithdrawHistory(Answer<QList<WithdrawHistoryModel>> OnResponse);
     void CancelWithdraw(const WithdrawHistoryModel &entry, Answer<WithdrawHistoryModel> OnResponse);
-    void GetKycData(Answer<KycModel> OnResponse);
-    void GetGameWinDetails(GameWinType winType, Answer<QList<GameDetails>> OnResponse);
+
+    // Leaderboards (LeaderboardRpcs.cpp).
+    void GetLeaderboardRules(Answer<NoticeModel> OnResponse);
+    void GetLeaderboardWinList(const StringMap &data, Answer<LeaderBoardWin> OnResponse);
+    // The last-month list comes back as "getleaderboardlistprevious" into OnPrevMonth.
+    void GetLeaderboardList(const StringMap &data, Answer<LeaderboardDataModel> OnResponse,
+                            Answer<QList<LeaderBoardPrevious>> OnPrevMonth);
 
     // --- answers ---
-    // Throws when the answer's caller left no action: the session logs it and goes on.
+    // Never throws: an answer it cannot use is logged and dropped, and the session goes on.
     void RpcResponse(const BaseDataModel &response);
+    // The RPC names whose answers have a row, sorted.
+    static QStringList answeredRpcs();
 
-    // --- service calls (form posts) ---
+    // --- service calls (form posts; RpcControllerServices.cpp) ---
     void CheckForMaintenanceAndUpdateApi(CheckAnswer OnSuccess, Failure OnFailed);
     void UpdateDeviceInfo();
     void UpdateLocationApi(const QString &Latitude, const QString &Longitude,
@@ -194,73 +211,92 @@ Q_SIGNALS:
 
 private:
     enum class Overlay { None, Loader, DataLoader, Both };
-    using Handler = void (RpcController::*)(const BaseDataModel &);
+    // Given the RPC name the answer's caller waits under.
+    using Handler = void (RpcController::*)(const QString &rpcName, const BaseDataModel &answer);
     struct Row
     {
-        const char *tag;
-        Overlay hides;
-        Handler handler;
+        const QString &name;
+        const char *tag;                  // the RPC constant's name, for the log lines
+        Overlay shows = Overlay::None;    // while the request waits
+        const char *loaderText = nullptr; // the text of a loader it shows
+        Overlay hides = Overlay::None;    // when its answer comes
+        Handler handler = nullptr;        // null: its answers are ignored
+        const char *answerTag = nullptr;  // the answer's log tag where it is not the request's
     };
-    static const QHash<QString, Row> &answerTable();
+    static std::span<const Row> rows();
+    static const Row *row(const QString &rpcName);
 
+    // Shows the row's overlay, writes its log line and queues the request.
+    void send(const QString &rpcName, const QJsonValue &data = {});
+    // The same, with the callback the answer goes to.
+    template <class Callback> void send(const QString &rpcName, const QJsonValue &data, Callback callback)
+    {
+        m_pending.keep(rpcName, std::move(callback));
+        send(rpcName, data);
+    }
     ServerManager *server() const;
     void flush();
-    void send(const QString &rpcName, const char *tag, const QJsonValue &data, bool logData);
     static QJsonObject userData(std::initializer_list<std::pair<QString, QString>> extra = {});
     static QJsonObject mapData(const StringMap &data);
+
+    // --- answering the waiting caller ---
+    template <class T> void reply(const QString &rpcName, const T &value)
+    {
+        if (const Answer<T> callback = m_pending.get<Answer<T>>(rpcName))
+            callback(value);
+        else
+            nobodyWaits(rpcName);
+    }
+    void replyStatus(const QString &rpcName, const BaseDataModel &r);
+    static void nobodyWaits(const QString &rpcName);
+    // The row that follows the common rule: a refusal is a toast, an answer goes to the caller.
+    template <class T> void passOn(const QString &rpcName, const BaseDataModel &r);
+
+    // --- feedback ---
     void loadSceneLater(const QString &scene);
     void endSession(const QString &message);
     static void storeCoins(double coins);
     static void toast(const QString &message);
-    static void showLoader(const QString &message);
-    static void showDataLoader();
+    static void show(Overlay overlay, const char *loaderText);
+    static void hide(Overlay overlay);
 
-    // Rows.
-    void onOnlinePlayers(const BaseDataModel &r);
-    void onWithdrawAmount(const BaseDataModel &r);
-    void onMobileVerification(const BaseDataModel &r);
-    void onContactUsData(const BaseDataModel &r);
-    void onGameWinDetails(const BaseDataModel &r);
-    void onLeaderboardList(const BaseDataModel &r);
-    void onClaimWelcomeBonus(const BaseDataModel &r);
-    void onOnlineGameBetlist(const BaseDataModel &r);
-    void onGameRules(const BaseDataModel &r);
-    void onHeadlines(const BaseDataModel &r);
-    void onGiftList(const BaseDataModel &r);
-    void onLeaderboardListPrevious(const BaseDataModel &r);
-    void onChangePin(const BaseDataModel &r);
-    void onLeaderboardRules(const BaseDataModel &r);
-    void onWinLeaderboardList(const BaseDataModel &r);
-    void onUpiTransInfo(const BaseDataModel &r);
-    void onWithdrawalRequest(const BaseDataModel &r);
-    void onBannerList(const BaseDataModel &r);
-    void onLoginUser(const BaseDataModel &r);
-    void onEditProfile(const BaseDataModel &r);
-    void onWithdrawHistory(const BaseDataModel &r);
-    void onStateList(const BaseDataModel &r);
-    void onLogout(const BaseDataModel &r);
-    void onCheckForUpdate(const BaseDataModel &r);
-    void onRetrievePin(const BaseDataModel &r);
-    void onCreatePvtTable(const BaseDataModel &r);
-    void onNotice(const BaseDataModel &r);
-    void onUserCoinBalance(const BaseDataModel &r);
-    void onProfile(const BaseDataModel &r);
-    void onPrivateGameInfo(const BaseDataModel &r);
-    void onValidateReferral(const BaseDataModel &r);
-    void onWithdrawOtp(const BaseDataModel &r);
-    void onKycData(const BaseDataModel &r);
-    void onJoinPvtTable(const BaseDataModel &r);
-    void onOtp(const BaseDataModel &r);
-    void onCancelWithdraw(const BaseDataModel &r);
-    void onRegisterUser(const BaseDataModel &r);
-    void onCurrentGame(const BaseDataModel &r);
-    void onShopPlan(const BaseDataModel &r);
-    void signedIn(const BaseDataModel &r, bool registration);
+    // --- rows with their own behaviour ---
+    // Start-up.
+    void onContactUsData(const QString &rpcName, const BaseDataModel &r);
+    // Account.
+    void onChangePin(const QString &rpcName, const BaseDataModel &r);
+    void onLoginUser(const QString &rpcName, const BaseDataModel &r);
+    void onRegisterUser(const QString &rpcName, const BaseDataModel &r);
+    void signedIn(const QString &rpcName, const BaseDataModel &r);
+    void onEditProfile(const QString &rpcName, const BaseDataModel &r);
+    void onProfile(const QString &rpcName, const BaseDataModel &r);
+    void onLogout(const QString &rpcName, const BaseDataModel &r);
+    void onRetrievePin(const QString &rpcName, const BaseDataModel &r);
+    void onKycData(const QString &rpcName, const BaseDataModel &r);
+    void onCurrentGame(const QString &rpcName, const BaseDataModel &r);
+    // Lobby.
+    void onOnlinePlayers(const QString &rpcName, const BaseDataModel &r);
+    void onGameRules(const QString &rpcName, const BaseDataModel &r);
+    void onBannerList(const QString &rpcName, const BaseDataModel &r);
+    // Wallet.
+    void onWithdrawAmount(const QString &rpcName, const BaseDataModel &r);
+    void onClaimWelcomeBonus(const QString &rpcName, const BaseDataModel &r);
+    void onGiftList(const QString &rpcName, const BaseDataModel &r);
+    void onUpiTransInfo(const QString &rpcName, const BaseDataModel &r);
+    void onWithdrawalRequest(const QString &rpcName, const BaseDataModel &r);
+    void onUserCoinBalance(const QString &rpcName, const BaseDataModel &r);
 
-    // Service calls.
+    // --- service calls ---
     QString serviceUrl(const QString &path) const;
     QString predefinedUrl(const QString &path) const;
     QSize screenSize() const;
+
+    // Sign-in and registration wait under one name each with both outcomes.
+    struct SignIn
+    {
+        Answer<UserProfileModel> OnSuccess;
+        Action OnFailed;
+    };
 
     Options m_options;
     QPointer<ServerManager> m_server;
@@ -270,38 +306,9 @@ private:
     QMetaObject::Connection m_stateConnection;
 
     QList<RpcRequestModel> m_RpcRequestsList;
+    PendingAnswers m_pending;
+    // Set by a balance request: the next balance answer is its answer, not a push.
     bool m_isCalled = false;
-
-    Answer<QList<StateModel>> m_OnResponseGetStateList;
-    Answer<PvtTblInfoModel> m_OnResponseGetPrivateGameInfo;
-    StatusAnswer m_OnResMobileVerification;
-    Answer<QList<GameRulesModel>> m_OnResponseGetGameRules;
-    Answer<NoticeModel> m_OnResponseGetLeaderboardRules;
-    Answer<ShopDataModel> m_OnResponseGetShopPlan;
-    Answer<UPITransInfo> m_OnResponseUPITransectionInfo;
-    Answer<NoticeModel> m_OnResponseNoticeData;
-    Answer<UpdateAppModel> m_OnResponseUpdateApp;
-    Answer<ChangePinResModel> m_OnResponseChangePassword;
-    Answer<LeaderBoardWin> m_OnResponseGetLeaderboardWinList;
-    Answer<LeaderboardDataModel> m_OnResponseGetLeaderboardList;
-    Answer<QList<LeaderBoardPrevious>> m_OnResponseGetLeaderboardPrevMonthData;
-    StatusAnswer m_OnResponseValidateReferral;
-    Answer<OtpResModel> m_OnResponseGetOtp;
-    Answer<UserProfileModel> m_OnResponseRegisterUser;
-    Answer<UserProfileModel> m_OnResponseLoginUser;
-    Action m_OnLoginFailed;
-    Answer<RetrievePinResModel> m_OnResponseRetrievePin;
-    Answer<UserCoinBalanceResModel> m_OnResponseGetUserCoinBalance;
-    Answer<UserProfileModel> m_OnResponseGetUserData;
-    Answer<QList<OnlineGameBetResModel>> m_OnResponseGetOnlineGameBetlist;
-    Answer<CreatePvtTblResModel> m_OnResponseCreatePvtTable;
-    Answer<JoinPvtTblResModel> m_OnResponseJoinPvtTable;
-    Answer<QList<HeadlinesDataModel>> m_OnResponseGetHeadlines;
-    Answer<OtpResModel> m_OnResGetWithdrawOtp;
-    Answer<QList<WithdrawHistoryModel>> m_OnResponseWithdrawlList;
-    Answer<WithdrawHistoryModel> m_OnResponseCancelWithdraw;
-    Answer<KycModel> m_OnResponseGetKycData;
-    Answer<QList<GameDetails>> m_OnResponseGetGameWinDetails;
 };
 
 } // namespace ludo::net

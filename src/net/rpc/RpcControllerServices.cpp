@@ -3,8 +3,9 @@
 #include "net/rpc/RpcController.h"
 
 #include "net/rest/ResponseData.h"
-#include "platform/json/Json.h"
+#include "net/rpc/RpcShared.h"
 #include "platform/Log.h"
+#include "platform/json/Json.h"
 #include "services/core/ApplicationManager.h"
 #include "services/feedback/ApplicationDialogManager.h"
 #include "services/preferences/Constant.h"
@@ -16,12 +17,9 @@
 
 namespace ludo::net {
 
-namespace {
+using rpc::storedProfile;
 
-UserProfileModel storedProfile()
-{
-    return PreferenceManager::GetUserProfile().value_or(UserProfileModel{});
-}
+namespace {
 
 QString orStored(const QString &value, const QString &stored)
 {
@@ -120,7 +118,7 @@ void RpcController::BetListApi(const OnlineGameBetReqModel &request, BetListAnsw
         {QStringLiteral("UserId"), orStored(request.UserId, storedProfile().UserId)},
         {QStringLiteral("Lobby"), request.Lobby},
         {QStringLiteral("Players"), QString::number(request.Players)}};
-    showLoader(QStringLiteral("Loading Data..."));
+    show(Overlay::Loader, "Loading Data...");
     const auto hideLoader = []() {
         if (ApplicationDialogManager *dialogs = ApplicationDialogManager::Instance())
             dialogs->HideLoader();

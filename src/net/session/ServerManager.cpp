@@ -17,8 +17,6 @@
 #include <QMetaEnum>
 #include <QPointer>
 
-#include <exception>
-
 namespace ludo::net {
 
 using State = signalr::ConnectionState;
@@ -399,15 +397,9 @@ void ServerManager::routeEnvelope(const BaseDataModel &envelope)
             m_EventResponse(envelope);
         return;
     case RequestType::RPC:
-        if (!m_RpcResponse)
-            return;
-        try {
+        // The RPC layer logs and drops the answers it cannot use; nothing is thrown through here.
+        if (m_RpcResponse)
             m_RpcResponse(envelope);
-        } catch (const std::exception &error) {
-            log(QStringLiteral("Please check the error::") + QString::fromUtf8(error.what()));
-        } catch (...) {
-            log(QStringLiteral("Please check the error::unknown error"));
-        }
         return;
     case RequestType::GLOBAL:
         return;

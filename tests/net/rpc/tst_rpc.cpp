@@ -43,6 +43,137 @@ struct RpcRig : Rig
 // Asks for one RPC; the callback counts its calls.
 using Request = std::function<void(RpcController &, int &calls)>;
 
+// A row of the RPC table as the screens meet it: the request whose callback (or notification) its
+// answer reaches, and whether an answer nobody asked for misses a caller.
+struct RowCase
+{
+    const char *label;
+    Request request;
+    QString method;
+    QJsonValue data = {}; // absent: the record's defaults
+    bool needsCaller = true;
+};
+
+QList<RowCase> rowCases()
+{
+    // Converts to the callback of any operation, whatever it is handed.
+    const auto counted = [](int &calls) { return [&calls](const auto &...) { ++calls; }; };
+    const auto never = [](int &calls) { return [&calls](const auto &...) { calls += 100; }; };
+    const auto counting = [](RpcController &rpc, int &calls, auto signal) {
+        QObject::connect(&rpc, signal, &rpc, [&calls]() { ++calls; });
+    };
+    return {
+        {"update check", [=](RpcController &rpc, int &c) { rpc.CheckForUpdate({}, counted(c)); },
+         RPC::CHECK_FOR_UPDATE},
+        {"state list", [=](RpcController &rpc, int &c) { rpc.GetStateList(counted(c)); },
+         RPC::GET_STATE_LIST},
+        {"mobile verification",
+         [=](RpcController &rpc, int &c) {
+             rpc.MobileVerification(REQUEST_TYPE::GET_OTP, {}, {}, counted(c));
+         },
+         RPC::MOBILE_VERIFICATION},
+        {"PIN change", [=](RpcController &rpc, int &c) { rpc.ChangePassword({}, counted(c)); },
+         RPC::CHANGE_PIN},
+        {"referral", [=](RpcController &rpc, int &c) { rpc.ValidateReferral({}, counted(c)); },
+         RPC::VALIDATE_REFERRAL},
+        {"OTP", [=](RpcController &rpc, int &c) { rpc.GetOtp({}, counted(c)); }, RPC::GET_OTP},
+        {"registration", [=](RpcController &rpc, int &c) { rpc.RegisterUser({}, counted(c)); },
+         RPC::REGISTER_USER},
+        {"login", [=](RpcController &rpc, int &c) { rpc.LoginUser({}, counted(c), never(c)); },
+         RPC::LOGIN_USER},
+        {"PIN recovery", [=](RpcController &rpc, int &c) { rpc.RetrievePin({}, counted(c)); },
+         RPC::RETRIEVE_PIN},
+        {"profile edit",
+         [=](RpcController &rpc, int &c) {
+             counting(rpc, c, &RpcController::EventDelegateEditProfile);
+             rpc.EditProfile({});
+         },
+         RPC::EDIT_PROFILE,
+         {},
+         false},
+        {"profile", [=](RpcController &rpc, int &c) { rpc.GetUserData(QStringLiteral("u-7"), counted(c)); },
+         RPC::GET_PROFILE, QJsonObject{{QStringLiteral("IsActive"), true}}},
+        {"KYC data", [=](RpcController &rpc, int &c) { rpc.GetKycData(counted(c)); }, RPC::GET_KYC_DATA},
+        {"private table info",
+         [=](RpcController &rpc, int &c) { rpc.GetPrivateGameInfo(QStringLiteral("R1"), counted(c)); },
+         RPC::GET_PRIVATE_GAME_INFO},
+        {"game rules", [=](RpcController &rpc, int &c) { rpc.GetGameRules(counted(c)); }, RPC::GAME_RULES},
+        {"notice", [=](RpcController &rpc, int &c) { rpc.GetNoticeData({}, counted(c)); }, RPC::NOTICE},
+        {"online players",
+         [=](RpcController &rpc, int &c) {
+             counting(rpc, c, &RpcController::EventGetOnlinePlayers);
+             rpc.GetOnlinePlayers();
+         },
+         RPC::GET_ONLINE_PLAYERS,
+         {},
+         false},
+        {"bet list", [=](RpcController &rpc, int &c) { rpc.GetOnlineGameBetlist({}, counted(c)); },
+         RPC::GET_ONLINE_BETLIST},
+        {"private table", [=](RpcController &rpc, int &c) { rpc.CreatePvtTable({}, counted(c)); },
+         RPC::CREATE_PVT_TABLE},
+        {"joining", [=](RpcController &rpc, int &c) { rpc.JoinPvtTable({}, counted(c)); },
+         RPC::JOIN_PVT_TABLE},
+        {"headlines", [=](RpcController &rpc, int &c) { rpc.GetHeadlines(H_TYPE::LOBBY, counted(c)); },
+         RPC::GET_HEADLINES},
+        {"statistics",
+         [=](RpcController &rpc, int &c) { rpc.GetGameWinDetails(GameWinType::PRIVATE, counted(c)); },
+         RPC::GET_GAME_WIN_DETAILS},
+        {"shop", [=](RpcController &rpc, int &c) { rpc.GetShopPlan({}, counted(c)); },
+         RPC::GET_SHOP_PLAN_NEW},
+        {"UPI payment", [=](RpcController &rpc, int &c) { rpc.GetUPITransactionID({}, counted(c)); },
+         RPC::UPI_TRANS_INFO},
+        {"welcome bonus",
+         [=](RpcController &rpc, int &c) {
+             counting(rpc, c, &RpcController::EventWithdrawAmount);
+             rpc.ClaimWelcomeBonus();
+         },
+         RPC::CLAIM_WELCOME_BONUS,
+         {},
+         false},
+        // Unasked, the balance is a push.
+        {"balance",
+         [=](RpcController &rpc, int &c) { rpc.GetUserCoinBalance(counted(c)); },
+         RPC::GET_USER_COIN_BALANCE,
+         {},
+         false},
+        {"withdrawal OTP", [=](RpcController &rpc, int &c) { rpc.GetWithdrawOtp(counted(c)); },
+         RPC::GET_WITHDRAW_OTP},
+        {"withdrawal",
+         [=](RpcController &rpc, int &c) {
+             counting(rpc, c, &RpcController::EventWithdrawRequestResponse);
+             rpc.WithdrawAmount({});
+         },
+         RPC::WITHDRAW_AMOUNT,
+         {},
+         false},
+        {"gift claim",
+         [=](RpcController &rpc, int &c) {
+             counting(rpc, c, &RpcController::EventDelegateClaimGiftRes);
+             rpc.WithdrawGift({});
+         },
+         RPC::WITHDRAWAL_REQUEST,
+         {},
+         false},
+        {"withdrawal history", [=](RpcController &rpc, int &c) { rpc.GetWithdrawHistory(counted(c)); },
+         RPC::WITHDRAW_HISTORY},
+        {"withdrawal cancel", [=](RpcController &rpc, int &c) { rpc.CancelWithdraw({}, counted(c)); },
+         RPC::CANCEL_WITHDRAW},
+        {"leaderboard rules", [=](RpcController &rpc, int &c) { rpc.GetLeaderboardRules(counted(c)); },
+         RPC::LEADERBOARD_RULES},
+        {"win leaderboard", [=](RpcController &rpc, int &c) { rpc.GetLeaderboardWinList({}, counted(c)); },
+         RPC::GET_WIN_LEADERBOARD_LIST},
+        {"leaderboard", [=](RpcController &rpc, int &c) { rpc.GetLeaderboardList({}, counted(c), never(c)); },
+         RPC::GET_LEADERBOARD_LIST},
+        {"last month's leaderboard",
+         [=](RpcController &rpc, int &c) { rpc.GetLeaderboardList({}, never(c), counted(c)); },
+         RPC::GET_LEADERBOARD_LIST_PREVIOUS},
+    };
+}
+
+// Rows whose answers go to the store or end the session; their own tests below cover them.
+const QStringList StoredRows{RPC::GET_CONTACT_US_DATA, RPC::GIFT_LIST, RPC::BANNER_LIST, RPC::LOGOUT,
+                             RPC::CURRENT_GAME};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Request)
@@ -147,7 +278,7 @@ private Q_SLOTS:
             << referral << "validatereferral" << false << QJsonValue() << "" << 1;
 
         const Request upi = [](RpcController &rpc, int &calls) {
-            rpc.GetUPITransectionID(
+            rpc.GetUPITransactionID(
                 {}, [&calls](const UPITransInfo &info) { calls += info.Url.isEmpty() ? 1 : 100; });
         };
         QTest::newRow("upitransinfo refused: empty record, then toast")
@@ -213,6 +344,90 @@ private Q_SLOTS:
             rpcAnswer(RPC::NOTICE, true, QJsonObject{{QStringLiteral("Msg"), QStringLiteral("hi")}})));
         QCOMPARE(notices, 1);
         QVERIFY(rig.toasts.isEmpty());
+    }
+
+    // Every row reaches the caller that asked, with the record type its operation takes; an answer
+    // nobody asked for is logged and dropped, and the row answers the next caller as before.
+    void everyRowReachesItsCaller_data()
+    {
+        QTest::addColumn<Request>("request");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QJsonValue>("data");
+        QTest::addColumn<bool>("needsCaller");
+        for (const RowCase &row : rowCases())
+            QTest::newRow(row.label) << row.request << row.method << row.data << row.needsCaller;
+    }
+    void everyRowReachesItsCaller()
+    {
+        QFETCH(Request, request);
+        QFETCH(QString, method);
+        QFETCH(QJsonValue, data);
+        QFETCH(bool, needsCaller);
+
+        RpcRig rig;
+        QVERIFY(rig.connect());
+        rig.dialogs.HideLoader(); // the connection's own "Connecting"
+        PreferenceManager::SetUserProfile(sampleProfile());
+        const QString dropped = QStringLiteral("no action waits for ") + method;
+        const auto answer = [&rig, &method, &data]() {
+            QVERIFY(rig.answer(rpcAnswer(method, true, data)));
+            // A sign-in's caller hears of it once the game server has connected the user.
+            QVERIFY(rig.push(QStringLiteral("OnConnectUser"), LobbyInfo{}));
+        };
+
+        answer();
+        QCOMPARE(logContains(dropped), needsCaller);
+
+        Log::clearRecent();
+        int called = 0;
+        request(*rig.rpc, called);
+        rig.settle();
+        answer();
+        QCOMPARE(called, 1);
+        QVERIFY(!logContains(dropped));
+        QVERIFY(!rig.loaderShown());
+        QVERIFY(!rig.dataLoaderShown());
+    }
+
+    void everyAnsweredRpcHasACase()
+    {
+        QStringList covered = StoredRows;
+        for (const RowCase &row : rowCases())
+            covered << row.method;
+        covered.sort();
+        QCOMPARE(covered, RpcController::answeredRpcs());
+    }
+
+    // Data of another shape than the row's record is dropped before it reaches the caller.
+    void unreadableDataIsDropped_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QJsonValue>("data");
+        QTest::newRow("a list for a record") << QString(RPC::CREATE_PVT_TABLE) << QJsonValue(QJsonArray{1});
+        QTest::newRow("a record for a list") << QString(RPC::GET_STATE_LIST) << QJsonValue(QJsonObject{});
+        QTest::newRow("a number for a record") << QString(RPC::GET_PROFILE) << QJsonValue(7);
+    }
+    void unreadableDataIsDropped()
+    {
+        QFETCH(QString, method);
+        QFETCH(QJsonValue, data);
+        RpcRig rig;
+        QVERIFY(rig.connect());
+        PreferenceManager::SetUserProfile(sampleProfile());
+        const QList<RowCase> rows = rowCases();
+        const auto row = std::find_if(rows.cbegin(), rows.cend(),
+                                      [&method](const RowCase &r) { return r.method == method; });
+        QVERIFY(row != rows.cend());
+        int called = 0;
+        row->request(*rig.rpc, called);
+        rig.settle();
+        QVERIFY(rig.answer(rpcAnswer(method, true, data)));
+        QCOMPARE(called, 0);
+        QVERIFY(logContains(method + QStringLiteral(": Data is not the expected")));
+        QCOMPARE(PreferenceManager::GetUserProfile()->UserId, QStringLiteral("u-7"));
+
+        QVERIFY(rig.answer(rpcAnswer(method, true, row->data)));
+        QCOMPARE(called, 1);
     }
 
     // Sign-in: the profile is stored and the device reported; the caller hears of it only once the

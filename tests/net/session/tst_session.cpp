@@ -97,22 +97,11 @@ private Q_SLOTS:
         QCOMPARE(heard, listener.isEmpty() ? QStringList() : QStringList{listener});
     }
 
-    void rpcListenerErrorIsLoggedAndRoutingGoesOn()
+    // Detaching the table layer takes its broadcast listener too.
+    void detachingTheTableLayerTakesItsBroadcastListener()
     {
         Rig rig;
         QVERIFY(rig.connect());
-        QStringList heard;
-        rig.session->AttachRpc([&heard](const BaseDataModel &e) {
-            if (e.Method == QLatin1String("bad"))
-                throw std::runtime_error("no action waits for it");
-            heard << e.Method;
-        });
-        QVERIFY(rig.answer(envelope(RequestType::RPC, {}, QStringLiteral("bad"))));
-        QVERIFY(rig.answer(envelope(RequestType::RPC, {}, QStringLiteral("good"))));
-        QCOMPARE(heard, QStringList{QStringLiteral("good")});
-        QVERIFY(logContains(QStringLiteral("Please check the error::no action waits for it")));
-
-        // Detaching the table layer takes its broadcast listener too.
         int broadcasts = 0;
         rig.session->AttachPublicBrodcast([&broadcasts](const BroadcastDataModel &) { ++broadcasts; });
         QVERIFY(rig.push(QStringLiteral("OnPublicBroadcast"), BroadcastDataModel{}));
