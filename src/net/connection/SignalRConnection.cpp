@@ -269,7 +269,7 @@ void SignalRConnection::subscribe(Connection *connection)
         [this](const BaseDataModel &m, const QString &) { Q_EMIT GlobalEventResponse(m); });
     registerClientMethod<BroadcastDataModel>(
         connection, NC::OnPublicBroadcast,
-        [this](const BroadcastDataModel &m, const QString &) { Q_EMIT BrodcastResponse(m); });
+        [this](const BroadcastDataModel &m, const QString &) { Q_EMIT BroadcastResponse(m); });
     registerClientMethod<LobbyInfo>(connection, NC::OnConnectUser,
                                     [this](const LobbyInfo &m, const QString &) { OnUserConnected(m); });
     registerClientMethod<LobbyInfo>(connection, NC::OnConnectUserFailed,
@@ -613,7 +613,7 @@ void SignalRConnection::RaiseGlobalEvent(const RoomInfo &roomInfo, const QString
     send(NC::OnRequestGlobalEvent, json::write(envelope));
 }
 
-void SignalRConnection::PublicBrodcast(const RoomInfo &roomInfo, const QString &method,
+void SignalRConnection::PublicBroadcast(const RoomInfo &roomInfo, const QString &method,
                                        const QJsonValue &data)
 {
     if (refuseWhileOffline(NC::PublicBroadcast))
@@ -624,7 +624,7 @@ void SignalRConnection::PublicBrodcast(const RoomInfo &roomInfo, const QString &
     broadcast.Method = method;
     broadcast.Data = data;
     const QByteArray json = json::write(broadcast);
-    LUDO_LOG(QStringLiteral("PublicBrodcast:::\n") + QString::fromUtf8(json));
+    LUDO_LOG(QStringLiteral("PublicBroadcast:::\n") + QString::fromUtf8(json));
     send(NC::PublicBroadcast, json);
 }
 

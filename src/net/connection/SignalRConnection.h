@@ -152,7 +152,7 @@ public:
     void IsAlive(Action onConnected, FailureAction onFailedToConnect);
 
     // --- hub methods ---
-    void PublicBrodcast(const RoomInfo &roomInfo, const QString &method, const QJsonValue &data);
+    void PublicBroadcast(const RoomInfo &roomInfo, const QString &method, const QJsonValue &data);
     void ConnectUser(const Actor &actor);
     void JoinRandomRoom(const QString &lobbyName, const QString &roomName, const QString &pluginName,
                         const RoomOptions &roomOptions, bool isPublicRoom);
@@ -172,7 +172,7 @@ public:
 Q_SIGNALS:
     // Class-wide notifications of the connection.
     void EventResponse(const ludo::BaseDataModel &response);
-    void BrodcastResponse(const ludo::BroadcastDataModel &response);
+    void BroadcastResponse(const ludo::BroadcastDataModel &response);
     void GlobalEventResponse(const ludo::BaseDataModel &response);
     void InternetStateChange(ludo::InternetState state);
     void ReconnectedToServer();

@@ -47,21 +47,6 @@ QString flag(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// The JSON text of an envelope's Data, whatever JSON value it is.
-QString dataJson(const QJsonValue &data)
-{
-    if (data.isObject())
-        return QString::fromUtf8(QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact));
-    if (data.isArray())
-        return QString::fromUtf8(QJsonDocument(data.toArray()).toJson(QJsonDocument::Compact));
-    if (data.isString())
-        return data.toString();
-    if (data.isUndefined() || data.isNull())
-        return QStringLiteral("null");
-    const QByteArray array = QJsonDocument(QJsonArray{data}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
 // Data carries a record either as a JSON object or as the JSON text of one.
 std::optional<QJsonObject> dataObject(const QJsonValue &data)
 {
@@ -152,7 +137,7 @@ void ServerManager::activate()
     m_subscriptions = {
         connect(this, &SignalRConnection::InternetStateChange, this, &ServerManager::onInternetStateChange),
         connect(this, &SignalRConnection::EventResponse, this, &ServerManager::routeEnvelope),
-        connect(this, &SignalRConnection::BrodcastResponse, this, &ServerManager::routeBroadcast),
+        connect(this, &SignalRConnection::BroadcastResponse, this, &ServerManager::routeBroadcast),
         connect(this, &SignalRConnection::GlobalEventResponse, this, &ServerManager::onGlobalEvent),
     };
 
@@ -363,7 +348,7 @@ void ServerManager::RaiseEvent(const RoomInfo &roomInfo, const QString &method, 
 void ServerManager::RaiseGlobalEvent(const RoomInfo &roomInfo, const QString &method, const QJsonValue &data,
                                      qint32 actionCode, RequestType requestType)
 {
-    log(QStringLiteral("RaiseGlobalEvent::[%1]:%2:Data::").arg(method, dataJson(data)));
+    log(QStringLiteral("RaiseGlobalEvent::[%1]:%2:Data::").arg(method, json::textOf(data)));
     QPointer<ServerManager> self(this);
     whenAlive("RaiseGlobalEvent", [self, roomInfo, method, data, actionCode, requestType]() {
         if (self)
@@ -371,12 +356,12 @@ void ServerManager::RaiseGlobalEvent(const RoomInfo &roomInfo, const QString &me
     });
 }
 
-void ServerManager::PublicBrodcast(const QString &method, const QJsonValue &data)
+void ServerManager::PublicBroadcast(const QString &method, const QJsonValue &data)
 {
     QPointer<ServerManager> self(this);
-    whenAlive("PublicBrodcast", [self, method, data]() {
+    whenAlive("PublicBroadcast", [self, method, data]() {
         if (self)
-            self->SignalRConnection::PublicBrodcast(*self->m_ActiveRoom, method, data);
+            self->SignalRConnection::PublicBroadcast(*self->m_ActiveRoom, method, data);
     });
 }
 
@@ -408,8 +393,8 @@ void ServerManager::routeEnvelope(const BaseDataModel &envelope)
 
 void ServerManager::routeBroadcast(const BroadcastDataModel &broadcast)
 {
-    if (m_BrodcastResponse)
-        m_BrodcastResponse(broadcast);
+    if (m_BroadcastResponse)
+        m_BroadcastResponse(broadcast);
 }
 
 void ServerManager::onGlobalEvent(const BaseDataModel &envelope)
@@ -427,7 +412,7 @@ void ServerManager::onGlobalEvent(const BaseDataModel &envelope)
     const char *name = QMetaEnum::fromType<GlobalEventCode>().valueToKey(code);
     log(QStringLiteral("OnGlobalEventResponse::[%1]:%2:Data::")
             .arg(QLatin1String(name ? name : ""), QString::number(code)) +
-        QStringLiteral("\n") + dataJson(envelope.Data));
+        QStringLiteral("\n") + json::textOf(envelope.Data));
     if (code != int(GlobalEventCode::PLAYER_SCREEN))
         return;
 

@@ -79,7 +79,7 @@ public:
                     qint32 actionCode, RequestType requestType) override;
     void RaiseGlobalEvent(const RoomInfo &roomInfo, const QString &method, const QJsonValue &data,
                           qint32 actionCode, RequestType requestType) override;
-    void PublicBrodcast(const QString &method, const QJsonValue &data);
+    void PublicBroadcast(const QString &method, const QJsonValue &data);
 
     // --- rooms ---
     // Random join or create-and-join by table settings; the mode Join sends nothing (a known room
@@ -98,16 +98,16 @@ public:
     // --- the one listener per kind ---
     void AttachRpc(EnvelopeListener listener) { m_RpcResponse = std::move(listener); }
     void AttachEvent(EnvelopeListener listener) { m_EventResponse = std::move(listener); }
-    void AttachPublicBrodcast(BroadcastListener listener) { m_BrodcastResponse = std::move(listener); }
+    void AttachPublicBroadcast(BroadcastListener listener) { m_BroadcastResponse = std::move(listener); }
     void AttachApi(EnvelopeListener listener) { m_APIResponse = std::move(listener); }
     void DetachRpc() { m_RpcResponse = nullptr; }
     // The table layer goes with both of its listeners.
     void DetachEvent()
     {
         m_EventResponse = nullptr;
-        m_BrodcastResponse = nullptr;
+        m_BroadcastResponse = nullptr;
     }
-    void DetachPublicBrodcast() { m_BrodcastResponse = nullptr; }
+    void DetachPublicBroadcast() { m_BroadcastResponse = nullptr; }
     bool hasRpcListener() const { return bool(m_RpcResponse); }
     bool hasApiListener() const { return bool(m_APIResponse); }
 
@@ -152,7 +152,7 @@ private:
     Action m_OnUserConnectToFailed;
     EnvelopeListener m_RpcResponse;
     EnvelopeListener m_EventResponse;
-    BroadcastListener m_BrodcastResponse;
+    BroadcastListener m_BroadcastResponse;
     EnvelopeListener m_APIResponse;
     RoomAction m_OnJoinedRoom;
     RoomAction m_OnJoinedRoomFailed;

@@ -129,8 +129,8 @@ struct Rig
                          [p](const BaseDataModel &m) { p->record("EventResponse", json::write(m)); });
         QObject::connect(p, &SignalRConnection::GlobalEventResponse, p,
                          [p](const BaseDataModel &m) { p->record("GlobalEventResponse", json::write(m)); });
-        QObject::connect(p, &SignalRConnection::BrodcastResponse, p,
-                         [p](const BroadcastDataModel &m) { p->record("BrodcastResponse", json::write(m)); });
+        QObject::connect(p, &SignalRConnection::BroadcastResponse, p,
+                         [p](const BroadcastDataModel &m) { p->record("BroadcastResponse", json::write(m)); });
         QObject::connect(p, &SignalRConnection::InternetStateChange, p,
                          [this](InternetState s) { internet << s; });
         QObject::connect(p, &SignalRConnection::ReconnectedToServer, p, [this]() { ++reconnected; });
@@ -489,7 +489,7 @@ private Q_SLOTS:
 
         // Nothing is sent, nothing reconnects, the internet is not watched.
         rig.hub->RaiseEvent(room("L", "R"), QStringLiteral("m"), QJsonValue(1), 0, RequestType::RPC);
-        rig.hub->PublicBrodcast(room("L", "R"), QStringLiteral("ChatMessage"),
+        rig.hub->PublicBroadcast(room("L", "R"), QStringLiteral("ChatMessage"),
                                 QJsonValue(QStringLiteral("hi")));
         rig.hub->ConnectUser(Actor{});
         rig.hub->LeaveRoom(QStringLiteral("L"), QStringLiteral("R"));
@@ -544,15 +544,15 @@ private Q_SLOTS:
             << R"({"Type":"GLOBAL","RoomId":"R1","LobbyId":"L1","Method":"200","Message":null,"Data":[1,2],)"
                R"("Status":false,"ActionCode":-3})"
             << QString();
-        QTest::newRow("PublicBrodcast")
+        QTest::newRow("PublicBroadcast")
             << Call([](SignalRConnection &c) {
-                   c.PublicBrodcast(room("L1", "R1"), QStringLiteral("ChatMessage"),
+                   c.PublicBroadcast(room("L1", "R1"), QStringLiteral("ChatMessage"),
                                     QStringLiteral("h\u00e9llo \"you\""));
                })
             << "PublicBroadcast"
             << QStringLiteral("{\"RoomId\":\"R1\",\"LobbyId\":\"L1\",\"Method\":\"ChatMessage\",\"Data\":"
                               "\"h\u00e9llo \\\"you\\\"\"}")
-            << QStringLiteral("PublicBrodcast:::\n");
+            << QStringLiteral("PublicBroadcast:::\n");
         QTest::newRow("ConnectUser, token kept out of the log")
             << Call([](SignalRConnection &c) {
                    Actor actor;
@@ -676,7 +676,7 @@ private Q_SLOTS:
         QTest::newRow("OnPublicBroadcast")
             << "OnPublicBroadcast"
             << R"({"RoomId":"R1","LobbyId":"L1","Method":"SendEmoji","Data":4})"
-            << R"(BrodcastResponse:{"RoomId":"R1","LobbyId":"L1","Method":"SendEmoji","Data":4})";
+            << R"(BroadcastResponse:{"RoomId":"R1","LobbyId":"L1","Method":"SendEmoji","Data":4})";
         QTest::newRow("OnConnectUser") << "OnConnectUser"
                                        << R"({"Msg":"ok","LobbyId":"L1"})"
                                        << R"(OnUserConnected:{"Msg":"ok","LobbyId":"L1"})";

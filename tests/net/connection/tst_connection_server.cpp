@@ -56,7 +56,7 @@ public:
         setReconnectSchedule(0.2, 0.5);
         QObject::connect(this, &SignalRConnection::EventResponse, this,
                          [this](const BaseDataModel &m) { events << m; });
-        QObject::connect(this, &SignalRConnection::BrodcastResponse, this,
+        QObject::connect(this, &SignalRConnection::BroadcastResponse, this,
                          [this](const BroadcastDataModel &m) { broadcasts << m; });
         QObject::connect(this, &SignalRConnection::ReconnectedToServer, this, [this]() { ++reconnected; });
         QObject::connect(this, &SignalRConnection::ConnectionStateChanged, this,
@@ -225,7 +225,7 @@ private Q_SLOTS:
 
         const QJsonObject chat{{QStringLiteral("UserId"), m_alice.value(QStringLiteral("UserId"))},
                                {QStringLiteral("Message"), QStringLiteral("h\u00e9llo")}};
-        a.PublicBrodcast(room, QStringLiteral("ChatMessage"), chat);
+        a.PublicBroadcast(room, QStringLiteral("ChatMessage"), chat);
         QTRY_COMPARE_WITH_TIMEOUT(b.broadcasts.size(), 1, Wait);
         QCOMPARE(b.broadcasts.first().Method, QStringLiteral("ChatMessage"));
         QCOMPARE(b.broadcasts.first().RoomId, room.RoomId);
@@ -286,7 +286,7 @@ private Q_SLOTS:
         // The room reaches its own members, the sender too: Bob hearing his message means the
         // server has queued it for Alice.
         const auto say = [&](int seq) {
-            b.PublicBrodcast(room, QStringLiteral("Numbered"), QJsonObject{{QStringLiteral("Seq"), seq}});
+            b.PublicBroadcast(room, QStringLiteral("Numbered"), QJsonObject{{QStringLiteral("Seq"), seq}});
         };
         say(0);
         QTRY_COMPARE_WITH_TIMEOUT(a.broadcasts.size(), 1, Wait);

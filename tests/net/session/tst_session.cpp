@@ -103,7 +103,7 @@ private Q_SLOTS:
         Rig rig;
         QVERIFY(rig.connect());
         int broadcasts = 0;
-        rig.session->AttachPublicBrodcast([&broadcasts](const BroadcastDataModel &) { ++broadcasts; });
+        rig.session->AttachPublicBroadcast([&broadcasts](const BroadcastDataModel &) { ++broadcasts; });
         QVERIFY(rig.push(QStringLiteral("OnPublicBroadcast"), BroadcastDataModel{}));
         rig.session->DetachEvent();
         QVERIFY(rig.push(QStringLiteral("OnPublicBroadcast"), BroadcastDataModel{}));
