@@ -1,4 +1,4 @@
-#include "game/table/LGameController.h"
+#include "game/table/LBaseGameController.h"
 
 #include "game/pieces/Cell.h"
 #include "game/pieces/DiceController.h"
@@ -247,12 +247,7 @@ void LBaseGameController::setTableInfo(const TableInfoModel &table)
     Q_EMIT tableInfoChanged();
 }
 
-void LBaseGameController::StartGame() { DisplayVersion(); }
-
-void LBaseGameController::DisplayVersion()
-{
-    // Release tables hide the version text (versionVisible is false), so nothing refreshes it.
-}
+void LBaseGameController::StartGame() {}
 
 void LBaseGameController::SetYourTurnPanel(bool shown)
 {

@@ -45,6 +45,28 @@ class TestGameTable : public QObject
         return table;
     }
 
+    // A table of computer seats only, which plays by itself as the clock runs.
+    std::unique_ptr<LGameController> openComputers(int players, bool animated, quint64 seed)
+    {
+        LGameController::Options options;
+        options.animated = animated;
+        options.seed = seed;
+        auto table = std::make_unique<LGameController>(options);
+        QList<LPlayerData> seats;
+        for (int seat : rules::seatsInPlay(players)) {
+            LPlayerData data;
+            data.UserId = QStringLiteral("bot%1").arg(seat);
+            data.Pos = seat;
+            data.IsBot = true;
+            seats.append(data);
+        }
+        TableInfoModel info = test::localTable(GameType::COMPUTER, 4);
+        info.MaxPlayer = players;
+        table->OpenLocal(info, seats, QStringLiteral("nobody"));
+        m_clock->advance(0);
+        return table;
+    }
+
     // The pieces must show what the rules decided once nothing moves any more.
     static void compareWithRules(const LGameController &table)
     {
@@ -285,6 +307,116 @@ private Q_SLOTS:
             QVERIFY(qAbs(capture.home - capture.at - (LGameController::biteDelay + LGameController::HomeDelay +
                                                      LGameController::moveDelay)) < 1e-9);
         }
+    }
+
+    // The table counts a step only once the pawn stands on it: at every new path index the pawn has
+    // arrived on that index's cell. A drawn walk passes every cell between; a headless one lands
+    // once, on its target.
+    void everyStepLandsBeforeItCounts_data()
+    {
+        QTest::addColumn<bool>("animated");
+        QTest::newRow("animated") << true;
+        QTest::newRow("headless") << false;
+    }
+    void everyStepLandsBeforeItCounts()
+    {
+        QFETCH(bool, animated);
+        auto table = open(GameType::COMPUTER, 4, animated, 5);
+        Pawn *mover = nullptr;
+        QList<Cell *> path;
+        QList<int> expected, visited;
+        int moves = 0;
+        connect(table.get(), &LGameController::moveStarted, this, [&](int pos, int pawn, int from, int to) {
+            LPlayerController *seat = table->GetPlayer(QString(), pos);
+            mover = seat->pawn(pawn);
+            path = table->GetPath(seat->HomePosition());
+            expected.clear();
+            visited.clear();
+            if (from == -1)
+                expected = {0};
+            else if (!animated)
+                expected = {to};
+            else
+                for (int index = from + 1; index <= to; ++index)
+                    expected.append(index);
+        });
+        for (Pawn *pawn : table->Pawns()) {
+            connect(pawn, &Pawn::positionChanged, this, [&, pawn] {
+                if (pawn != mover || pawn->Position() < 0)
+                    return;
+                visited.append(pawn->Position());
+                QVERIFY(!pawn->isMoving());
+                QCOMPARE(pawn->CellId(), path[pawn->Position()]->Id());
+                QCOMPARE(pawn->worldPosition(), path[pawn->Position()]->position());
+            });
+        }
+        connect(table.get(), &LGameController::moveDone, this, [&] {
+            QCOMPARE(visited, expected);
+            mover = nullptr;
+            ++moves;
+        });
+        GameTableDriver driver{*table, *m_clock};
+        driver.playToEnd(150);
+        QVERIFY(moves >= 20);
+    }
+
+    // Stopping the table halfway through a walk (a move, or a captured pawn's walk back) stops the
+    // whole walk: the pawn stays where it stands and nothing of the walk is left on the clock.
+    void stoppingMidWalkStopsTheWholeWalk_data()
+    {
+        QTest::addColumn<bool>("animated");
+        QTest::addColumn<bool>("walkBack");
+        QTest::newRow("move, animated") << true << false;
+        QTest::newRow("move, headless") << false << false;
+        QTest::newRow("walk back, animated") << true << true;
+        QTest::newRow("walk back, headless") << false << true;
+    }
+    void stoppingMidWalkStopsTheWholeWalk()
+    {
+        QFETCH(bool, animated);
+        QFETCH(bool, walkBack);
+        auto table = openComputers(4, animated, 9);
+        Pawn *walker = nullptr;
+        double stopAt = 0;
+        if (walkBack) {
+            connect(table.get(), &LGameController::pawnCaptured, this, [&](int pos, int id) {
+                Pawn *victim = table->GetPlayer(QString(), pos)->pawn(id);
+                if (walker || victim->Position() < 2)
+                    return;
+                walker = victim;
+                // Halfway through the second of its steps back (a headless walk back is one step).
+                stopAt = m_clock->now() + 1.5 * LGameController::biteDelay / victim->Position();
+            });
+        } else {
+            connect(table.get(), &LGameController::moveStarted, this, [&](int pos, int id, int from, int to) {
+                if (walker || from < 0 || to - from < 3)
+                    return;
+                walker = table->GetPlayer(QString(), pos)->pawn(id);
+                stopAt = m_clock->now() + 1.5 * LGameController::moveDelay;
+            });
+        }
+        for (int i = 0; i < 20000 && !walker; ++i)
+            m_clock->advance(0.05);
+        QVERIFY(walker);
+        m_clock->advance(stopAt - m_clock->now());
+        QVERIFY(walker->isMoving());
+        table->Stop();
+
+        const QPointF place = walker->worldPosition();
+        const int position = walker->Position();
+        const int cellId = walker->CellId();
+        int changes = 0;
+        connect(walker, &Pawn::worldPositionChanged, this, [&] { ++changes; });
+        connect(walker, &Pawn::positionChanged, this, [&] { ++changes; });
+        connect(walker, &Pawn::cellIdChanged, this, [&] { ++changes; });
+        m_clock->advance(5);
+        QCOMPARE(changes, 0);
+        QCOMPARE(walker->worldPosition(), place);
+        QCOMPARE(walker->Position(), position);
+        QCOMPARE(walker->CellId(), cellId);
+        QVERIFY(!walker->isMoving());
+        QCOMPARE(m_clock->frameObserverCount(), 0);
+        QCOMPARE(m_clock->pendingCount(), 0);
     }
 
     void twoSeatsAlternate()
