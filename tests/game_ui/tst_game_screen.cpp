@@ -17,6 +17,8 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSet>
@@ -168,6 +170,8 @@ private Q_SLOTS:
     void seatAndCornerDisplays();
     void menuAndExitQuestion_data();
     void menuAndExitQuestion();
+    void viewsNameTheVocabulary_data();
+    void viewsNameTheVocabulary();
 
 private:
     // Plays the table on the manual clock (people tap the first thing offered) until done() holds;
@@ -815,6 +819,8 @@ void tst_GameScreen::seatAndCornerDisplays()
     QVERIFY(isShown(firstBadge) && isShown(secondBadge));
     QVERIFY(!isShown(findItem(root, QStringLiteral("rankBadge0"))));
     QCOMPARE(firstBadge->property("rank").toInt(), 1);
+    QCOMPARE(firstBadge->property("text").toString(), QStringLiteral("1st"));
+    QCOMPARE(secondBadge->property("text").toString(), QStringLiteral("2nd"));
     QVERIFY(firstBadge->property("crown").toBool());
     QVERIFY(!secondBadge->property("crown").toBool());
     // Drawn on its own corner.
@@ -831,6 +837,12 @@ void tst_GameScreen::seatAndCornerDisplays()
     QTRY_VERIFY_WITH_TIMEOUT(burst->property("bursting").toBool(), 2000);
     QTest::qWait(120);
     save(*view, QStringLiteral("seat_and_corner_displays"));
+
+    // A finished player's dice panel is drawn faded.
+    QQuickItem *dicePanel = findItem(findItem(root, QStringLiteral("seat1")), QStringLiteral("dicePanel"));
+    QCOMPARE(dicePanel->opacity(), 1.0);
+    seat->SetState(PlayerState::WIN);
+    QCOMPARE(dicePanel->opacity(), 0.55);
 }
 
 void tst_GameScreen::menuAndExitQuestion_data()
@@ -856,6 +868,16 @@ void tst_GameScreen::menuAndExitQuestion()
     QQuickItem *menu = findItem(root, QStringLiteral("gameMenu"));
     QVERIFY(isShown(menu));
     save(*view, QStringLiteral("game_menu"));
+    // One drawn row per row of the menu, with its label.
+    const QAbstractListModel *rows = game->gameMenuController()->rows();
+    QCOMPARE(rows->rowCount(), 4);
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        const QModelIndex index = rows->index(i);
+        const QString kind = index.data(GameMenuRows::KindRole).toString();
+        QQuickItem *row = findItem(menu, QStringLiteral("menu_") + kind);
+        QVERIFY(row && isShown(row));
+        QCOMPARE(row->property("label").toString(), index.data(GameMenuRows::LabelRole).toString());
+    }
 
     // Close hides it again.
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, sceneCentre(findItem(menu, QStringLiteral("menu_close"))).toPoint());
@@ -878,6 +900,40 @@ void tst_GameScreen::menuAndExitQuestion()
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, sceneCentre(findItem(menu, QStringLiteral("menu_exit"))).toPoint());
     QVERIFY(!game->gameMenuController()->isVisible());
     QCOMPARE(leave.count(), 1);
+}
+
+void tst_GameScreen::viewsNameTheVocabulary_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value"); // invalid: the name means nothing
+    QTest::newRow("player won") << "PlayerState.WIN" << QVariant(int(PlayerState::WIN));
+    QTest::newRow("win box") << "CellType.WinBox" << QVariant(int(CellType::WinBox));
+    QTest::newRow("no arrow") << "Arrow.None" << QVariant(int(Arrow::None));
+    QTest::newRow("arrow up") << "Arrow.Up" << QVariant(int(Arrow::Up));
+    QTest::newRow("arrow right") << "Arrow.Right" << QVariant(int(Arrow::Right));
+    // Member names the vocabulary uses twice stay apart, and a bare member name is no name.
+    QTest::newRow("private table") << "GameType.PRIVATE" << QVariant(int(GameType::PRIVATE));
+    QTest::newRow("private table wins") << "GameWinType.PRIVATE" << QVariant(int(GameWinType::PRIVATE));
+    QTest::newRow("bare member") << "PRIVATE" << QVariant();
+}
+
+// The views compare with the vocabulary by name: each name reaches the member of its own
+// enumeration.
+void tst_GameScreen::viewsNameTheVocabulary()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    const QString source = QStringLiteral("import QtQml\nimport Ludo.Game\n"
+                                          "QtObject { property var value: Vocabulary.%1 }");
+    component.setData(source.arg(name).toUtf8(), QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    const QVariant read = object->property("value");
+    QCOMPARE(read.isValid(), value.isValid());
+    if (value.isValid())
+        QCOMPARE(read.toInt(), value.toInt());
 }
 
 QTEST_MAIN(tst_GameScreen)

@@ -9,20 +9,36 @@ namespace ludo {
 
 DiceController::DiceController(QObject *parent) : QObject(parent) {}
 
+int DiceController::shownFace() const
+{
+    return m_rollFrame >= 0 ? TumbleFaces[std::size_t(m_rollFrame) % TumbleFaces.size()] : m_face;
+}
+
+double DiceController::rollTilt() const
+{
+    return m_rollFrame >= 0 ? (m_rollFrame * 47) % 90 - 45 : 0;
+}
+
 void DiceController::setFace(int face)
 {
     if (m_face == face)
         return;
+    const int shown = shownFace();
     m_face = face;
     Q_EMIT faceChanged();
+    if (shownFace() != shown)
+        Q_EMIT shownFaceChanged();
 }
 
 void DiceController::setRollFrame(int frame)
 {
     if (m_rollFrame == frame)
         return;
+    const int shown = shownFace();
     m_rollFrame = frame;
     Q_EMIT rollFrameChanged();
+    if (shownFace() != shown)
+        Q_EMIT shownFaceChanged();
 }
 
 void DiceController::setScale(double scale)

@@ -17,6 +17,8 @@ class DiceController : public QObject
     Q_PROPERTY(int face READ face NOTIFY faceChanged)                   // face shown: 0 idle, 1..6 numbered
     Q_PROPERTY(int rollFrame READ rollFrame NOTIFY rollFrameChanged)    // roll animation frame shown, -1 when not rolling
     Q_PROPERTY(bool rolling READ isRolling NOTIFY rollFrameChanged)     // the roll animation runs
+    Q_PROPERTY(int shownFace READ shownFace NOTIFY shownFaceChanged)    // face drawn (tumbling while rolling)
+    Q_PROPERTY(double rollTilt READ rollTilt NOTIFY rollFrameChanged)   // wobble in degrees (0 when still)
     Q_PROPERTY(double scale READ scale NOTIFY scaleChanged)             // drawn scale (grows to ~1.5 and back while rolling)
     Q_PROPERTY(bool interactable READ isInteractable NOTIFY interactableChanged) // a tap rolls
     Q_PROPERTY(int diceNumber READ DiceNumber NOTIFY diceNumberChanged) // number of the coming roll, 0 = none given
@@ -34,6 +36,8 @@ public:
     int face() const { return m_face; }
     int rollFrame() const { return m_rollFrame; }
     bool isRolling() const { return m_rollFrame >= 0; }
+    int shownFace() const;
+    double rollTilt() const;
     double scale() const { return m_scale; }
     bool isInteractable() const { return m_interactable; }
     int DiceNumber() const { return m_diceNumber; }
@@ -62,6 +66,7 @@ public:
 Q_SIGNALS:
     void faceChanged();
     void rollFrameChanged();
+    void shownFaceChanged();
     void scaleChanged();
     void interactableChanged();
     void diceNumberChanged();
@@ -75,6 +80,8 @@ private:
     void rollStep(int frame, double scale, bool turned, int number, RollHandler done);
 
     static constexpr std::array<int, 6> Numbers{1, 2, 3, 4, 5, 6};
+    // The faces a roll tumbles through, so that neighbouring frames always differ.
+    static constexpr std::array<int, 6> TumbleFaces{3, 5, 2, 6, 1, 4};
 
     int m_face = 0;
     int m_rollFrame = -1;

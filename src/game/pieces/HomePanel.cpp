@@ -149,6 +149,22 @@ void HomePanel::SetWinner(int rank)
     Q_EMIT winnerChanged();
 }
 
+QString HomePanel::rankText() const
+{
+    switch (m_rank) {
+    case 0:
+        return {};
+    case 1:
+        return tr("1st");
+    case 2:
+        return tr("2nd");
+    case 3:
+        return tr("3rd");
+    default:
+        return tr("%1th").arg(m_rank);
+    }
+}
+
 void HomePanel::HideWinner()
 {
     if (!m_winnerVisible && m_rank == 0)

@@ -29,6 +29,7 @@ class HomePanel : public QObject
     Q_PROPERTY(double nameRotation READ nameRotation NOTIFY nameRotationChanged) // name turn in degrees (180 faces across the device)
     Q_PROPERTY(bool winnerVisible READ winnerVisible NOTIFY winnerChanged)     // winner panel shown
     Q_PROPERTY(int rank READ rank NOTIFY winnerChanged)                        // rank image shown (0 none)
+    Q_PROPERTY(QString rankText READ rankText NOTIFY winnerChanged)            // the rank written: "1st", "2nd", ...
     Q_PROPERTY(bool crownVisible READ crownVisible NOTIFY winnerChanged)       // crown (rank 1 only)
 
 public:
@@ -48,6 +49,7 @@ public:
     double nameRotation() const { return m_nameRotation; }
     bool winnerVisible() const { return m_winnerVisible; }
     int rank() const { return m_rank; }
+    QString rankText() const;
     bool crownVisible() const { return m_winnerVisible && m_rank == 1; }
 
     void setAnimated(bool animated) { m_animated = animated; }

@@ -2,17 +2,77 @@
 
 #include "services/audio/AudioManager.h"
 
+#include <iterator>
+
 namespace ludo {
 
 namespace {
+
 void click()
 {
     if (auto *audio = AudioManager::Instance())
         audio->Play(AUDIO::BUTTON_CLICK);
 }
+
+struct MenuRow
+{
+    const char *kind;
+    const char *label;
+    const char *iconColor;
+    void (GameMenuController::*choose)();
+};
+
+constexpr const char *Plain = "#ffffff";
+constexpr const char *Warning = "#ff8a80";
+
+const MenuRow Rows[] = {
+    {"close", QT_TRANSLATE_NOOP("ludo::GameMenuRows", "Close"), Plain, &GameMenuController::close},
+    {"settings", QT_TRANSLATE_NOOP("ludo::GameMenuRows", "Settings"), Plain, &GameMenuController::settings},
+    {"rules", QT_TRANSLATE_NOOP("ludo::GameMenuRows", "Game Rules"), Plain, &GameMenuController::gameRules},
+    {"exit", QT_TRANSLATE_NOOP("ludo::GameMenuRows", "Exit"), Warning, &GameMenuController::exit},
+};
+constexpr int RowCount = int(std::size(Rows));
+
 } // namespace
 
-GameMenuController::GameMenuController(QObject *parent) : QObject(parent) {}
+GameMenuRows::GameMenuRows(QObject *parent) : QAbstractListModel(parent) {}
+
+int GameMenuRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : RowCount; }
+
+QVariant GameMenuRows::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= RowCount)
+        return {};
+    const MenuRow &row = Rows[index.row()];
+    switch (role) {
+    case KindRole:
+        return QString::fromLatin1(row.kind);
+    case Qt::DisplayRole:
+    case LabelRole:
+        return tr(row.label);
+    case IconColorRole:
+        return QString::fromLatin1(row.iconColor);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> GameMenuRows::roleNames() const
+{
+    return {{KindRole, "kind"}, {LabelRole, "label"}, {IconColorRole, "iconColor"}};
+}
+
+GameMenuController::GameMenuController(QObject *parent) : QObject(parent), m_rows(new GameMenuRows(this)) {}
+
+void GameMenuController::choose(const QString &kind)
+{
+    for (const MenuRow &row : Rows) {
+        if (kind == QLatin1String(row.kind)) {
+            (this->*row.choose)();
+            return;
+        }
+    }
+}
 
 void GameMenuController::Show(GameType gameType)
 {

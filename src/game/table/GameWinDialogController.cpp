@@ -1,5 +1,6 @@
 #include "game/table/GameWinDialogController.h"
 
+#include "game/table/Avatar.h"
 #include "game/table/LocalTable.h"
 #include "platform/Scheduler.h"
 #include "platform/Tween.h"
@@ -22,7 +23,8 @@ const QString RupeeSign = QStringLiteral("\u20B9");
 } // namespace
 
 WinnerItem::WinnerItem(const LWinningDataModel &data, GameMode gameMode, bool isLocalGame, QObject *parent)
-    : QObject(parent), m_rankText(QString::number(data.Rank)), m_nameText(data.Name), m_userId(data.UserId)
+    : QObject(parent), m_rank(data.Rank), m_rankText(QString::number(data.Rank)), m_nameText(data.Name),
+      m_userId(data.UserId), m_avatar(new Avatar(this))
 {
     if (!isLocalGame) {
         if (data.WinAmt > 0) {
@@ -36,7 +38,11 @@ WinnerItem::WinnerItem(const LWinningDataModel &data, GameMode gameMode, bool is
                       ? QStringLiteral("(%1)").arg(data.Points)
                       : QStringLiteral("-");
     m_picture = data.PicUrl.size() <= 6 ? builtInPicture(data.PicUrl) : data.PicUrl;
+    m_avatar->setSource(m_picture);
+    m_avatar->setName(m_nameText);
 }
+
+QObject *WinnerItem::avatarObject() const { return m_avatar; }
 
 GameWinDialogController::GameWinDialogController(QObject *parent) : QObject(parent), m_bannerKey(new QObject(this))
 {
@@ -76,9 +82,13 @@ void GameWinDialogController::InitDialog(const QList<LWinningDataModel> &dataLis
     m_items.clear();
     m_myRank = 0;
     for (const LWinningDataModel &data : dataList) {
-        m_items.append(new WinnerItem(data, gameMode, isLocalGame, this));
         if (!m_myUserId.isEmpty() && data.UserId == m_myUserId)
             m_myRank = data.Rank;
+    }
+    for (const LWinningDataModel &data : dataList) {
+        auto *item = new WinnerItem(data, gameMode, isLocalGame, this);
+        item->setMine(m_myRank > 0 && data.Rank == m_myRank);
+        m_items.append(item);
     }
     Q_EMIT rowsChanged();
     Q_EMIT visibleChanged();
@@ -107,6 +117,20 @@ void GameWinDialogController::InitDialog(const QList<LWinningDataModel> &dataLis
                 returnToLobby();
         },
         this);
+}
+
+QString GameWinDialogController::bannerText() const
+{
+    switch (m_banner) {
+    case Win:
+        return tr("YOU WON");
+    case Lose:
+        return tr("YOU LOST");
+    case Victory:
+        return tr("VICTORY");
+    default:
+        return {};
+    }
 }
 
 void GameWinDialogController::showBanner(Banner banner)

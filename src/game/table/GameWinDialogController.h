@@ -12,12 +12,14 @@
 
 namespace ludo {
 
+class Avatar;
 class Scheduler;
 
 // One row of the standings.
 class WinnerItem : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(int rank READ rank CONSTANT)                 // the finishing rank
     Q_PROPERTY(QString rankText READ rankText CONSTANT)     // the rank
     Q_PROPERTY(QString nameText READ nameText CONSTANT)     // the player's name (plain text)
     Q_PROPERTY(QString amountText READ amountText CONSTANT) // "+25", "-10" or empty on local tables
@@ -25,10 +27,13 @@ class WinnerItem : public QObject
     Q_PROPERTY(QString scoreText READ scoreText CONSTANT)   // "(points)" on timed/turbo tables, "-" otherwise
     Q_PROPERTY(QString picture READ picture CONSTANT)       // picture address ("default/User/<name>" for built-in ones)
     Q_PROPERTY(QString userId READ userId CONSTANT)         // the player's user identifier
+    Q_PROPERTY(QObject *avatar READ avatarObject CONSTANT)  // the Avatar drawn for the picture and name
+    Q_PROPERTY(bool mine READ isMine CONSTANT)              // the signed-in user's row (set before shown)
 
 public:
     WinnerItem(const LWinningDataModel &data, GameMode gameMode, bool isLocalGame, QObject *parent = nullptr);
 
+    int rank() const { return m_rank; }
     QString rankText() const { return m_rankText; }
     QString nameText() const { return m_nameText; }
     QString amountText() const { return m_amountText; }
@@ -36,10 +41,17 @@ public:
     QString scoreText() const { return m_scoreText; }
     QString picture() const { return m_picture; }
     QString userId() const { return m_userId; }
+    Avatar *avatar() const { return m_avatar; }
+    QObject *avatarObject() const;
+    bool isMine() const { return m_mine; }
+    void setMine(bool mine) { m_mine = mine; }
 
 private:
+    int m_rank;
     QString m_rankText, m_nameText, m_amountText, m_scoreText, m_picture, m_userId;
     bool m_amountNegative = false;
+    bool m_mine = false;
+    Avatar *m_avatar;
 };
 
 // The final standings with the banner and the automatic return to the lobby.
@@ -49,6 +61,9 @@ class GameWinDialogController : public QObject
     Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)                  // the dialog is shown
     Q_PROPERTY(QList<QObject *> rows READ rowObjects NOTIFY rowsChanged)           // WinnerItem rows, in standings order
     Q_PROPERTY(int banner READ banner NOTIFY bannerChanged)                        // Banner: 0 none, 1 win, 2 lose, 3 victory
+    Q_PROPERTY(bool bannerShown READ bannerShown NOTIFY bannerChanged)             // a banner is up
+    Q_PROPERTY(bool bannerWon READ bannerWon NOTIFY bannerChanged)                 // win or victory (gold, rays)
+    Q_PROPERTY(QString bannerText READ bannerText NOTIFY bannerChanged)            // "VICTORY", "YOU WON", ...
     Q_PROPERTY(double bannerScale READ bannerScale NOTIFY bannerChanged)           // banner scale (bounces to 1.3, settles at 1)
     Q_PROPERTY(double bannerProgress READ bannerProgress NOTIFY bannerChanged)     // banner between its start (0) and destination (1)
     Q_PROPERTY(bool particlesPlaying READ particlesPlaying NOTIFY particlesChanged) // celebration effects play
@@ -71,6 +86,9 @@ public:
     const QList<WinnerItem *> &items() const { return m_items; }
     const QList<LWinningDataModel> &dataList() const { return m_dataList; }
     int banner() const { return m_banner; }
+    bool bannerShown() const { return m_banner != None; }
+    bool bannerWon() const { return m_banner == Win || m_banner == Victory; }
+    QString bannerText() const;
     double bannerScale() const { return m_bannerScale; }
     double bannerProgress() const { return m_bannerProgress; }
     bool particlesPlaying() const { return m_particles; }

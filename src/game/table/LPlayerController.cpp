@@ -3,6 +3,7 @@
 #include "game/pieces/DiceController.h"
 #include "game/pieces/Motion.h"
 #include "game/pieces/Pawn.h"
+#include "game/table/Avatar.h"
 #include "game/table/LocalTable.h"
 #include "platform/json/Json.h"
 #include "platform/Log.h"
@@ -14,11 +15,15 @@ namespace ludo {
 
 LPlayerBaseController::LPlayerBaseController(QString name, DiceController *dice, QList<Pawn *> pawns, QObject *parent)
     : QObject(parent), m_seatName(std::move(name)), m_dice(dice), m_pawns(std::move(pawns)),
-      m_highlightKey(new QObject(this)), m_handKey(new QObject(this)), m_rotationKey(new QObject(this))
+      m_avatar(new Avatar(this)), m_highlightKey(new QObject(this)), m_handKey(new QObject(this)),
+      m_rotationKey(new QObject(this))
 {
     setObjectName(m_seatName);
     m_profilePic = builtInPicture(QStringLiteral("user-profile"));
+    m_avatar->setSource(m_profilePic);
 }
+
+QObject *LPlayerBaseController::avatarObject() const { return m_avatar; }
 
 void LPlayerBaseController::setAnimated(bool animated)
 {
@@ -113,6 +118,7 @@ void LPlayerBaseController::SetName(const QString &name)
 {
     if (m_name != name || m_name.isNull() != name.isNull()) {
         m_name = name;
+        m_avatar->setName(name);
         Q_EMIT playerChanged();
     }
     if (name.isNull())
@@ -150,6 +156,7 @@ void LPlayerBaseController::SetProfilePic(const QString &picUrl)
     if (m_profilePic == address)
         return;
     m_profilePic = address;
+    m_avatar->setSource(address);
     Q_EMIT profilePicChanged();
 }
 
@@ -351,6 +358,7 @@ void LPlayerBaseController::ResetData()
     const QString picture = builtInPicture(QStringLiteral("user-profile"));
     if (m_profilePic != picture) {
         m_profilePic = picture;
+        m_avatar->setSource(picture);
         Q_EMIT profilePicChanged();
     }
     SetIsPlayer(false);

@@ -13,6 +13,7 @@
 
 namespace ludo {
 
+class Avatar;
 class DiceController;
 class Pawn;
 
@@ -42,6 +43,7 @@ class LPlayerBaseController : public QObject
     Q_PROPERTY(QString name READ Name NOTIFY playerChanged)                    // full name
     Q_PROPERTY(QString nameText READ nameText NOTIFY nameTextChanged)          // name as shown (shortened to 6)
     Q_PROPERTY(QString profilePic READ ProfilePicUrl NOTIFY profilePicChanged) // picture address ("default/User/<name>" for built-in ones)
+    Q_PROPERTY(QObject *avatar READ avatarObject CONSTANT)                     // its Avatar
     Q_PROPERTY(double coins READ Coins NOTIFY coinsChanged)                    // coins
     Q_PROPERTY(QString coinsText READ coinsText NOTIFY coinsChanged)           // coins text
     Q_PROPERTY(ludo::PlayerState state READ State NOTIFY stateChanged)         // ACTIVE, INACTIVE or WIN
@@ -96,6 +98,8 @@ public:
     bool IsBot() const { return m_isBot; }
     void SetIsBot(bool on);
     QString ProfilePicUrl() const { return m_profilePic; }
+    Avatar *avatar() const { return m_avatar; }
+    QObject *avatarObject() const;
     // Null is ignored; a text of 6 characters or fewer names a built-in picture.
     void SetProfilePic(const QString &picUrl);
     bool IsChatBlocked() const { return m_chatEnabled; }
@@ -211,6 +215,7 @@ protected:
     QString m_nameText;
     QString m_userId;
     QString m_profilePic;
+    Avatar *m_avatar;
     bool m_isBot = false;
     bool m_chatEnabled = true;
     bool m_canBuyEvenOdd = true;

@@ -1,15 +1,17 @@
 import QtQuick
 import QtQuick.Shapes
+import Ludo.Game
 
-// Entry arrow into a home column; drawn pointing right and turned for the other directions
-// (Arrow: 1 up, 2 down, 3 left, 4 right).
+// Entry arrow into a home column; drawn pointing right and turned for the other directions.
 Shape {
     id: arrowMark
-    property int direction: 4
+    property int direction: Vocabulary.Arrow.Right
     property color fillColor: "#333333"
 
     antialiasing: true
-    rotation: direction === 1 ? -90 : direction === 2 ? 90 : direction === 3 ? 180 : 0
+    rotation: direction === Vocabulary.Arrow.Up ? -90
+              : direction === Vocabulary.Arrow.Down ? 90
+              : direction === Vocabulary.Arrow.Left ? 180 : 0
     ShapePath {
         fillColor: arrowMark.fillColor
         strokeColor: Qt.darker(arrowMark.fillColor, 1.3)

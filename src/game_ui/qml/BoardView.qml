@@ -79,7 +79,7 @@ Item {
             delegate: Rectangle {
                 id: square
                 required property var modelData
-                readonly property bool isWinBox: modelData.type === 4
+                readonly property bool isWinBox: modelData.type === Vocabulary.CellType.WinBox
                 readonly property bool coloured: modelData.isColored
                 readonly property color tint: board.pictureColor(modelData.homeId)
                 objectName: "square" + modelData.id
@@ -115,7 +115,7 @@ Item {
                 }
                 ArrowMark {
                     objectName: "arrowMark"
-                    visible: square.modelData.arrow !== 0
+                    visible: square.modelData.arrow !== Vocabulary.Arrow.None
                     anchors.fill: parent
                     anchors.margins: parent.width * 0.08
                     direction: square.modelData.arrow
@@ -292,7 +292,8 @@ Item {
                     anchors.centerIn: parent
                     width: board.cell * 4
                     height: board.cell * 4
-                    active: cellOverlay.modelData.type === 4 && cellOverlay.modelData.effectPlaying
+                    active: cellOverlay.modelData.type === Vocabulary.CellType.WinBox
+                            && cellOverlay.modelData.effectPlaying
                     tint: board.cornerColor(cellOverlay.modelData.homeId)
                 }
             }
@@ -344,6 +345,7 @@ Item {
                     height: width
                     visible: cornerInfo.panel !== null && cornerInfo.panel.winnerVisible
                     rank: cornerInfo.panel ? cornerInfo.panel.rank : 0
+                    text: cornerInfo.panel ? cornerInfo.panel.rankText : ""
                     crown: cornerInfo.panel ? cornerInfo.panel.crownVisible : false
                     tint: board.cornerColor(cornerInfo.index)
                 }

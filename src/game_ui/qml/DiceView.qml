@@ -7,9 +7,6 @@ Item {
     property var dice: null
 
     readonly property bool rolling: dice !== null && dice.rolling
-    readonly property int frame: dice ? dice.rollFrame : -1
-    // Roll frames tumble through the faces in a fixed order so that neighbours always differ.
-    readonly property int shownFace: frame >= 0 ? [3, 5, 2, 6, 1, 4][frame % 6] : (dice ? dice.face : 0)
 
     objectName: "dice"
     width: 40
@@ -48,9 +45,9 @@ Item {
         objectName: "diceFace"
         width: parent.width
         height: parent.height
-        value: view.shownFace
+        value: view.dice ? view.dice.shownFace : 0
         scale: view.dice ? view.dice.scale : 1
-        rotation: view.frame >= 0 ? (view.frame * 47) % 90 - 45 : 0
+        rotation: view.dice ? view.dice.rollTilt : 0
     }
     MouseArea {
         anchors.fill: parent

@@ -36,15 +36,13 @@ Item {
             width: parent.width - 20 * view.u
             spacing: 6 * view.u
             Repeater {
-                model: [
-                    { kind: "close", label: "Close" },
-                    { kind: "settings", label: "Settings" },
-                    { kind: "rules", label: "Game Rules" },
-                    { kind: "exit", label: "Exit" }
-                ]
+                model: view.menu ? view.menu.rows : null
                 delegate: Rectangle {
-                    required property var modelData
-                    objectName: "menu_" + modelData.kind
+                    id: row
+                    required property string kind
+                    required property string label
+                    required property color iconColor
+                    objectName: "menu_" + kind
                     width: items.width
                     height: 44 * view.u
                     radius: 12 * view.u
@@ -54,13 +52,13 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 22 * view.u
                         height: width
-                        kind: parent.modelData.kind
-                        color: parent.modelData.kind === "exit" ? "#ff8a80" : "#ffffff"
+                        kind: row.kind
+                        color: row.iconColor
                     }
                     Text {
                         x: 48 * view.u
                         anchors.verticalCenter: parent.verticalCenter
-                        text: parent.modelData.label
+                        text: row.label
                         color: "#ffffff"
                         font.pixelSize: 16 * view.u
                         font.bold: true
@@ -68,13 +66,7 @@ Item {
                     MouseArea {
                         id: rowArea
                         anchors.fill: parent
-                        onClicked: {
-                            const kind = parent.modelData.kind;
-                            if (kind === "close") view.menu.close();
-                            else if (kind === "settings") view.menu.settings();
-                            else if (kind === "rules") view.menu.gameRules();
-                            else view.menu.exit();
-                        }
+                        onClicked: view.menu.choose(row.kind)
                     }
                 }
             }

@@ -5,6 +5,7 @@ import QtQuick.Shapes
 Item {
     id: badge
     property int rank: 0
+    property string text: "" // the rank as written, from the corner's HomePanel
     property bool crown: false
     property color tint: "#f4b400"
 
@@ -31,7 +32,7 @@ Item {
         Text {
             anchors.centerIn: parent
             anchors.verticalCenterOffset: badge.crown ? parent.height * 0.06 : 0
-            text: badge.rank + (badge.rank === 1 ? "st" : badge.rank === 2 ? "nd" : badge.rank === 3 ? "rd" : "th")
+            text: badge.text
             font.pixelSize: parent.height * 0.3
             font.bold: true
             color: "#ffffff"

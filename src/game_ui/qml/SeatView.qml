@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Game
 
 // One seat beside the board, bound to its LPlayerController: picture and name, the dice panel with
 // the die, skip markers, hand pointer and turn highlight. `mirrored` puts the die on the left for
@@ -11,7 +12,7 @@ Item {
 
     readonly property color tint: seat ? seat.colorHex : "#888888"
     readonly property bool hasTurn: seat !== null && seat.turnHighlightVisible
-    readonly property bool finished: seat !== null && seat.state === 2 // PlayerState.WIN
+    readonly property bool finished: seat !== null && seat.state === Vocabulary.PlayerState.WIN
 
     objectName: seat ? "seat" + seat.position : "seat"
     visible: seat !== null && seat.active && seat.homePosition >= 0
@@ -49,8 +50,8 @@ Item {
         Rectangle {
             objectName: "turnHighlight"
             visible: view.hasTurn
-            anchors.centerIn: avatar
-            width: avatar.width
+            anchors.centerIn: portrait
+            width: portrait.width
             height: width
             radius: width / 2
             color: "transparent"
@@ -62,8 +63,8 @@ Item {
         Rectangle {
             // Steady glow under the picture while it is this seat's turn.
             visible: view.hasTurn
-            anchors.centerIn: avatar
-            width: avatar.width + 8 * view.u
+            anchors.centerIn: portrait
+            width: portrait.width + 8 * view.u
             height: width
             radius: width / 2
             color: Qt.rgba(1, 1, 1, 0.2)
@@ -74,8 +75,8 @@ Item {
         Rectangle {
             objectName: "timerRing"
             visible: view.seat !== null && view.seat.timerVisible
-            anchors.centerIn: avatar
-            width: avatar.width + 12 * view.u
+            anchors.centerIn: portrait
+            width: portrait.width + 12 * view.u
             height: width
             radius: width / 2
             color: "transparent"
@@ -83,20 +84,19 @@ Item {
             border.width: 3 * view.u
         }
         Avatar {
-            id: avatar
+            id: portrait
             anchors.horizontalCenter: parent.horizontalCenter
             y: 4 * view.u
             width: 54 * view.u
             height: width
-            source: view.seat ? view.seat.profilePic : ""
-            name: view.seat ? view.seat.name : ""
+            avatar: view.seat ? view.seat.avatar : null
             ringColor: view.tint
             opacity: view.seat && view.seat.isSittingOut ? 0.5 : 1
         }
         Rectangle {
             // Seat colour chip with the seat's pawn, so a seat reads at a glance.
-            anchors.right: avatar.right
-            anchors.bottom: avatar.bottom
+            anchors.right: portrait.right
+            anchors.bottom: portrait.bottom
             anchors.rightMargin: -4 * view.u
             width: 20 * view.u
             height: width
@@ -112,7 +112,7 @@ Item {
         Text {
             objectName: "seatName"
             anchors.horizontalCenter: parent.horizontalCenter
-            y: avatar.y + avatar.height + 4 * view.u
+            y: portrait.y + portrait.height + 4 * view.u
             width: parent.width + 4 * view.u
             horizontalAlignment: Text.AlignHCenter
             text: view.seat ? view.seat.nameText : ""
@@ -126,14 +126,14 @@ Item {
         }
         Rectangle {
             visible: view.seat !== null && view.seat.isSittingOut
-            anchors.centerIn: avatar
+            anchors.centerIn: portrait
             width: 58 * view.u
             height: 16 * view.u
             radius: height / 2
             color: "#333333"
             Text {
                 anchors.centerIn: parent
-                text: "Sitting out"
+                text: qsTr("Sitting out")
                 color: "#ffffff"
                 font.pixelSize: 9 * view.u
                 font.bold: true
@@ -141,8 +141,8 @@ Item {
         }
         Rectangle {
             visible: view.seat !== null && view.seat.isReady
-            anchors.horizontalCenter: avatar.horizontalCenter
-            anchors.bottom: avatar.top
+            anchors.horizontalCenter: portrait.horizontalCenter
+            anchors.bottom: portrait.top
             anchors.bottomMargin: -6 * view.u
             width: 44 * view.u
             height: 14 * view.u
@@ -150,7 +150,7 @@ Item {
             color: "#2e9d4f"
             Text {
                 anchors.centerIn: parent
-                text: "Ready"
+                text: qsTr("Ready")
                 color: "#ffffff"
                 font.pixelSize: 9 * view.u
                 font.bold: true
@@ -185,7 +185,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             y: emptyDisc.y + emptyDisc.height + 4 * view.u
-            text: view.seat && view.seat.takeSeatButtonVisible ? "Take Seat" : "Empty"
+            text: view.seat && view.seat.takeSeatButtonVisible ? qsTr("Take Seat") : qsTr("Empty")
             color: Qt.rgba(1, 1, 1, 0.75)
             font.pixelSize: 12 * view.u
             font.bold: true

@@ -43,7 +43,7 @@ Row {
             anchors.centerIn: parent
             spacing: 6 * label.u
             Text {
-                text: "Prize"
+                text: qsTr("Prize")
                 color: "#5a3b00"
                 font.pixelSize: 12 * label.u
                 font.bold: true
@@ -82,7 +82,7 @@ Row {
                 }
             }
             Text {
-                text: "LUDO"
+                text: qsTr("LUDO")
                 color: "#ffffff"
                 font.pixelSize: 16 * label.u
                 font.bold: true

@@ -10,7 +10,8 @@ Item {
     property bool isLocalGame: false
     property real u: 1
 
-    readonly property int banner: dialog ? dialog.banner : 0
+    readonly property bool bannerShown: dialog !== null && dialog.bannerShown
+    readonly property bool bannerWon: dialog !== null && dialog.bannerWon
     readonly property var rows: dialog ? dialog.rows : []
 
     objectName: "winDialog"
@@ -26,7 +27,7 @@ Item {
     // Rays behind the banner (a purely visual idle spin).
     Shape {
         id: rays
-        visible: view.banner !== 0 && view.banner !== 2
+        visible: view.bannerWon
         width: 260 * view.u
         height: width
         x: (view.width - width) / 2
@@ -109,7 +110,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 6 * view.u
                 Text {
-                    text: "Entry"
+                    text: qsTr("Entry")
                     color: Qt.rgba(1, 1, 1, 0.75)
                     font.pixelSize: 14 * view.u
                 }
@@ -131,8 +132,6 @@ Item {
                     width: body.width
                     u: view.u
                     item: modelData
-                    mine: view.dialog !== null && view.dialog.myRank > 0
-                          && modelData.rankText === String(view.dialog.myRank)
                 }
             }
             Item { width: 1; height: 4 * view.u }
@@ -140,7 +139,7 @@ Item {
                 objectName: "returnCountdown"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: view.dialog !== null && view.dialog.secondsLeft > 0
-                text: "Back to lobby in " + (view.dialog ? view.dialog.secondsLeft : 0) + "s"
+                text: qsTr("Back to lobby in %1s").arg(view.dialog ? view.dialog.secondsLeft : 0)
                 color: Qt.rgba(1, 1, 1, 0.8)
                 font.pixelSize: 13 * view.u
             }
@@ -151,7 +150,7 @@ Item {
                     objectName: "backToLobby"
                     width: 142 * view.u
                     u: view.u
-                    text: "Lobby"
+                    text: qsTr("Lobby")
                     tint: "#1565c0"
                     onClicked: view.dialog.backToLobby()
                 }
@@ -159,7 +158,7 @@ Item {
                     objectName: "playAgain"
                     width: 142 * view.u
                     u: view.u
-                    text: "Play Again"
+                    text: qsTr("Play Again")
                     tint: "#2e9d4f"
                     onClicked: view.dialog.playAgain()
                 }
@@ -170,15 +169,15 @@ Item {
     Banner {
         id: bannerItem
         objectName: "banner"
-        visible: view.banner !== 0
+        visible: view.bannerShown
         u: view.u
         anchors.horizontalCenter: parent.horizontalCenter
         // Drops from above the screen onto the top edge of the card.
         readonly property real destination: card.y - height * 0.55
         y: -height + (destination + height) * (view.dialog ? view.dialog.bannerProgress : 1)
         scale: view.dialog ? view.dialog.bannerScale : 1
-        gold: view.banner !== 2
-        text: view.banner === 3 ? "VICTORY" : view.banner === 1 ? "YOU WON" : view.banner === 2 ? "YOU LOST" : ""
+        gold: view.bannerWon
+        text: view.dialog ? view.dialog.bannerText : ""
     }
 
     Confetti {

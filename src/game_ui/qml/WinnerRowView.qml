@@ -4,10 +4,11 @@ import QtQuick
 Rectangle {
     id: row
     property var item: null
-    property bool mine: false
     property real u: 1
 
-    readonly property int rank: item ? parseInt(item.rankText) : 0
+    readonly property bool mine: item !== null && item.mine
+
+    readonly property int rank: item ? item.rank : 0
     readonly property color medal: rank === 1 ? "#f4b400" : rank === 2 ? "#c0c7d1" : rank === 3 ? "#d08a4a" : "#7d8ea3"
 
     height: 56 * u
@@ -47,8 +48,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: 40 * row.u
         height: width
-        source: row.item ? row.item.picture : ""
-        name: row.item ? row.item.nameText : ""
+        avatar: row.item ? row.item.avatar : null
         ringColor: row.medal
     }
     Text {

@@ -16,7 +16,7 @@ Rectangle {
     Text {
         id: turnText
         anchors.centerIn: parent
-        text: "Your Turn"
+        text: qsTr("Your Turn")
         color: "#4a2c00"
         font.pixelSize: 14 * badge.u
         font.bold: true

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ludo;
@@ -247,6 +248,37 @@ private Q_SLOTS:
         QCOMPARE(dice.scale(), 1.0);
     }
 
+    // While it rolls the die draws tumbling faces, never the same twice in a row, and tilts; then it
+    // shows its number upright.
+    void rollingDieTumblesThenShowsItsNumber()
+    {
+        DiceController dice;
+        QList<int> shown;
+        QList<double> tilts;
+        connect(&dice, &DiceController::rollFrameChanged, this, [&] {
+            if (dice.isRolling()) {
+                shown.append(dice.shownFace());
+                tilts.append(dice.rollTilt());
+            }
+        });
+        QSignalSpy shownChanged(&dice, &DiceController::shownFaceChanged);
+        QCOMPARE(dice.shownFace(), 0);
+        dice.Init(4, [](int) {}, false, true);
+        dice.tap();
+        m_clock->advance(DiceController::RollDuration + 0.01);
+        QCOMPARE(shown.size(), DiceController::RollFrames);
+        for (int i = 0; i < shown.size(); ++i) {
+            QVERIFY(shown[i] >= 1 && shown[i] <= 6);
+            QVERIFY(i == 0 || shown[i] != shown[i - 1]);
+            QVERIFY(tilts[i] >= -45 && tilts[i] < 45);
+        }
+        QVERIFY(std::any_of(tilts.begin(), tilts.end(), [](double t) { return t != 0; }));
+        QVERIFY(!dice.isRolling());
+        QCOMPARE(dice.shownFace(), 4);
+        QCOMPARE(dice.rollTilt(), 0.0);
+        QVERIFY(shownChanged.count() >= shown.size());
+    }
+
     void dieArmedWithZeroDrawsAndReportsWhatItShows()
     {
         Random random(7);
@@ -294,6 +326,33 @@ private Q_SLOTS:
         QVERIFY(!empty.GetPawnPosition(0, &slot));
         QCOMPARE(slot, QPointF(9, 9));
         empty.ResetPath(); // nothing to reset, no crash
+    }
+
+    void winnerPanelWritesTheRank_data()
+    {
+        QTest::addColumn<int>("rank");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("crown");
+        QTest::newRow("first") << 1 << "1st" << true;
+        QTest::newRow("second") << 2 << "2nd" << false;
+        QTest::newRow("third") << 3 << "3rd" << false;
+        QTest::newRow("fourth") << 4 << "4th" << false;
+        QTest::newRow("not ranked") << 0 << "" << false;
+    }
+    void winnerPanelWritesTheRank()
+    {
+        QFETCH(int, rank);
+        QFETCH(QString, text);
+        QFETCH(bool, crown);
+        HomePanel panel(2, {}, {});
+        QSignalSpy changed(&panel, &HomePanel::winnerChanged);
+        panel.SetWinner(rank);
+        QCOMPARE(panel.rankText(), text);
+        QCOMPARE(panel.winnerVisible(), rank != 0);
+        QCOMPARE(panel.crownVisible(), crown);
+        QCOMPARE(changed.count(), rank != 0 ? 1 : 0);
+        panel.HideWinner();
+        QCOMPARE(panel.rankText(), QString());
     }
 
     void blinkingCornerFadesOverAndOver()

@@ -1,5 +1,6 @@
 #include "game/pieces/DiceController.h"
 #include "game/pieces/Pawn.h"
+#include "game/table/Avatar.h"
 #include "game/table/GameMenuController.h"
 #include "game/table/GameStartController.h"
 #include "game/table/GameWinDialogController.h"
@@ -100,6 +101,111 @@ private Q_SLOTS:
         QCOMPARE(seat->ProfilePicUrl(), QStringLiteral("default/User/user-profile"));
     }
 
+    void avatarInitials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("one word") << "aparajita" << "A";
+        QTest::newRow("two words") << "Ravi Kumar" << "RK";
+        QTest::newRow("three words take the first two") << "ravi kumar sharma" << "RK";
+        QTest::newRow("spaces around and between") << "  Sam \t  Lee " << "SL";
+        QTest::newRow("numbered default name") << "Player3" << "P3";
+        QTest::newRow("two-digit number") << "Computer12" << "C12";
+        QTest::newRow("three digits are no number") << "Player123" << "P";
+        QTest::newRow("digits alone") << "42" << "4";
+        QTest::newRow("number inside") << "R2D2" << "R";
+        QTest::newRow("letter beyond the basic plane")
+            << QStringLiteral("\U0001D49Cda Lee") << QStringLiteral("\U0001D49CL");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blank") << "   " << "";
+    }
+    void avatarInitials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        Avatar avatar;
+        avatar.setName(name);
+        QCOMPARE(avatar.initials(), initials);
+    }
+
+    void avatarLoadsOnlyAllowedPictures_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("https") << "https://cdn.example/p/7.png" << true;
+        QTest::newRow("http") << "http://cdn.example/p/7.png" << true;
+        QTest::newRow("file") << "file:///data/pictures/me.jpg" << true;
+        QTest::newRow("qrc") << "qrc:/pictures/user-profile.png" << true;
+        QTest::newRow("image provider") << "image://avatars/7" << true;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("data") << "data:image/png;base64,iVBORw0KGgo=" << false;
+        QTest::newRow("ftp") << "ftp://files.example/p.png" << false;
+        QTest::newRow("scheme not at the start") << " https://cdn.example/p.png" << false;
+        QTest::newRow("built-in picture name") << "default/User/2" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void avatarLoadsOnlyAllowedPictures()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, loads);
+        Avatar avatar;
+        avatar.setSource(source);
+        QCOMPARE(avatar.source(), source);
+        QCOMPARE(avatar.picture(), loads ? source : QString());
+    }
+
+    void avatarBackgroundIsStablePerPictureAndName_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("color");
+        // Hues 0, 120 and 240 at saturation 0.45, lightness 0.42.
+        QTest::newRow("hue 0") << "" << "#9b3b3b";
+        QTest::newRow("hue 120") << "x" << "#3b9b3b";
+        QTest::newRow("hue 240") << QStringLiteral("\u00F0") << "#3b3b9b";
+    }
+    void avatarBackgroundIsStablePerPictureAndName()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, color);
+        QCOMPARE(Avatar::backgroundOf(key), color);
+        // The key is the picture address followed by the name.
+        Avatar avatar;
+        avatar.setSource(key.left(key.size() / 2));
+        avatar.setName(key.mid(key.size() / 2));
+        QCOMPARE(avatar.background(), color);
+        QVERIFY(Avatar::backgroundOf(QStringLiteral("default/User/1"))
+                != Avatar::backgroundOf(QStringLiteral("default/User/2")));
+    }
+
+    void seatAvatarFollowsThePlayer()
+    {
+        LGameController table;
+        LPlayerController *seat = table.Players()[2];
+        Avatar *avatar = seat->avatar();
+        QVERIFY(avatar);
+        QCOMPARE(seat->property("avatar").value<QObject *>(), avatar);
+        QCOMPARE(avatar->source(), QStringLiteral("default/User/user-profile"));
+        QCOMPARE(avatar->initials(), QString());
+
+        QSignalSpy changed(avatar, &Avatar::changed);
+        LPlayerData data;
+        data.UserId = QStringLiteral("p");
+        data.Pos = 2;
+        data.Name = QStringLiteral("Meera Nair");
+        data.PicUrl = QStringLiteral("https://cdn.example/meera.png");
+        seat->SetData(data);
+        QCOMPARE(avatar->name(), QStringLiteral("Meera Nair"));
+        QCOMPARE(avatar->initials(), QStringLiteral("MN"));
+        QCOMPARE(avatar->picture(), QStringLiteral("https://cdn.example/meera.png"));
+        QCOMPARE(changed.count(), 2);
+
+        // An empty seat draws the pawn: no name, the built-in picture.
+        seat->SetAsDefault();
+        QCOMPARE(avatar->initials(), QString());
+        QCOMPARE(avatar->source(), QStringLiteral("default/User/user-profile"));
+        QCOMPARE(avatar->picture(), QString());
+    }
+
     void seatLookUpByEmptyIdNeedsAPosition()
     {
         LGameController table;
@@ -134,8 +240,11 @@ private Q_SLOTS:
         QFETCH(bool, red);
         QFETCH(QString, score);
         WinnerItem item(row(QStringLiteral("a"), 2, winAmt, 42), mode, local);
+        QCOMPARE(item.rank(), 2);
         QCOMPARE(item.rankText(), QStringLiteral("2"));
         QCOMPARE(item.nameText(), QStringLiteral("A"));
+        QCOMPARE(item.avatar()->initials(), QStringLiteral("A"));
+        QCOMPARE(item.avatar()->source(), QStringLiteral("default/User/3"));
         QCOMPARE(item.amountText(), amount);
         QCOMPARE(item.amountNegative(), red);
         QCOMPARE(item.scoreText(), score);
@@ -150,10 +259,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("banner");
         QTest::addColumn<bool>("particles");
         QTest::addColumn<int>("seconds");
-        QTest::newRow("local") << true << 0.0 << "b" << int(GameWinDialogController::Victory) << false << 40;
-        QTest::newRow("online winner") << false << 90.0 << "a" << int(GameWinDialogController::Win) << true << 30;
-        QTest::newRow("online loser") << false << 90.0 << "b" << int(GameWinDialogController::Lose) << false << 30;
-        QTest::newRow("online, nothing won") << false << 0.0 << "a" << int(GameWinDialogController::Win) << true << 40;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("won");
+        QTest::newRow("local") << true << 0.0 << "b" << int(GameWinDialogController::Victory) << false << 40
+                               << "VICTORY" << true;
+        QTest::newRow("online winner") << false << 90.0 << "a" << int(GameWinDialogController::Win) << true
+                                       << 30 << "YOU WON" << true;
+        QTest::newRow("online loser") << false << 90.0 << "b" << int(GameWinDialogController::Lose) << false
+                                      << 30 << "YOU LOST" << false;
+        QTest::newRow("online, nothing won") << false << 0.0 << "a" << int(GameWinDialogController::Win)
+                                             << true << 40 << "YOU WON" << true;
     }
     void winDialogBannerAndAutomaticReturn()
     {
@@ -163,7 +278,11 @@ private Q_SLOTS:
         QFETCH(int, banner);
         QFETCH(bool, particles);
         QFETCH(int, seconds);
+        QFETCH(QString, text);
+        QFETCH(bool, won);
         GameWinDialogController dialog;
+        QVERIFY(!dialog.bannerShown());
+        QCOMPARE(dialog.bannerText(), QString());
         dialog.setMyUserId(me);
         int back = 0;
         dialog.InitDialog({row(QStringLiteral("a"), 1, firstWin), row(QStringLiteral("b"), 2, 0)}, [&] { ++back; },
@@ -172,6 +291,12 @@ private Q_SLOTS:
         QCOMPARE(dialog.items().size(), 2);
         QCOMPARE(dialog.myRank(), me == QLatin1String("a") ? 1 : 2);
         QCOMPARE(dialog.banner(), banner);
+        QVERIFY(dialog.bannerShown());
+        QCOMPARE(dialog.bannerText(), text);
+        QCOMPARE(dialog.bannerWon(), won);
+        // The signed-in user's row is the one marked.
+        QCOMPARE(dialog.items()[0]->isMine(), me == QLatin1String("a"));
+        QCOMPARE(dialog.items()[1]->isMine(), me == QLatin1String("b"));
         QCOMPARE(dialog.particlesPlaying(), particles);
         QCOMPARE(dialog.secondsLeft(), seconds);
         m_clock->advance(seconds - 0.01);
@@ -250,6 +375,60 @@ private Q_SLOTS:
         menu.gameRules();
         QCOMPARE(rules.count(), 1);
         QVERIFY(!menu.isVisible());
+    }
+
+    // The rows top to bottom, and what a tap on each does; a kind the menu has no row for does nothing.
+    void menuRowsAndWhatEachDoes_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("iconColor");
+        QTest::addColumn<GameType>("table");
+        QTest::addColumn<QString>("outcome");
+        const QString white = QStringLiteral("#ffffff");
+        const QString red = QStringLiteral("#ff8a80");
+        QTest::newRow("close") << 0 << "close" << "Close" << white << GameType::ONLINE << "";
+        QTest::newRow("settings") << 1 << "settings" << "Settings" << white << GameType::ONLINE << "settings";
+        QTest::newRow("rules") << 2 << "rules" << "Game Rules" << white << GameType::COMPUTER << "rules";
+        QTest::newRow("exit, local table") << 3 << "exit" << "Exit" << red << GameType::LOCAL << "leave";
+        QTest::newRow("exit, online table") << 3 << "exit" << "Exit" << red << GameType::PRIVATE << "confirm";
+        QTest::newRow("unknown kind") << -1 << "help" << "" << "" << GameType::ONLINE << "ignored";
+        QTest::newRow("no kind") << -1 << "" << "" << "" << GameType::LOCAL << "ignored";
+    }
+    void menuRowsAndWhatEachDoes()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, kind);
+        QFETCH(QString, label);
+        QFETCH(QString, iconColor);
+        QFETCH(GameType, table);
+        QFETCH(QString, outcome);
+        GameMenuController menu;
+        QAbstractListModel *rows = menu.rows();
+        QCOMPARE(rows->rowCount(), 4);
+        const QHash<int, QByteArray> roles = rows->roleNames();
+        QCOMPARE(roles.value(GameMenuRows::KindRole), QByteArray("kind"));
+        QCOMPARE(roles.value(GameMenuRows::LabelRole), QByteArray("label"));
+        QCOMPARE(roles.value(GameMenuRows::IconColorRole), QByteArray("iconColor"));
+        if (row >= 0) {
+            const QModelIndex index = rows->index(row);
+            QCOMPARE(rows->data(index, GameMenuRows::KindRole).toString(), kind);
+            QCOMPARE(rows->data(index, GameMenuRows::LabelRole).toString(), label);
+            QCOMPARE(rows->data(index, GameMenuRows::IconColorRole).toString(), iconColor);
+        }
+
+        QSignalSpy settings(&menu, &GameMenuController::settingsRequested);
+        QSignalSpy rules(&menu, &GameMenuController::gameRulesRequested);
+        QSignalSpy leave(&menu, &GameMenuController::leaveRequested);
+        QSignalSpy confirm(&menu, &GameMenuController::confirmLeaveRequested);
+        menu.Show(table);
+        menu.choose(kind);
+        QCOMPARE(menu.isVisible(), outcome == QLatin1String("ignored"));
+        QCOMPARE(settings.count(), outcome == QLatin1String("settings") ? 1 : 0);
+        QCOMPARE(rules.count(), outcome == QLatin1String("rules") ? 1 : 0);
+        QCOMPARE(leave.count(), outcome == QLatin1String("leave") ? 1 : 0);
+        QCOMPARE(confirm.count(), outcome == QLatin1String("confirm") ? 1 : 0);
     }
 
     void countdownShowsThreeTwoOneThenTheWords()
