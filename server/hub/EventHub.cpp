@@ -87,7 +87,7 @@ InvocationSink::Outcome EventHub::invoke(const QString &connectionId, const prot
     const auto plain = Encrypt::ToDecrypt(invocation.arguments.first().toString(), m_keys.gameServerKey, m_keys.initVector);
     if (!plain) {
         LUDO_LOG(QStringLiteral("hub::%1::%2::payload does not decrypt").arg(connectionId, invocation.method));
-        outcome.error = QStringLiteral("The payload could not be decrypted.");
+        outcome.error = QString(NC::ERROR_PAYLOAD_NOT_DECRYPTED);
         outcome.raisedByHub = true;
         return outcome;
     }

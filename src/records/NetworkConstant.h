@@ -42,6 +42,9 @@ inline constexpr QLatin1StringView OnLeaveRoom{"OnLeaveRoom"};
 // The hub's name as the server declares it.
 inline constexpr QLatin1StringView HubName{"Event"};
 
+// The hub's error result for a payload it cannot decrypt: the caller holds other keys.
+inline constexpr QLatin1StringView ERROR_PAYLOAD_NOT_DECRYPTED{"The payload could not be decrypted."};
+
 inline constexpr QLatin1StringView ERROR_SERVER_ADDRESS_NOT_FOUND{"Invalid server address!"};
 
 } // namespace ludo::NetworkConstant

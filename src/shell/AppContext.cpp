@@ -19,6 +19,7 @@
 #include "services/preferences/PreferenceManager.h"
 #include "services/preferences/PreferenceStore.h"
 #include "shell/DeveloperMenu.h"
+#include "shell/QuickPlay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,8 +79,8 @@ AppContext::AppContext(const Options &options, QObject *parent)
     });
     connect(m_application, &ApplicationManager::OnSceneChanged, m_uiScale, &UIScaleManager::OnSceneChanged);
 
-    if (options.developerMenu)
-        m_developerMenu = new DeveloperMenu(*this, this);
+    m_developerMenu = new DeveloperMenu(*this, this);
+    m_quickPlay = new QuickPlay(*m_scenes, this);
 
     if (options.deployment) {
         ServerManager::Dependencies deps;
@@ -108,7 +109,7 @@ QString AppContext::connectionStatus() const
     if (!m_server)
         return QStringLiteral("Offline");
     if (!m_server->configurationError().isEmpty())
-        return QStringLiteral("Settings error");
+        return m_server->configurationError();
     if (m_server->IsDisconnectToInternet())
         return Constant::MESSAGE_INTERNET_CONNECTION_ERROR;
     switch (m_server->ConnectionState()) {
@@ -141,12 +142,19 @@ void AppContext::attach(QQmlEngine &engine)
 void AppContext::start()
 {
     m_scenes->LoadScene(Constant::SCENE_SPLASH);
-    if (m_server)
-        // Whoever receives the success hides the session's "Connecting" loader; until the start-up
-        // check exists, that is the start-up scene's connection.
-        m_server->Connect([this] { m_dialogs->HideLoader(); }, [this](const QString &) {
-            m_application->ShowToast(QStringLiteral("Failed to Connect to server"), true);
-        });
+    if (!m_server)
+        return;
+    // Whoever receives the success hides the session's "Connecting" loader; until the start-up
+    // check exists, that is the start-up scene's connection. The contact data is the start-up's
+    // first request, and the first payload the server must decrypt: a server that holds other keys
+    // is found out here.
+    m_server->Connect(
+        [this] {
+            m_dialogs->HideLoader();
+            if (m_rpc)
+                m_rpc->GetContactUsData();
+        },
+        [this](const QString &) { m_application->ShowToast(QStringLiteral("Failed to Connect to server"), true); });
 }
 
 void AppContext::openGameTable()
@@ -186,5 +194,6 @@ QObject *AppContext::toastObject() const { return m_toast; }
 QObject *AppContext::applicationObject() const { return m_application; }
 QObject *AppContext::uiScaleObject() const { return m_uiScale; }
 QObject *AppContext::developerMenuObject() const { return m_developerMenu; }
+QObject *AppContext::quickPlayObject() const { return m_quickPlay; }
 
 } // namespace ludo

@@ -17,6 +17,7 @@ class ApplicationManager;
 class AudioManager;
 class DeveloperMenu;
 class DeviceManager;
+class QuickPlay;
 class LGameController;
 class PreferenceStore;
 class SceneManager;
@@ -44,6 +45,7 @@ class AppContext : public QObject
     Q_PROPERTY(QObject *application READ applicationObject CONSTANT)
     Q_PROPERTY(QObject *uiScale READ uiScaleObject CONSTANT)
     Q_PROPERTY(QObject *developerMenu READ developerMenuObject CONSTANT)
+    Q_PROPERTY(QObject *quickPlay READ quickPlayObject CONSTANT)
     Q_PROPERTY(bool developerMenuEnabled READ developerMenuEnabled CONSTANT)
     Q_PROPERTY(QString connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
     Q_PROPERTY(QObject *game READ gameObject NOTIFY gameChanged)
@@ -55,7 +57,7 @@ public:
         QString dataDirectory;  // where the key file lives when no key service answers
         bool useKeychain = true;
         bool audio = true;      // false: the recording sound output (tests, headless runs)
-        bool developerMenu = false;
+        bool developerMenu = false; // the DEV button on every screen (the start-up screen always offers the menu)
         // The installation's deployment settings; without them the client stays offline.
         std::optional<config::DeploymentSettings> deployment;
         // Leaving the table ends the program (a table opened from the command line).
@@ -86,6 +88,7 @@ public:
     QObject *applicationObject() const;
     QObject *uiScaleObject() const;
     QObject *developerMenuObject() const;
+    QObject *quickPlayObject() const;
     bool developerMenuEnabled() const { return m_options.developerMenu; }
     // The server session and its request layers, null without deployment settings.
     ServerManager *server() const { return m_server; }
@@ -114,6 +117,7 @@ private:
     UIScaleManager *m_uiScale = nullptr;
     DeviceManager *m_device = nullptr;
     DeveloperMenu *m_developerMenu = nullptr;
+    QuickPlay *m_quickPlay = nullptr;
     ServerManager *m_server = nullptr;
     RpcController *m_rpc = nullptr;
     APIController *m_api = nullptr;

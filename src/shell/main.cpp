@@ -32,18 +32,21 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Folder of the preference store and its key file."),
                                         QStringLiteral("dir"));
     const QCommandLineOption devOption(QStringLiteral("dev"), QStringLiteral("Show the developer menu."));
-    const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Write the diagnostic log."));
+    const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Write the diagnostic log to standard error."));
     const QCommandLineOption configOption(QStringLiteral("config"),
                                           QStringLiteral("The deployment settings file (INI)."),
                                           QStringLiteral("file"));
     const QCommandLineOption tableOption(QStringLiteral("table"),
                                          QStringLiteral("Open a local table at once: computer or local."),
                                          QStringLiteral("kind"));
-    const QCommandLineOption playersOption(QStringLiteral("players"), QStringLiteral("Seats of the table: 2, 3 or 4."),
-                                           QStringLiteral("n"), QStringLiteral("4"));
-    const QCommandLineOption colorOption(QStringLiteral("color"),
-                                         QStringLiteral("Your colour against the computer: red, green, yellow or blue."),
-                                         QStringLiteral("colour"), QStringLiteral("red"));
+    const QCommandLineOption playersOption(
+        QStringLiteral("players"),
+        QStringLiteral("With --table: seats, 2 or 4 against the computer, 2 to 4 pass-and-play (default 4)."),
+        QStringLiteral("n"), QStringLiteral("4"));
+    const QCommandLineOption colorOption(
+        QStringLiteral("color"),
+        QStringLiteral("With --table computer: your colour, red, green, yellow or blue (default red)."),
+        QStringLiteral("colour"), QStringLiteral("red"));
     parser.addOptions({dataOption, devOption, logOption, configOption, tableOption, playersOption, colorOption});
     parser.process(app);
 
@@ -71,33 +74,47 @@ int main(int argc, char *argv[])
     }
 
     // A local table straight from the command line, stored the way the lobby's dialogs store it.
+    // Every mistake is reported before anything starts.
+    const auto refuse = [](const QString &message) {
+        qCritical().noquote() << message;
+        return 2;
+    };
     std::optional<ludo::GameType> table;
     ludo::PinColor color = ludo::PinColor::red;
     int players = 4;
-    if (parser.isSet(tableOption)) {
+    if (!parser.isSet(tableOption)) {
+        if (parser.isSet(playersOption) || parser.isSet(colorOption))
+            return refuse(QStringLiteral("--players and --color go with --table"));
+    } else {
         const QString kind = parser.value(tableOption);
         if (kind == QLatin1String("computer"))
             table = ludo::GameType::COMPUTER;
         else if (kind == QLatin1String("local"))
             table = ludo::GameType::LOCAL;
+        else
+            return refuse(QStringLiteral("--table takes computer or local, not '%1'").arg(kind));
         bool ok = false;
         players = parser.value(playersOption).toInt(&ok);
+        const bool computer = table == ludo::GameType::COMPUTER;
+        if (!ok || (computer ? players != 2 && players != 4 : players < 2 || players > 4))
+            return refuse(computer ? QStringLiteral("a table against the computer seats 2 or 4 players, not '%1'")
+                                         .arg(parser.value(playersOption))
+                                   : QStringLiteral("a pass-and-play table seats 2, 3 or 4 players, not '%1'")
+                                         .arg(parser.value(playersOption)));
         const QString colorName = parser.value(colorOption);
         const QStringList colors{QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("yellow"),
                                  QStringLiteral("blue")};
-        if (!table || !ok || !colors.contains(colorName)) {
-            qCritical().noquote() << "--table takes computer or local, --players 2, 3 or 4, --color red, green, yellow or blue";
-            return 2;
-        }
+        if (!colors.contains(colorName))
+            return refuse(QStringLiteral("--color takes red, green, yellow or blue, not '%1'").arg(colorName));
+        if (!computer && parser.isSet(colorOption))
+            return refuse(QStringLiteral("--color is for tables against the computer; pass-and-play starts with red"));
         color = ludo::PinColor(colors.indexOf(colorName));
         options.quitOnLeaveTable = true;
     }
 
     ludo::AppContext context(options);
-    if (table && !ludo::storeLocalTable(*table, players, color)) {
-        qCritical().noquote() << "A" << parser.value(tableOption) << "table does not offer" << players << "players";
-        return 2;
-    }
+    if (table && !ludo::storeLocalTable(*table, players, color))
+        return refuse(QStringLiteral("the table could not be stored"));
     QQmlApplicationEngine engine;
     context.attach(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Ludo/App/qml/Main.qml")));

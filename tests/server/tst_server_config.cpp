@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -187,7 +188,13 @@ private Q_SLOTS:
         QVERIFY(second.ok());
         QVERIFY(second.settings.deployment.GameServerKey != first.settings.deployment.GameServerKey);
         QVERIFY(second.settings.deployment.CipherIV != first.settings.deployment.CipherIV);
-        QCOMPARE(second.settings.server.port, 5252);
+        // Without --port, a port of its own that nothing listens on, client and server alike.
+        const int port = second.settings.server.port;
+        QVERIFY2(port >= 20000 && port < 60000, qPrintable(QString::number(port)));
+        QCOMPARE(second.settings.deployment.serverAddress, QStringLiteral("127.0.0.1:%1").arg(port));
+        QTcpSocket probe;
+        probe.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        QVERIFY(!probe.waitForConnected(2000));
 
         QVERIFY(run({QStringLiteral("--port"), QStringLiteral("0")}) != 0);
     }

@@ -4,7 +4,9 @@
 #include "services/core/UIScaleManager.h"
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
+#include "records/LGameRecords.h"
 #include "shell/AppContext.h"
+#include "shell/QuickPlay.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -119,6 +121,61 @@ private Q_SLOTS:
         QCOMPARE(vibrator->vibrationCount(), 1);
     }
 
+    // The start-up screen's local tables: what is chosen is what opens, and a choice a table kind
+    // does not offer is not taken.
+    void quickPlayOpensTheChosenTable_data()
+    {
+        QTest::addColumn<bool>("computer");
+        QTest::addColumn<int>("players");
+        QTest::addColumn<QString>("color");
+        QTest::addColumn<GameType>("type");
+        QTest::addColumn<int>("seats");
+        QTest::addColumn<PinColor>("pinColor");
+        QTest::newRow("computer, two, yellow") << true << 2 << "yellow" << GameType::COMPUTER << 2 << PinColor::yellow;
+        QTest::newRow("computer, three is not offered") << true << 3 << "blue" << GameType::COMPUTER << 4 << PinColor::blue;
+        QTest::newRow("pass and play, three") << false << 3 << "red" << GameType::LOCAL << 3 << PinColor::red;
+        QTest::newRow("pass and play starts with red") << false << 2 << "green" << GameType::LOCAL << 2 << PinColor::red;
+        QTest::newRow("unknown colour keeps red") << true << 4 << "purple" << GameType::COMPUTER << 4 << PinColor::red;
+    }
+    void quickPlayOpensTheChosenTable()
+    {
+        QFETCH(bool, computer);
+        QFETCH(int, players);
+        QFETCH(QString, color);
+        QFETCH(GameType, type);
+        QFETCH(int, seats);
+        QFETCH(PinColor, pinColor);
+        AppContext context(options());
+        context.start();
+        auto *quick = qobject_cast<QuickPlay *>(context.quickPlayObject());
+        QVERIFY(quick);
+        quick->setComputer(computer);
+        quick->setPlayers(players);
+        quick->setColorName(color);
+        QVERIFY(quick->play());
+        QCOMPARE(context.scenes().activeScene(), Constant::SCENE_GAME);
+        const auto table = PreferenceManager::GetTableInfo();
+        QVERIFY(table);
+        QCOMPARE(table->gameType, type);
+        QCOMPARE(table->MaxPlayer, seats);
+        QCOMPARE(table->pinColor, pinColor);
+        QCOMPARE(PreferenceManager::GetPlayersGameData<LPlayerData>()->size(), seats);
+    }
+
+    void quickPlayKeepsTheSeatsATableOffers()
+    {
+        AppContext context(options());
+        QuickPlay &quick = *qobject_cast<QuickPlay *>(context.quickPlayObject());
+        quick.setComputer(false);
+        quick.setPlayers(3);
+        QCOMPARE(quick.playerChoices(), (QList<int>{2, 3, 4}));
+        QVERIFY(!quick.colorChoosable());
+        quick.setComputer(true); // no third seat against the computer
+        QCOMPARE(quick.players(), 4);
+        QCOMPARE(quick.playerChoices(), (QList<int>{2, 4}));
+        QVERIFY(quick.colorChoosable());
+    }
+
     void defaultUserImagePath_data()
     {
         QTest::addColumn<QString>("name");
@@ -137,6 +194,7 @@ private Q_SLOTS:
         QCOMPARE(ApplicationManager::GetDefaultUserImagePath(name, url), expected);
     }
 };
+
 
 QTEST_MAIN(TestShell)
 #include "tst_shell.moc"

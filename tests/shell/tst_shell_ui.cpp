@@ -135,6 +135,29 @@ private Q_SLOTS:
         QVERIFY(!dialog->isVisible());
     }
 
+    // A person can play from the start-up screen: pass-and-play for three, and back to a screen
+    // that offers the tables again when the game is left.
+    void startupScreenOpensALocalTable()
+    {
+        context->scenes().LoadScene(Constant::SCENE_SPLASH);
+        QTRY_VERIFY(window->findChild<QQuickItem *>("quickPlayPanel"));
+        tap("quickPlayLocal");
+        tap("quickPlayPlayers3");
+        QVERIFY(!findItem(window->contentItem(), "quickPlayColor_blue")->isVisible());
+        shoot("startup-quick-play");
+        tap("quickPlayButton");
+        QCOMPARE(context->scenes().activeScene(), Constant::SCENE_GAME);
+        QPointer<LGameController> game = context->game();
+        QVERIFY(game);
+        context->scheduler().advance(LGameController::SetupDelay + 0.01);
+        QCOMPARE(game->GetPlayers().size(), 3);
+        QCOMPARE(game->gameType(), GameType::LOCAL);
+        Q_EMIT game->leaveTable();
+        QCOMPARE(context->scenes().activeScene(), Constant::SCENE_LOBBY);
+        QTRY_VERIFY(window->findChild<QQuickItem *>("quickPlayPanel"));
+        shoot("lobby-placeholder");
+    }
+
     void gameSceneOpensTheStoredTableAndLeavingReturnsToTheLobby()
     {
         QVERIFY(storeLocalTable(GameType::COMPUTER, 4, PinColor::green));
@@ -152,6 +175,28 @@ private Q_SLOTS:
     }
 
 private:
+    // Items made by a Repeater are not QObject children of the window: walk the visual tree.
+    static QQuickItem *findItem(QQuickItem *root, const char *name)
+    {
+        if (root->objectName() == QLatin1String(name))
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    void tap(const char *name)
+    {
+        // Lists of choices make their buttons anew when the choices change.
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY2((item = findItem(window->contentItem(), name)) && item->isVisible(), name);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        QCoreApplication::processEvents();
+    }
+
     QQuickItem *scene() const
     {
         auto *loader = window->findChild<QQuickItem *>("sceneLoader");

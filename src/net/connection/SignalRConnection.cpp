@@ -315,8 +315,7 @@ void SignalRConnection::registerClientMethod(Connection *connection, QLatin1Stri
     });
 }
 
-std::optional<QString> SignalRConnection::decryptArgument(const QString &method,
-                                                          const QJsonArray &arguments) const
+std::optional<QString> SignalRConnection::decryptArgument(const QString &method, const QJsonArray &arguments)
 {
     if (arguments.isEmpty()) {
         log(method + QStringLiteral(": the call carries no payload; dropped"));
@@ -324,10 +323,29 @@ std::optional<QString> SignalRConnection::decryptArgument(const QString &method,
     }
     const QString cipher = argumentText(arguments.first());
     std::optional<QString> plain = Encrypt::ToDecrypt(cipher, Tembrik::Constant::GameServerKey());
-    if (!plain)
+    if (!plain) {
         log(method + QStringLiteral(": a payload of %1 characters could not be decrypted; dropped")
                          .arg(cipher.size()));
+        refuseServerKeys();
+    }
     return plain;
+}
+
+// A server that cannot read our payloads, or whose payloads we cannot read, holds other keys: it
+// is somebody else's (another installation's, another checkout's on the same machine). Nothing can
+// be exchanged with it, so the connection closes and is not tried again until the settings change.
+void SignalRConnection::refuseServerKeys()
+{
+    const QString error =
+        QStringLiteral("The server at %1 does not use this installation's keys; check the settings file")
+            .arg(ServerAddress());
+    if (m_configurationError == error)
+        return;
+    m_configurationError = error;
+    qCritical().noquote() << error;
+    Q_EMIT configurationErrorChanged();
+    stopReconnectSchedule();
+    Disconnect({});
 }
 
 // --- connection control ---
@@ -490,6 +508,10 @@ void SignalRConnection::reconnectTick()
 {
     if (m_IsDisconnectToInternet)
         return;
+    if (!m_configurationError.isEmpty()) {
+        stopReconnectSchedule();
+        return;
+    }
     LUDO_LOG(QStringLiteral("###############################OnCloseReconnect"));
     m_OnConnected = nullptr;
     m_OnFailedToConnect = nullptr;
@@ -554,10 +576,13 @@ void SignalRConnection::send(QLatin1StringView hubMethod, const QByteArray &json
             QStringLiteral(" not sent: the payload could not be encrypted (check the cipher settings)"));
         return;
     }
+    QPointer<SignalRConnection> self(this);
     m_signalR->invoke(hubName(), method, QJsonArray{*cipher},
-                      [method](const Connection::InvocationResult &result) {
+                      [method, self](const Connection::InvocationResult &result) {
                           if (!result.ok)
                               log(method + QStringLiteral(" failed: ") + result.error);
+                          if (!result.ok && result.error == NC::ERROR_PAYLOAD_NOT_DECRYPTED && self)
+                              self->refuseServerKeys();
                       });
 }
 

@@ -200,7 +200,8 @@ private:
     template <class Record>
     void registerClientMethod(Connection *connection, QLatin1StringView name,
                               std::function<void(const Record &, const QString &)> then);
-    std::optional<QString> decryptArgument(const QString &method, const QJsonArray &arguments) const;
+    std::optional<QString> decryptArgument(const QString &method, const QJsonArray &arguments);
+    void refuseServerKeys();
 
     void send(QLatin1StringView hubMethod, const QByteArray &json);
     void sendFields(QLatin1StringView hubMethod, const char *logPrefix, const Fields &fields);

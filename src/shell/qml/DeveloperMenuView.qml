@@ -5,6 +5,8 @@ import QtQuick.Layouts
 Item {
     id: root
     required property QtObject menu
+    // The DEV button on every screen (./run --dev); the start-up screen opens the menu too.
+    property bool cornerButton: true
 
     component MenuButton: Rectangle {
         id: button
@@ -26,13 +28,14 @@ Item {
 
     Rectangle {
         objectName: "developerMenuButton"
+        visible: root.cornerButton
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 8
         width: 44; height: 26; radius: 13
         color: "#cc000000"
         border.color: "#f4d000"
-        Text { anchors.centerIn: parent; text: "DEV"; color: "#f4d000"; font.pixelSize: 12; font.bold: true }
+        Text { anchors.centerIn: parent; text: qsTr("DEV"); color: "#f4d000"; font.pixelSize: 12; font.bold: true }
         MouseArea { anchors.fill: parent; onClicked: root.menu.open = !root.menu.open }
     }
 
@@ -52,17 +55,18 @@ Item {
             anchors.fill: parent
             anchors.margins: 10
             spacing: 6
-            MenuButton { label: "Toast"; onTapped: root.menu.showToast() }
-            MenuButton { label: "Loader"; onTapped: root.menu.showLoader() }
-            MenuButton { label: "Data loader"; onTapped: root.menu.showDataLoader() }
-            MenuButton { label: "Info dialog"; onTapped: root.menu.showInfoDialog() }
-            MenuButton { label: "Confirmation"; onTapped: root.menu.showConfirmationDialog() }
-            MenuButton { label: "Exit dialog"; onTapped: root.menu.showExitDialog() }
-            MenuButton { label: "Hide all"; onTapped: root.menu.hideAll() }
-            MenuButton { label: "Start-up"; onTapped: root.menu.loadScene("_Splash") }
-            MenuButton { label: "Login"; onTapped: root.menu.loadScene("_Login") }
-            MenuButton { label: "Lobby"; onTapped: root.menu.loadScene("_Lobby") }
-            MenuButton { label: "Game table"; onTapped: root.menu.loadScene("_Game") }
+            MenuButton { label: qsTr("Toast"); onTapped: root.menu.showToast() }
+            MenuButton { label: qsTr("Loader"); onTapped: root.menu.showLoader() }
+            MenuButton { label: qsTr("Data loader"); onTapped: root.menu.showDataLoader() }
+            MenuButton { label: qsTr("Info dialog"); onTapped: root.menu.showInfoDialog() }
+            MenuButton { label: qsTr("Confirmation"); onTapped: root.menu.showConfirmationDialog() }
+            MenuButton { label: qsTr("Exit dialog"); onTapped: root.menu.showExitDialog() }
+            MenuButton { label: qsTr("Hide all"); onTapped: root.menu.hideAll() }
+            MenuButton { label: qsTr("Start-up"); onTapped: root.menu.loadScene("_Splash") }
+            MenuButton { label: qsTr("Login"); onTapped: root.menu.loadScene("_Login") }
+            MenuButton { label: qsTr("Lobby"); onTapped: root.menu.loadScene("_Lobby") }
+            MenuButton { label: qsTr("Game table"); onTapped: root.menu.loadScene("_Game") }
+            MenuButton { label: qsTr("Close"); onTapped: root.menu.open = false }
         }
     }
 }

@@ -5,7 +5,7 @@ Item {
     SceneBackground { anchors.fill: parent }
     Text {
         anchors.centerIn: parent
-        text: "Sign in"
+        text: qsTr("Sign in")
         color: "#ffffff"
         font.pixelSize: 28
         font.bold: true

@@ -32,8 +32,10 @@ Window {
 
         Loader {
             anchors.fill: parent
-            active: App.developerMenuEnabled
-            sourceComponent: DeveloperMenuView { menu: App.developerMenu }
+            sourceComponent: DeveloperMenuView {
+                menu: App.developerMenu
+                cornerButton: App.developerMenuEnabled
+            }
         }
 
         FeedbackLayer {

@@ -49,8 +49,8 @@ class Client : public SignalRConnection
 {
 public:
     Client(quint16 port, TransportKind kind, Scheduler &clock, Reachability &reachability,
-           QNetworkAccessManager *network = nullptr)
-        : SignalRConnection(settings(port), Dependencies{&clock, &reachability, network})
+           QNetworkAccessManager *network = nullptr, const QString &hubKey = HubKey)
+        : SignalRConnection(settings(port, hubKey), Dependencies{&clock, &reachability, network})
     {
         setTransports({kind});
         setReconnectSchedule(0.2, 0.5);
@@ -65,14 +65,14 @@ public:
         activate();
     }
 
-    static config::DeploymentSettings settings(quint16 port)
+    static config::DeploymentSettings settings(quint16 port, const QString &hubKey = HubKey)
     {
         config::DeploymentSettings d;
         d.serverAddress = QStringLiteral("127.0.0.1:%1").arg(port);
         d.IsAllowHttp = true;
         d.APIBaseURL = QStringLiteral("http://127.0.0.1:%1/api/method").arg(port);
         d.BrandName = QStringLiteral("Ludo");
-        d.GameServerKey = HubKey;
+        d.GameServerKey = hubKey;
         d.APIKey = ApiKey;
         d.CipherIV = QString::fromLatin1(CipherIV.toHex());
         return d;
@@ -184,6 +184,24 @@ private Q_SLOTS:
         QVERIFY(m_server.start());
     }
     void cleanup() { Encrypt::clearInitVector(); }
+
+    // Another installation's server (another checkout's on the same machine) holds other keys:
+    // the client says so, closes, and does not try again, instead of looking connected.
+    void serverWithOtherKeysIsRefused()
+    {
+        Client other(m_server.port(), TransportKind::WebSockets, m_clock, m_reachability, nullptr,
+                     QStringLiteral("another-installation-key-32bytes"));
+        QVERIFY(other.connectNow());
+        QVERIFY(other.configurationError().isEmpty());
+        other.ConnectUser(actor(m_alice, m_alice.value(QStringLiteral("UserToken")).toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(!other.configurationError().isEmpty(), Wait);
+        QVERIFY2(other.configurationError().contains(QLatin1String("does not use this installation's keys")),
+                 qPrintable(other.configurationError()));
+        QTRY_COMPARE_WITH_TIMEOUT(other.ConnectionState(), ConnectionState::Closed, Wait);
+        QTest::qWait(1500); // three periods of the shortened reconnect schedule
+        QCOMPARE(other.ConnectionState(), ConnectionState::Closed);
+        QVERIFY(other.users.isEmpty());
+    }
 
     void roundTrips_data() { transports(); }
     void roundTrips()
