@@ -315,7 +315,7 @@ void SignalRConnection::registerClientMethod(Connection *connection, QLatin1Stri
     });
 }
 
-std::optional<QString> SignalRConnection::decryptArgument(const QString &method, const QJsonArray &arguments)
+std::optional<QString> SignalRConnection::decryptArgument(const QString &method, const QJsonArray &arguments) const
 {
     if (arguments.isEmpty()) {
         log(method + QStringLiteral(": the call carries no payload; dropped"));
@@ -323,17 +323,17 @@ std::optional<QString> SignalRConnection::decryptArgument(const QString &method,
     }
     const QString cipher = argumentText(arguments.first());
     std::optional<QString> plain = Encrypt::ToDecrypt(cipher, Tembrik::Constant::GameServerKey());
-    if (!plain) {
+    // One payload that does not open is dropped and the connection goes on; a server with other
+    // keys is recognised by its refusal of ours (refuseServerKeys).
+    if (!plain)
         log(method + QStringLiteral(": a payload of %1 characters could not be decrypted; dropped")
                          .arg(cipher.size()));
-        refuseServerKeys();
-    }
     return plain;
 }
 
-// A server that cannot read our payloads, or whose payloads we cannot read, holds other keys: it
-// is somebody else's (another installation's, another checkout's on the same machine). Nothing can
-// be exchanged with it, so the connection closes and is not tried again until the settings change.
+// A server that cannot read our payloads holds other keys: it is somebody else's (another
+// installation's, another checkout's on the same machine). Nothing can be exchanged with it, so the
+// connection closes and is not tried again until the settings change.
 void SignalRConnection::refuseServerKeys()
 {
     const QString error =

@@ -200,7 +200,7 @@ private:
     template <class Record>
     void registerClientMethod(Connection *connection, QLatin1StringView name,
                               std::function<void(const Record &, const QString &)> then);
-    std::optional<QString> decryptArgument(const QString &method, const QJsonArray &arguments);
+    std::optional<QString> decryptArgument(const QString &method, const QJsonArray &arguments) const;
     void refuseServerKeys();
 
     void send(QLatin1StringView hubMethod, const QByteArray &json);

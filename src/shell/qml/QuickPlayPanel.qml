@@ -105,8 +105,8 @@ Item {
                         required property string modelData
                         objectName: "quickPlayColor_" + modelData
                         readonly property bool chosen: panel.quickPlay.color === modelData
-                        width: 28 * panel.u
-                        height: width
+                        Layout.preferredWidth: 28 * panel.u
+                        Layout.preferredHeight: 28 * panel.u
                         radius: width / 2
                         color: panel.swatches[modelData]
                         border.color: chosen ? "#ffffff" : "#66000000"
