@@ -93,13 +93,12 @@ Board::Board()
                 path[index] = qint8(winBox);
         }
         m_indexOnPath[corner].fill(-1);
-        for (int index = 0; index < PathLength; ++index)
-            m_indexOnPath[corner][path[index]] = qint8(index);
-
         for (int index = 0; index < PathLength; ++index) {
+            m_indexOnPath[corner][path[index]] = qint8(index);
             if (m_cells[path[index]].isSafe)
-                m_safeIndexMask[corner] |= quint64(1) << index;
+                m_safeIndices[corner] |= quint64(1) << index;
         }
+
         for (int pawn = 0; pawn < PawnsPerSeat; ++pawn) {
             const QPointF slot(2.0 + 2.0 * (pawn % 2), 2.0 + 2.0 * (pawn / 2));
             m_homeSlots[corner][pawn] = turnClockwise(slot, turnsFor(corner));
@@ -107,18 +106,9 @@ Board::Board()
     }
     for (int from = 0; from < CornerCount; ++from) {
         for (int to = 0; to < CornerCount; ++to) {
-            m_opponentBit[from][to].fill(AtHomeBit);
-            for (int index = 0; index < PathLength; ++index) {
-                m_across[from][to][index] = m_indexOnPath[to][m_paths[from][index]];
-                m_acrossRows[from][to][index] = m_across[from][to][index];
-                m_opponentBit[from][to][index + 1] = quint8(m_across[from][to][index] + 1);
-                if (to != from && m_across[from][to][index] >= 0 && !m_cells[m_paths[from][index]].isSafe)
-                    m_captureIndexMask[from] |= quint64(1) << index;
-            }
-            for (int byte = 0; byte < 256; ++byte) {
-                const int bit = m_opponentBit[from][to][quint8(byte + 1)];
-                m_opponentMask[from][to][byte] = bit == AtHomeBit ? 0 : quint64(1) << bit;
-            }
+            m_across[from][to][0] = -1;
+            for (int index = 0; index < PathLength; ++index)
+                m_across[from][to][index + 1] = m_indexOnPath[to][m_paths[from][index]];
         }
     }
 }

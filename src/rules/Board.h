@@ -21,16 +21,16 @@ inline constexpr int HomeColumnLength = 5;
 inline constexpr int GridSize = 15;
 inline constexpr std::array<int, 8> SafePositions{0, 8, 13, 21, 26, 34, 39, 47};
 
-inline constexpr quint64 SafePositionMask = [] {
-    quint64 mask = 0;
+// Whether a path index is one of the safe positions.
+inline constexpr auto SafeAtIndex = [] {
+    std::array<bool, PathLength> safeAt{};
     for (int safe : SafePositions)
-        mask |= quint64(1) << safe;
-    return mask;
+        safeAt[safe] = true;
+    return safeAt;
 }();
-
 constexpr bool isSafePosition(int position)
 {
-    return unsigned(position) < 64u && ((SafePositionMask >> position) & 1u);
+    return position >= 0 && position < PathLength && SafeAtIndex[position];
 }
 
 // One square of the board. Ring squares are shared by the paths of all corners that pass them, so
@@ -38,8 +38,8 @@ constexpr bool isSafePosition(int position)
 struct CellData
 {
     qint32 id = -1;
-    qint32 homeId = -1;    // arm or corner the square is drawn with
-    qint32 sortIndex = 0;  // drawing key of pawns standing here: later rows are drawn in front
+    qint32 homeId = -1;   // arm or corner the square is drawn with
+    qint32 sortIndex = 0; // drawing key of pawns standing here: later rows are drawn in front
     CellType type = CellType::None;
     Arrow arrow = Arrow::None;
     bool isColored = false;
@@ -72,40 +72,20 @@ public:
     {
         return index >= 0 && index < PathLength ? m_paths[corner][index] : AtHome;
     }
+    // The safe cells of a corner's path, as a set of path indices (bit i for index i).
+    quint64 safeIndices(int corner) const { return m_safeIndices[corner]; }
+    // Index on toCorner's path of the cell at index on fromCorner's path; -1 when toCorner's path
+    // does not pass it, and for a pawn at home. The table holds a row for a pawn at home too, so
+    // that the computer's view of the opponents needs no test of its own for one.
+    int indexAcross(int fromCorner, int toCorner, int index) const
+    {
+        return index >= AtHome && index <= TotalPosition ? m_across[fromCorner][toCorner][index + 1] : -1;
+    }
     // Path index of a cell on a corner's path; -1 when the path does not pass the cell.
     int indexOnPath(int corner, int cellId) const
     {
         return cellId >= 0 && cellId < CellCount ? m_indexOnPath[corner][cellId] : -1;
     }
-    // Index on toCorner's path of the cell at index on fromCorner's path; -1 when toCorner's path
-    // does not pass it.
-    int indexAcross(int fromCorner, int toCorner, int index) const
-    {
-        return index >= 0 && index < PathLength ? m_across[fromCorner][toCorner][index] : -1;
-    }
-    // The same for an index on the path (0 to 56), read without a bounds check.
-    int indexAcrossPath(int fromCorner, int toCorner, int index) const
-    {
-        return m_acrossRows[fromCorner][toCorner][index];
-    }
-    // Bit number index + 1 of indexAcross (0 off toCorner's path), AtHomeBit for a pawn at home: a
-    // set of opponent positions is built without a branch per pawn.
-    static constexpr int AtHomeBit = 63;
-    int opponentBit(int fromCorner, int toCorner, qint8 position) const
-    {
-        // Every byte value has an entry (AtHomeBit outside the path), so no check is needed.
-        return m_opponentBit[fromCorner][toCorner][quint8(position + 1)];
-    }
-    // The same as a set: 1 << opponentBit, and nothing for a pawn at home or off the path range.
-    quint64 opponentMask(int fromCorner, int toCorner, qint8 position) const
-    {
-        return m_opponentMask[fromCorner][toCorner][quint8(position)];
-    }
-    // Bit i is set when index i of the corner's path is a safe cell.
-    quint64 safeIndexMask(int corner) const { return m_safeIndexMask[corner]; }
-    // Bit i is set when a pawn arriving at index i of the corner's path can capture there: the cell
-    // is not safe and another corner's path passes it.
-    quint64 captureIndexMask(int corner) const { return m_captureIndexMask[corner]; }
     // Centre of a yard slot in grid units (x = column, y = row, a square spans one unit).
     QPointF homeSlot(int corner, int pawnId) const { return m_homeSlots[corner][pawnId]; }
     // Centre of a square in grid units.
@@ -117,14 +97,10 @@ private:
     std::array<CellData, CellCount> m_cells{};
     std::array<std::array<qint8, PathLength>, CornerCount> m_paths{};
     std::array<std::array<qint8, CellCount>, CornerCount> m_indexOnPath{};
-    std::array<std::array<std::array<qint8, PathLength>, CornerCount>, CornerCount> m_across{};
-    std::array<std::array<std::array<qint8, 64>, CornerCount>, CornerCount> m_acrossRows{}; // m_across, rows of 64
-    std::array<std::array<std::array<quint8, 256>, CornerCount>, CornerCount> m_opponentBit{};
-    // Indexed by the position's byte as it stands, so that a lookup needs no arithmetic.
-    std::array<std::array<std::array<quint64, 256>, CornerCount>, CornerCount> m_opponentMask{};
+    std::array<quint64, CornerCount> m_safeIndices{};
+    // By index + 1: row 0 is a pawn at home.
+    std::array<std::array<std::array<qint8, PathLength + 1>, CornerCount>, CornerCount> m_across{};
     std::array<std::array<QPointF, PawnsPerSeat>, CornerCount> m_homeSlots{};
-    std::array<quint64, CornerCount> m_safeIndexMask{};
-    std::array<quint64, CornerCount> m_captureIndexMask{};
 };
 
 // Turn of the board object about the screen normal for the local colour, in degrees.
@@ -137,6 +113,9 @@ QPointF gridToWorld(QPointF grid, qreal angleDegrees);
 // Where pawn k (1-based) of count pawns sharing a cell stands, and its scale; cell is the cell's
 // world position on the turned board.
 QPointF stackedPinPosition(QPointF cell, bool isVertical, bool isSecondAdjusted, int count, int k);
-inline qreal stackedPinScale(int count) { return count <= 1 ? 1.0 : 1.5 / count; }
+inline qreal stackedPinScale(int count)
+{
+    return count <= 1 ? 1.0 : 1.5 / count;
+}
 
 } // namespace ludo::rules

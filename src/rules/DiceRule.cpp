@@ -1,52 +1,100 @@
 #include "rules/DiceRule.h"
 
-#include "rules/TurnKernels.h"
-
 namespace ludo::rules {
-
-using detail::NumberList;
 
 namespace {
 
-const NumberList &listOf(DiceList list) { return detail::DiceLists[int(list)]; }
+// Six shares in percent: up to the first the low list, up to the second the middle list, above it
+// the high list.
+constexpr int LowShare = 5;
+constexpr int MiddleShare = 15;
+// A player with no pawn out gets the six-rich list after this many numbers without a six.
+constexpr int WaitingTurns = 3;
+
+constexpr DiceNumbers NumberLists[] = {
+    {6, 6, 4, 6, 5, 6, 6, 1, 6, 2, 3, 6}, // waiting
+    {6, 4, 6, 5, 6, 1, 6, 2, 3, 6},       // base
+    {1, 6, 2, 4, 6, 5, 3, 6},             // low
+    {2, 6, 5, 1, 4, 6, 3},                // middle
+    {1, 2, 1, 3, 2, 4, 3, 5, 4, 6, 5},    // high
+};
+
+const DiceNumbers &fixedList(DiceList list)
+{
+    return NumberLists[int(list)];
+}
 
 } // namespace
 
 DiceNumbers diceNumbers(DiceList list)
 {
-    DiceNumbers numbers;
-    const NumberList &fixed = listOf(list);
-    for (int i = 0; i < fixed.size; ++i)
-        numbers.append(fixed.numbers[i]);
-    return numbers;
+    return fixedList(list);
 }
 
 DiceList chooseDiceList(int pawnsOnBoard, const DiceInfoData &info)
 {
-    return detail::diceListFor(pawnsOnBoard, info);
+    if (pawnsOnBoard == 0)
+        return info.LastNon6Turn >= WaitingTurns ? DiceList::Waiting : DiceList::Base;
+    // The six share in percent, rounded down, is at most t exactly when 100 * S < (t + 1) * N: the
+    // thresholds are compared without a division.
+    const qint64 sixes = 100 * qint64(info.SixCount);
+    const qint64 turns = qMax(info.TurnCount, 1);
+    const auto shareAtMost = [sixes, turns](int percent) { return sixes < (percent + 1) * turns; };
+    if (shareAtMost(0))
+        return DiceList::Base;
+    if (shareAtMost(LowShare))
+        return DiceList::Low;
+    if (shareAtMost(MiddleShare))
+        return DiceList::Middle;
+    return DiceList::High;
 }
 
-unsigned stackingNumbers(const BoardState &state, int seat)
+DiceNumbers &getUnMergeDiceNumber(DiceNumbers &numbers, const BoardState &state, int seat)
 {
-    return detail::stackingFrom(state.positions[seat], state.board->safeIndexMask(state.seats[seat].homePosition));
-}
-
-DiceNumbers getUnMergeDiceNumber(DiceNumbers numbers, const BoardState &state, int seat)
-{
-    const unsigned banned = stackingNumbers(state, seat);
-    if (banned == 0)
+    if (seat < 0 || seat >= CornerCount || !state.seats[seat].isPlayer)
         return numbers;
-    DiceNumbers kept;
-    for (qint8 number : numbers) {
-        if (!((banned >> number) & 1u))
-            kept.append(number);
+    // The seat's pawns on the path (not finished), as a set of path indices (bit i for index i), and
+    // the ones among them that do not stand on a safe cell.
+    quint64 out = 0;
+    for (int id = 0; id < PawnsPerSeat; ++id)
+        out |= quint64(state.isOnBoard(seat, id)) << (state.position(seat, id) & 63);
+    const quint64 exposed = out & ~state.board->safeIndices(state.seats[seat].homePosition);
+    // Seen from a pawn, that set shifted down to the pawn's index holds the gaps to them: bit n set
+    // means a move of n would stack. A pawn at home looks at nothing, a finished one has nothing
+    // ahead, and pawns sharing a position do not count (gap 0), so fewer than two pawns on the path
+    // never stack.
+    unsigned stacks = 0; // bit n for number n
+    for (int id = 0; id < PawnsPerSeat; ++id) {
+        const int position = state.position(seat, id);
+        const int from = position >= 0 && position <= TotalPosition ? position : 63;
+        stacks |= unsigned(exposed >> from) & 0x7Eu;
     }
-    return kept;
+    if (stacks != 0) {
+        numbers.removeIf(
+            [stacks](int number) { return number >= 1 && number <= 6 && ((stacks >> number) & 1u); });
+    }
+    return numbers;
 }
 
 int getDiceValue(const BoardState &state, int seat, DiceInfoData &info, Rng &rng)
 {
-    return detail::diceValue(state, seat, info, rng);
+    ++info.TurnCount;
+    const bool seated = seat >= 0 && seat < CornerCount && state.seats[seat].isPlayer;
+    const int onBoard = seated ? state.pawnsOnBoard(seat) : 0;
+    const DiceNumbers &list = fixedList(chooseDiceList(onBoard, info));
+    DiceNumbers numbers = list;
+    // When every number would stack, stacking cannot be avoided: the whole list is drawn from.
+    if (getUnMergeDiceNumber(numbers, state, seat).isEmpty())
+        numbers = list;
+
+    // The draw's upper bound stops one short of the list's end, so its last number is never drawn.
+    const int last = numbers.size() - 1;
+    const int number = numbers[qBound(0, rng.range(0, last), last)];
+    // A six resets the wait; other numbers count towards it while no pawn is out.
+    const bool six = number == 6;
+    info.SixCount += int(six);
+    info.LastNon6Turn = (info.LastNon6Turn + int(onBoard == 0)) * int(!six);
+    return number;
 }
 
 } // namespace ludo::rules

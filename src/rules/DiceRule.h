@@ -18,19 +18,17 @@ struct DiceInfoData
 
 enum class DiceList { Waiting, Base, Low, Middle, High };
 
-using DiceNumbers = FixedList<qint8, 12>;
+using DiceNumbers = FixedList<int, 12>;
 
 // The fixed number list, in its order.
 DiceNumbers diceNumbers(DiceList list);
 // Which list the next number comes from. info.TurnCount already counts the coming turn.
 DiceList chooseDiceList(int pawnsOnBoard, const DiceInfoData &info);
-// Bit n is set when the number n would carry one of the seat's pawns on the path exactly onto another
-// of its pawns further along that does not stand on a safe cell.
-unsigned stackingNumbers(const BoardState &state, int seat);
-// Drops every number that would carry one of the seat's pawns exactly onto another of its pawns
-// further along, outside a safe cell.
-DiceNumbers getUnMergeDiceNumber(DiceNumbers numbers, const BoardState &state, int seat);
-// The number of the seat's next turn in a local game; updates the seat's statistics.
+// Drops from the list every number that would carry one of the seat's pawns exactly onto another of
+// its pawns further along, outside a safe cell; returns the same list.
+DiceNumbers &getUnMergeDiceNumber(DiceNumbers &numbers, const BoardState &state, int seat);
+// The number of the seat's next turn in a local game; updates the seat's statistics. Draws exactly
+// one index from rng.
 int getDiceValue(const BoardState &state, int seat, DiceInfoData &info, Rng &rng);
 
 } // namespace ludo::rules

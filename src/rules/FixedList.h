@@ -26,6 +26,19 @@ public:
         Q_ASSERT(m_size < Capacity);
         m_items[m_size++] = item;
     }
+    // Drops every entry for which remove holds, keeping the order of the rest. Each entry is copied
+    // down either way, without a branch on the test.
+    template <typename Remove>
+    constexpr void removeIf(Remove remove)
+    {
+        int kept = 0;
+        for (int i = 0; i < m_size; ++i) {
+            const T item = m_items[i];
+            m_items[kept] = item;
+            kept += int(!remove(item));
+        }
+        m_size = kept;
+    }
     constexpr void clear() { m_size = 0; }
     // Keeps the first count entries as they stand in the storage (filled through operator[]).
     constexpr void resize(int count)

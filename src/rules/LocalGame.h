@@ -65,10 +65,12 @@ public:
     // Moves one of the last roll's candidates; anything else is refused with an invalid result. The
     // result stays readable until the next move.
     const MoveResult &onPawnClick(int pawnId);
-    // The pawn a computer seat plays for a roll (-1 when the roll offers none).
+    // The pawn a computer seat plays for the last roll (-1 when the roll offers none): the first
+    // candidate of a single choice, otherwise the computer's preferences.
     int chooseComputerPawn(const Roll &roll) const;
-    // One whole turn of a computer seat: getPlayerTurn(), onPlayerDiceRolled() with the number given,
-    // and onPawnClick() with chooseComputerPawn()'s pawn when the roll offers one. Returns the turn.
+    // One whole turn of a computer seat, through the steps above: getPlayerTurn(), onPlayerDiceRolled()
+    // with the number given, and onPawnClick() with chooseComputerPawn()'s pawn when the roll offers
+    // one. Returns the turn.
     Turn playComputerTurn();
     // playComputerTurn() until the game is over or turnCap turns have been given: the turns given and
     // how many of them rolled a six.
@@ -94,21 +96,13 @@ public:
     int gameWinRank() const { return m_gameWinRank; }
 
 private:
-    // The steps of a turn, shared by the public steps and playComputerTurn (defined inline in the
-    // implementation, where they are used).
-    inline Turn nextTurn();
-    inline Roll rollWith(int diceNumber);
-    inline int computerPawn(const Roll &roll) const;
-    inline const MoveResult &movePawn(int pawnId);
-    inline int drawDiceValue(int seat);
-    inline Turn computerTurn();
-    inline void resetTurnProperties();
-    inline int manageTurnList();
+    Turn endGame();
+    void resetTurnProperties();
+    int manageTurnList() const;
 
     BoardState m_state;
     RuleSet m_rules;
     Rng &m_rng;
-    SeededRng *m_seededRng = nullptr; // m_rng when it is the seeded source: drawn without a virtual call
     int m_maxPlayer = CornerCount;
     FixedList<TurnModel, CornerCount> m_turnList;
     std::array<DiceInfoData, CornerCount> m_diceInfo{};

@@ -1,7 +1,5 @@
 #include "rules/Rules.h"
 
-#include "rules/TurnKernels.h"
-
 namespace ludo::rules {
 
 RuleSet ruleSetFor(GameMode mode)
@@ -49,7 +47,7 @@ bool BoardState::isValid() const
         return false;
     unsigned corners = 0;
     for (int seat = 0; seat < CornerCount; ++seat) {
-        for (qint8 position : positions[seat]) {
+        for (int position : positions[seat]) {
             if (position < AtHome || position > TotalPosition)
                 return false;
         }
@@ -63,29 +61,18 @@ bool BoardState::isValid() const
     return true;
 }
 
-int BoardState::activeSeatCount() const
-{
-    return detail::activeSeats(*this);
-}
-
-int BoardState::finishedPawns(int seat) const
-{
-    return detail::finishedIn(detail::packedPositions(positions[seat]));
-}
-
-int BoardState::pawnsOnBoard(int seat) const
-{
-    return detail::byteCount(detail::onPathBytes(detail::packedPositions(positions[seat])));
-}
-
-PawnSet findMoveablePawns(const BoardState &state, int seat, int diceNumber)
-{
-    return detail::moveablePawns(state, seat, diceNumber);
-}
-
 bool isSingleChoice(const BoardState &state, int seat, PawnSet candidates)
 {
-    return detail::singleChoice(detail::packedPositions(state.positions[seat]), candidates.bits());
+    if (candidates.isEmpty())
+        return false;
+    // Pawns of one seat share a cell exactly when they share a path index.
+    const int first = state.position(seat, candidates.first());
+    bool together = true;
+    for (int id = 0; id < PawnsPerSeat; ++id)
+        together &= !candidates.contains(id) | (state.position(seat, id) == first);
+    // Pawns at home are a group of their own: several of them make a real choice.
+    const bool onlyOne = candidates == PawnSet{candidates.first()};
+    return together & ((first != AtHome) | onlyOne);
 }
 
 Victims findInsecurePawns(const BoardState &state, int cellId, int arrivingSeat)
@@ -96,16 +83,20 @@ Victims findInsecurePawns(const BoardState &state, int cellId, int arrivingSeat)
     for (int seat = 0; seat < CornerCount; ++seat) {
         if (seat == arrivingSeat || !state.seats[seat].isPlayer)
             continue;
+        // The cell as an index on this seat's path: its pawns are compared by position.
+        const int index = state.board->indexOnPath(state.seats[seat].homePosition, cellId);
+        if (index < 0)
+            continue;
         int found = -1;
         int count = 0;
         for (int id = 0; id < PawnsPerSeat; ++id) {
-            if (state.cellId(seat, id) == cellId) {
-                found = id;
-                ++count;
-            }
+            const bool here = state.position(seat, id) == index;
+            found = here ? id : found;
+            count += int(here);
         }
-        // An arriving seat that is none of the four would leave all four as victims, one more than a
-        // move can capture: the list never grows past what it holds.
+        // A single pawn is captured; two or more form a block. An arriving seat that is none of the
+        // four would leave all four as victims, one more than a move can capture: the list never
+        // grows past what it holds.
         if (count == 1 && victims.size() < Victims::capacity())
             victims.append({seat, found});
     }
@@ -115,13 +106,25 @@ Victims findInsecurePawns(const BoardState &state, int cellId, int arrivingSeat)
 MoveResult applyMove(BoardState &state, int seat, int pawnId, int diceNumber, const RuleSet &rules)
 {
     MoveResult result;
-    applyMove(state, seat, pawnId, diceNumber, rules, result);
-    return result;
-}
+    if (seat < 0 || seat >= CornerCount || pawnId < 0 || pawnId >= PawnsPerSeat ||
+        !state.seats[seat].isPlayer || !canMove(state.position(seat, pawnId), diceNumber))
+        return result;
 
-void applyMove(BoardState &state, int seat, int pawnId, int diceNumber, const RuleSet &rules, MoveResult &result)
-{
-    detail::applyMove(state, seat, pawnId, diceNumber, rules, result);
+    result.valid = true;
+    result.seat = seat;
+    result.pawnId = pawnId;
+    result.from = state.position(seat, pawnId);
+    result.to = targetIndex(result.from, diceNumber);
+    state.positions[seat][pawnId] = result.to;
+    result.cellId = state.cellId(seat, pawnId);
+    if (result.to == TotalPosition) {
+        result.reachedWinBox = true;
+        result.finished = state.finishedPawns(seat) == qBound(1, rules.pawnsToFinish, PawnsPerSeat);
+    }
+    result.captured = findInsecurePawns(state, result.cellId, seat);
+    for (const PawnRef &victim : result.captured)
+        state.positions[victim.seat][victim.id] = rules.capturedPawnToStart ? 0 : AtHome;
+    return result;
 }
 
 void setWinRank(BoardState &state, int seat, int rank)

@@ -15,8 +15,8 @@ inline constexpr int Player6MaxLimit = 3; // sixes in a row that forfeit the rol
 // What a variant changes in the move rules; points, clocks and online results belong to the server.
 struct RuleSet
 {
-    bool capturedPawnToStart = false;   // a captured pawn stays on its start cell instead of going home
-    int pawnsToFinish = PawnsPerSeat;   // pawns in the win box that finish a player
+    bool capturedPawnToStart = false; // a captured pawn stays on its start cell instead of going home
+    int pawnsToFinish = PawnsPerSeat; // pawns in the win box that finish a player
 
     bool operator==(const RuleSet &) const = default;
 };
@@ -62,13 +62,10 @@ public:
     }
 
     constexpr void add(int id) { m_bits |= quint8(1u << id); }
+    // Adds the id only when keep holds, without a branch on it.
+    constexpr void addIf(bool keep, int id) { m_bits |= quint8(unsigned(keep) << id); }
     constexpr bool contains(int id) const { return id >= 0 && id < 8 && (m_bits >> id) & 1u; }
-    constexpr int size() const
-    {
-        // A table for four pawns: the build assumes no popcount instruction.
-        constexpr quint8 counts[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-        return m_bits < 16 ? counts[m_bits] : std::popcount(unsigned(m_bits));
-    }
+    constexpr int size() const { return std::popcount(unsigned(m_bits)); }
     constexpr bool isEmpty() const { return m_bits == 0; }
     constexpr int first() const { return m_bits ? std::countr_zero(unsigned(m_bits)) : -1; }
     constexpr quint8 bits() const { return m_bits; }
@@ -103,7 +100,7 @@ struct BoardState
 {
     const Board *board = &Board::classic();
     std::array<SeatState, CornerCount> seats{};
-    std::array<std::array<qint8, PawnsPerSeat>, CornerCount> positions{
+    std::array<std::array<int, PawnsPerSeat>, CornerCount> positions{
         {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}}};
 
     // Active players on the given seats, each walking the corner of its own number.
@@ -116,29 +113,57 @@ struct BoardState
 
     int position(int seat, int id) const { return positions[seat][id]; }
     bool isWin(int seat, int id) const { return positions[seat][id] == TotalPosition; }
-    int cellId(int seat, int id) const { return board->cellAt(seats[seat].homePosition, positions[seat][id]); }
-    // A pawn's safety: at home, or on a safe cell.
+    int cellId(int seat, int id) const
+    {
+        return board->cellAt(seats[seat].homePosition, positions[seat][id]);
+    }
+    // A pawn's safety: at home (as is any position off the path, see cellId), or on a safe cell.
     bool isSafe(int seat, int id) const
     {
-        const int cell = cellId(seat, id);
-        return cell == AtHome || board->cell(cell).isSafe;
+        const int position = positions[seat][id];
+        const bool onPath = position >= 0 && position < PathLength;
+        return !onPath | bool((board->safeIndices(seats[seat].homePosition) >> (position & 63)) & 1u);
     }
-    int activeSeatCount() const;
-    int finishedPawns(int seat) const;
-    int pawnsOnBoard(int seat) const; // on the path and not finished
+    // Whether the seat's pawn stands on the path, not finished.
+    bool isOnBoard(int seat, int id) const
+    {
+        return positions[seat][id] >= 0 && positions[seat][id] < TotalPosition;
+    }
+    int activeSeatCount() const
+    {
+        int count = 0;
+        for (const SeatState &seat : seats)
+            count += int(seat.isActive());
+        return count;
+    }
+    int finishedPawns(int seat) const
+    {
+        int count = 0;
+        for (int id = 0; id < PawnsPerSeat; ++id)
+            count += int(isWin(seat, id));
+        return count;
+    }
+    int pawnsOnBoard(int seat) const // on the path and not finished
+    {
+        int count = 0;
+        for (int id = 0; id < PawnsPerSeat; ++id)
+            count += int(isOnBoard(seat, id));
+        return count;
+    }
 
     bool operator==(const BoardState &) const = default;
 };
 
 // A pawn may move d when it is on the path, not finished and lands at most on the win box, or when
 // d is 6 and it waits at home. Dice numbers outside 1..6 move nothing.
+//
+// Tests of pawn positions in the turn path join their parts with & and | rather than && and ||:
+// where pawns stand is as good as random, so a branch on each part would often be mispredicted.
 constexpr bool canMove(int position, int diceNumber)
 {
-    if (diceNumber < 1 || diceNumber > 6)
-        return false;
-    if (position == AtHome)
-        return diceNumber == 6;
-    return position >= 0 && position < TotalPosition && TotalPosition - position >= diceNumber;
+    const bool opens = (position == AtHome) & (diceNumber == 6);
+    const bool walks = (position >= 0) & (position + diceNumber <= TotalPosition);
+    return (diceNumber >= 1) & (diceNumber <= 6) & (opens | walks);
 }
 // Where a move of the given number ends: an opening always ends on the start cell.
 constexpr int targetIndex(int position, int diceNumber)
@@ -146,13 +171,22 @@ constexpr int targetIndex(int position, int diceNumber)
     return position == AtHome ? 0 : position + diceNumber;
 }
 
-PawnSet findMoveablePawns(const BoardState &state, int seat, int diceNumber);
+inline PawnSet findMoveablePawns(const BoardState &state, int seat, int diceNumber)
+{
+    PawnSet candidates;
+    if (seat < 0 || seat >= CornerCount || !state.seats[seat].isPlayer)
+        return candidates;
+    for (int id = 0; id < PawnsPerSeat; ++id)
+        candidates.addIf(canMove(state.position(seat, id), diceNumber), id);
+    return candidates;
+}
 // The move needs no choice: one candidate, or several on the board that all stand on one cell.
 bool isSingleChoice(const BoardState &state, int seat, PawnSet candidates);
 
 using Victims = FixedList<PawnRef, CornerCount - 1>;
 // The pawns that a pawn of arrivingSeat, standing on cellId, captures there: nothing on a safe cell;
-// otherwise every opponent that has exactly one pawn on the cell (two or more form a block).
+// otherwise every opponent that has exactly one pawn on the cell (two or more form a block), in seat
+// order.
 Victims findInsecurePawns(const BoardState &state, int cellId, int arrivingSeat);
 
 struct MoveResult
@@ -173,8 +207,6 @@ struct MoveResult
 // Plays one move: the pawn walks to its target, finishes there or captures. A pawn that may not move
 // by this number leaves the state untouched and gives an invalid result.
 MoveResult applyMove(BoardState &state, int seat, int pawnId, int diceNumber, const RuleSet &rules = {});
-// The same, filling a result the caller keeps (the referee's turn loop reads it back at once).
-void applyMove(BoardState &state, int seat, int pawnId, int diceNumber, const RuleSet &rules, MoveResult &result);
 
 // Records a finished player: no more turns, the given rank. Rank 0 is ignored.
 void setWinRank(BoardState &state, int seat, int rank);

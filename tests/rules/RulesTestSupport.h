@@ -30,7 +30,7 @@ private:
 inline void place(BoardState &state, int seat, const QList<int> &positions)
 {
     for (int id = 0; id < PawnsPerSeat; ++id)
-        state.positions[seat][id] = qint8(id < positions.size() ? positions.at(id) : AtHome);
+        state.positions[seat][id] = id < positions.size() ? positions.at(id) : AtHome;
 }
 
 // The index on a seat's path of the cell that another seat's pawn at otherIndex stands on.

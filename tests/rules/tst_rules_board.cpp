@@ -96,14 +96,25 @@ private Q_SLOTS:
         }
     }
 
+    // A capture needs a cell that another corner's path passes and that is not safe: the first 51
+    // indices outside the safe positions, the same for every corner.
     void capturesHappenOnSharedUnsafeCellsOnly()
     {
         for (int corner = 0; corner < CornerCount; ++corner) {
             for (int index = 0; index < PathLength; ++index) {
-                const bool capturable = (board().captureIndexMask(corner) >> index) & 1u;
-                QCOMPARE(capturable, index <= 50 && !isSafePosition(index));
-                QCOMPARE(bool((board().safeIndexMask(corner) >> index) & 1u), isSafePosition(index));
+                const int cell = board().cellAt(corner, index);
+                bool shared = false;
+                for (int other = 0; other < CornerCount; ++other) {
+                    if (other != corner) {
+                        shared |= board().indexOnPath(other, cell) >= 0;
+                        QCOMPARE(board().indexAcross(corner, other, index), board().indexOnPath(other, cell));
+                    }
+                }
+                QCOMPARE(shared && !board().cell(cell).isSafe, index <= 50 && !isSafePosition(index));
+                QCOMPARE(bool((board().safeIndices(corner) >> index) & 1u), isSafePosition(index));
             }
+            for (int other = 0; other < CornerCount; ++other)
+                QCOMPARE(board().indexAcross(corner, other, AtHome), -1);
         }
     }
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <functional>
 
-
 using namespace ludo;
 using namespace ludo::rules;
 using namespace ludo::rules::test;
@@ -16,18 +15,25 @@ namespace {
 
 enum class Preference { Kill, Open, WinBox, Escape, Safe, Follow, Highest, InOrder };
 
-// A candidate whose safety follows from its index (home pawns are safe).
-AICandidate pawn(int id, int position)
+// A candidate: its id, index, and safety as its index gives it (home pawns are safe).
+struct Candidate
 {
-    return {qint8(id), qint8(position), position == AtHome || isSafePosition(position)};
+    int id;
+    int position;
+    bool isSafe;
+};
+
+Candidate pawn(int id, int position)
+{
+    return {id, position, position == AtHome || isSafePosition(position)};
 }
 
-AIView view(int dice, const QList<AICandidate> &candidates, const QList<int> &opponents)
+AIView view(int dice, const QList<Candidate> &candidates, const QList<int> &opponents)
 {
     AIView v;
     v.diceNumber = dice;
-    for (const AICandidate &c : candidates)
-        v.candidates.append(c);
+    for (const Candidate &c : candidates)
+        v.addCandidate(c.id, c.position, c.isSafe);
     for (int o : opponents)
         v.addOpponent(o);
     return v;
@@ -61,14 +67,14 @@ int choose(Preference preference, const AIView &v)
 struct Literal
 {
     int dice;
-    QList<AICandidate> candidates;
+    QList<Candidate> candidates;
     QList<int> opponents;
 
     int kill() const
     {
         if (opponents.isEmpty())
             return -1;
-        for (const AICandidate &p : candidates) {
+        for (const Candidate &p : candidates) {
             if (opponents.contains(p.position + dice))
                 return p.id;
         }
@@ -76,7 +82,7 @@ struct Literal
     }
     int open() const
     {
-        for (const AICandidate &p : candidates) {
+        for (const Candidate &p : candidates) {
             if (p.position == -1)
                 return p.id;
         }
@@ -84,7 +90,7 @@ struct Literal
     }
     int winBox() const
     {
-        for (const AICandidate &p : candidates) {
+        for (const Candidate &p : candidates) {
             if (p.position + dice == 56)
                 return p.id;
         }
@@ -92,20 +98,20 @@ struct Literal
     }
     int escape() const
     {
-        QList<AICandidate> threatened;
-        for (const AICandidate &p : candidates) {
+        QList<Candidate> threatened;
+        for (const Candidate &p : candidates) {
             if (!p.isSafe)
                 threatened.append(p);
         }
         std::stable_sort(threatened.begin(), threatened.end(),
-                         [](const AICandidate &a, const AICandidate &b) { return a.position < b.position; });
+                         [](const Candidate &a, const Candidate &b) { return a.position < b.position; });
         if (opponents.isEmpty())
             return -1;
         QList<int> descending = opponents;
         std::sort(descending.begin(), descending.end(), std::greater<int>());
         int best = 56;
         int chosen = -1;
-        for (const AICandidate &p : threatened) {
+        for (const Candidate &p : threatened) {
             for (int o : descending) {
                 const int d = p.position - o;
                 if (d < -47) {
@@ -123,7 +129,7 @@ struct Literal
     {
         int chosen = -1;
         int position = 0;
-        for (const AICandidate &p : candidates) {
+        for (const Candidate &p : candidates) {
             if (isSafePosition(p.position + dice) && (chosen < 0 || p.position > position)) {
                 chosen = p.id;
                 position = p.position;
@@ -137,7 +143,7 @@ struct Literal
             return -1;
         int best = 56;
         int chosen = -1;
-        for (const AICandidate &p : candidates) {
+        for (const Candidate &p : candidates) {
             for (int o : opponents) {
                 if (o + dice < p.position + dice && p.position - o < 5 && p.position - o < best) {
                     chosen = p.id;
@@ -151,7 +157,7 @@ struct Literal
     {
         int chosen = -1;
         int position = 0;
-        for (const AICandidate &p : candidates) {
+        for (const Candidate &p : candidates) {
             if (chosen < 0 || p.position > position) {
                 chosen = p.id;
                 position = p.position;
@@ -172,7 +178,7 @@ struct Literal
 } // namespace
 
 Q_DECLARE_METATYPE(Preference)
-Q_DECLARE_METATYPE(QList<ludo::rules::AICandidate>)
+Q_DECLARE_METATYPE(QList<Candidate>)
 
 class TestRulesComputer : public QObject
 {
@@ -183,11 +189,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<Preference>("preference");
         QTest::addColumn<int>("dice");
-        QTest::addColumn<QList<AICandidate>>("candidates");
+        QTest::addColumn<QList<Candidate>>("candidates");
         QTest::addColumn<QList<int>>("opponents"); // indices on the computer's own path
         QTest::addColumn<int>("chosen");
         using P = Preference;
-        using C = QList<AICandidate>;
+        using C = QList<Candidate>;
         using O = QList<int>;
 
         QTest::newRow("kill: three ahead") << P::Kill << 3 << C{pawn(0, 5), pawn(1, 30)} << O{8} << 0;
@@ -218,6 +224,10 @@ private Q_SLOTS:
         QTest::newRow("escape: across the wrap beats close") << P::Escape << 3 << C{pawn(0, 2), pawn(1, 30)}
                                                               << O{29, 50} << 0;
         QTest::newRow("escape: last wrap found wins") << P::Escape << 3 << C{pawn(0, 1), pawn(1, 2)} << O{50} << 1;
+        QTest::newRow("escape: wrap on one cell, the later") << P::Escape << 3 << C{pawn(0, 2), pawn(2, 2)} << O{50}
+                                                              << 2;
+        QTest::newRow("escape: near on one cell, the first") << P::Escape << 3 << C{pawn(1, 20), pawn(3, 20)} << O{18}
+                                                              << 1;
         QTest::newRow("escape: 47 ahead is no wrap") << P::Escape << 3 << C{pawn(0, 3), pawn(1, 30)} << O{50} << -1;
         QTest::newRow("escape: off-path counts from -1") << P::Escape << 3 << C{pawn(0, 3), pawn(1, 30)} << O{-1}
                                                           << 0;
@@ -261,13 +271,14 @@ private Q_SLOTS:
     {
         QFETCH(Preference, preference);
         QFETCH(int, dice);
-        QFETCH(QList<AICandidate>, candidates);
+        QFETCH(QList<Candidate>, candidates);
         QFETCH(QList<int>, opponents);
         QFETCH(int, chosen);
         QCOMPARE(choose(preference, view(dice, candidates, opponents)), chosen);
     }
 
-    // Random views, every preference against its literal reading.
+    // Random views, every preference against its literal reading: the opponents as a list in their
+    // order, the escape search over the threatened pawns sorted by position.
     void preferencesMatchTheirLiteralReading()
     {
         SeededRng rng(11);
@@ -309,16 +320,43 @@ private Q_SLOTS:
         const AIView v = makeAIView(state, 0, findMoveablePawns(state, 0, 6), 6);
 
         QCOMPARE(v.diceNumber, 6);
-        QCOMPARE(v.candidates.size(), 3);
-        QCOMPARE(v.candidates[0], (AICandidate{0, 5, false}));
-        QCOMPARE(v.candidates[1], (AICandidate{1, -1, true}));
-        QCOMPARE(v.candidates[2], (AICandidate{3, 21, true}));
+        QCOMPARE(v.pawns[0], (AIPawn{true, 5, false}));
+        QCOMPARE(v.pawns[1], (AIPawn{true, -1, true}));
+        QCOMPARE(v.pawns[2], (AIPawn{false, 56, false})); // finished: not a candidate
+        QCOMPARE(v.pawns[3], (AIPawn{true, 21, true}));
         QList<int> opponents;
         for (int index = -1; index <= TotalPosition; ++index) {
             if (v.hasOpponentAt(index))
                 opponents.append(index);
         }
         QCOMPARE(opponents, (QList<int>{-1, 13, 14}));
+    }
+
+    // What the preferences ask of the set of opponents, against a walk over it.
+    void opponentQueries()
+    {
+        SeededRng rng(17);
+        for (int round = 0; round < 2000; ++round) {
+            AIView v;
+            QList<int> opponents;
+            for (int i = rng.range(0, 13); i > 0; --i) {
+                opponents.append(rng.range(-1, TotalPosition + 1));
+                v.addOpponent(opponents.last());
+            }
+            for (int index = -3; index <= TotalPosition + 8; ++index) {
+                int gap = AIView::NoGap;
+                bool from = false;
+                for (int o : opponents) {
+                    if (o <= index && index - o < gap)
+                        gap = index - o;
+                    from |= o >= index;
+                }
+                const QByteArray where = QByteArray::number(round) + " at " + QByteArray::number(index);
+                QVERIFY2(v.hasOpponentAt(index) == opponents.contains(index), where);
+                QVERIFY2(v.hasOpponentFrom(index) == from, where);
+                QVERIFY2(v.gapToOpponentBehind(index) == (index < -1 ? AIView::NoGap : gap), where);
+            }
+        }
     }
 
     void playAIMove_data()

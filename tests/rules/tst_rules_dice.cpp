@@ -17,9 +17,16 @@ namespace {
 QList<int> toList(const DiceNumbers &numbers)
 {
     QList<int> list;
-    for (qint8 number : numbers)
+    for (int number : numbers)
         list.append(number);
     return list;
+}
+
+// The list with the seat's stacking numbers removed.
+QList<int> unMerged(DiceList list, const BoardState &state, int seat)
+{
+    DiceNumbers numbers = diceNumbers(list);
+    return toList(getUnMergeDiceNumber(numbers, state, seat));
 }
 
 } // namespace
@@ -95,8 +102,20 @@ private Q_SLOTS:
             QList<int> expected = toList(diceNumbers(list));
             for (int number : removed)
                 expected.removeAll(number);
-            QCOMPARE(toList(getUnMergeDiceNumber(diceNumbers(list), state, 0)), expected);
+            QCOMPARE(unMerged(list, state, 0), expected);
         }
+        // The list is filtered where it stands.
+        DiceNumbers numbers = diceNumbers(DiceList::High);
+        QCOMPARE(&getUnMergeDiceNumber(numbers, state, 0), &numbers);
+    }
+
+    void filterLeavesSeatsWithoutAPlayerAlone()
+    {
+        BoardState state = BoardState::seated({0, 2});
+        place(state, 1, {10, 14}); // 4 would stack, were seat 1 playing
+        const QList<int> whole = toList(diceNumbers(DiceList::High));
+        for (int seat : {1, -1, 4})
+            QCOMPARE(unMerged(DiceList::High, state, seat), whole);
     }
 
     // Random boards, the filter against its literal reading: pawns on the path sorted by position,
@@ -110,7 +129,7 @@ private Q_SLOTS:
             QList<int> out;
             for (int id = 0; id < PawnsPerSeat; ++id) {
                 const int position = rng.range(-1, 57);
-                state.positions[seat][id] = qint8(position);
+                state.positions[seat][id] = position;
                 if (position >= 0 && position < 56)
                     out.append(position);
             }
@@ -122,7 +141,7 @@ private Q_SLOTS:
                         expected.removeAll(out[b] - out[a]);
                 }
             }
-            QCOMPARE(toList(getUnMergeDiceNumber(diceNumbers(DiceList::High), state, seat)), expected);
+            QCOMPARE(unMerged(DiceList::High, state, seat), expected);
         }
     }
 
@@ -229,7 +248,7 @@ private Q_SLOTS:
         // Gaps 1 to 6 all occur between pawns at 1, 2, 5 and 7, none of them on a safe cell.
         BoardState state = BoardState::seated({0, 2});
         place(state, 0, {1, 2, 5, 7});
-        QVERIFY(getUnMergeDiceNumber(diceNumbers(DiceList::Base), state, 0).isEmpty());
+        QVERIFY(unMerged(DiceList::Base, state, 0).isEmpty());
         ScriptedRng rng({3});
         DiceInfoData info{4, 0, 0};
         QCOMPARE(getDiceValue(state, 0, info, rng), 5); // base list, index 3

@@ -25,7 +25,7 @@ BoardState fourSeats(const QList<int> &own, const QList<Opponent> &opponents)
     place(state, 0, own);
     QList<int> next(CornerCount, 0);
     for (const Opponent &o : opponents)
-        state.positions[o.seat][next[o.seat]++] = qint8(sameCell(state, o.seat, 0, o.seat0Index));
+        state.positions[o.seat][next[o.seat]++] = sameCell(state, o.seat, 0, o.seat0Index);
     return state;
 }
 
@@ -76,25 +76,43 @@ private Q_SLOTS:
     // Whole computer games checked against the turn rules stated independently: the turn passes in
     // seat order over unfinished players, and the same player goes again exactly after a played six,
     // a capture or a pawn reaching the win box, unless that player just finished or rolled a third six.
+    // Every move ends where its number takes it, finishes by the variant's count and sends its
+    // victims where the variant sends them; for every table size, for rule variants, for seats
+    // walking other corners, and with the seeded source as with any other one.
     void wholeGamesFollowTheTurnRules_data()
     {
         QTest::addColumn<int>("players");
         QTest::addColumn<quint32>("seed");
+        QTest::addColumn<GameMode>("mode");
+        QTest::addColumn<int>("cornerShift");
+        QTest::addColumn<bool>("seeded");
         for (int players : {2, 3, 4}) {
             for (quint32 seed : {1u, 2u, 3u, 99u})
-                QTest::addRow("%d players, seed %u", players, seed) << players << seed;
+                QTest::addRow("%d players, seed %u", players, seed) << players << seed << GameMode::CLASSIC << 0 << true;
+            QTest::addRow("%d players, quick, other corners", players) << players << 5u << GameMode::QUICK << 1 << true;
+            QTest::addRow("%d players, two goti, other corners", players)
+                << players << 6u << GameMode::TWOGOTI << 3 << true;
+            QTest::addRow("%d players, another source", players) << players << 7u << GameMode::CLASSIC << 2 << false;
         }
     }
     void wholeGamesFollowTheTurnRules()
     {
         QFETCH(int, players);
         QFETCH(quint32, seed);
+        QFETCH(GameMode, mode);
+        QFETCH(int, cornerShift);
+        QFETCH(bool, seeded);
         const FixedList<int, CornerCount> seats = seatsInPlay(players);
         BoardState seated;
-        for (int seat : seats)
+        for (int seat : seats) {
             seated.seats[seat].isPlayer = true;
-        SeededRng rng(seed);
-        LocalGame game(seated, players, rng);
+            seated.seats[seat].homePosition = (seat + cornerShift) % CornerCount;
+        }
+        const RuleSet rules = ruleSetFor(mode);
+        SeededRng seededRng(seed);
+        RandomSource source(seed);
+        RngOf<RandomSource> otherRng(source);
+        LocalGame game(seated, players, seeded ? static_cast<Rng &>(seededRng) : otherRng, rules);
 
         int previous = -1;
         bool againExpected = false;
@@ -128,8 +146,15 @@ private Q_SLOTS:
             if (roll.kind == Kind::SingleChoice || roll.kind == Kind::Choice) {
                 const int pawn = game.chooseComputerPawn(roll);
                 QVERIFY(roll.candidates.contains(pawn));
+                const int from = game.state().position(turn.seat, pawn);
                 const MoveResult move = game.onPawnClick(pawn);
                 QVERIFY(move.valid);
+                QCOMPARE(move.to, targetIndex(from, turn.diceNumber));
+                QCOMPARE(game.state().position(turn.seat, pawn), move.to);
+                QCOMPARE(move.finished,
+                         move.reachedWinBox && game.state().finishedPawns(turn.seat) == rules.pawnsToFinish);
+                for (const PawnRef &victim : move.captured)
+                    QCOMPARE(game.state().position(victim.seat, victim.id), rules.capturedPawnToStart ? 0 : AtHome);
                 if (move.finished) {
                     finishOrder.append(turn.seat);
                     QCOMPARE(game.state().seats[turn.seat].rank, int(finishOrder.size()));
@@ -183,7 +208,7 @@ private Q_SLOTS:
         game.onPawnClick(0); // at 6
         game.getPlayerTurn();
         // A capture after two sixes keeps the turn and starts the count again.
-        game.state().positions[2][0] = qint8(sameCell(game.state(), 2, 0, 9));
+        game.state().positions[2][0] = sameCell(game.state(), 2, 0, 9);
         QCOMPARE(game.onPlayerDiceRolled(3).kind, Kind::SingleChoice);
         QCOMPARE(game.onPawnClick(0).captured.size(), 1);
         QCOMPARE(game.player6Count(), 0);
@@ -353,93 +378,47 @@ private Q_SLOTS:
         QCOMPARE(game.onPlayerDiceRolled(6).candidates, PawnSet{});
     }
 
-    // The whole computer turn in one call against the four steps a caller takes: the same turns, the
-    // same board and the same turn flags after every turn, for every table size, for rule variants,
-    // for seats walking other corners, with the seeded source and with any other one, and after the
-    // board was changed from outside in the middle of the game.
-    void computerTurnsMatchTheSteps_data()
+    // playComputerTurns() plays the game turn by turn and counts what it plays; a cap only pauses
+    // the game.
+    void computerTurnsCountWhatTheyPlay_data()
     {
         QTest::addColumn<int>("players");
-        QTest::addColumn<int>("cornerShift");
-        QTest::addColumn<GameMode>("mode");
-        QTest::addColumn<bool>("seeded");
-        for (int players : {2, 3, 4}) {
-            for (GameMode mode : {GameMode::CLASSIC, GameMode::QUICK, GameMode::TWOGOTI}) {
-                QTest::addRow("%d players, mode %d", players, int(mode)) << players << 0 << mode << true;
-                QTest::addRow("%d players, mode %d, other corners", players, int(mode)) << players << 1 << mode << true;
-            }
-            QTest::addRow("%d players, another source", players) << players << 2 << GameMode::CLASSIC << false;
-        }
+        for (int players : {2, 3, 4})
+            QTest::addRow("%d players", players) << players;
     }
-    void computerTurnsMatchTheSteps()
+    void computerTurnsCountWhatTheyPlay()
     {
         QFETCH(int, players);
-        QFETCH(int, cornerShift);
-        QFETCH(GameMode, mode);
-        QFETCH(bool, seeded);
         BoardState seated;
-        for (int seat : seatsInPlay(players)) {
+        for (int seat : seatsInPlay(players))
             seated.seats[seat].isPlayer = true;
-            seated.seats[seat].homePosition = (seat + cornerShift) % CornerCount;
-        }
-        for (quint32 seed = 1; seed <= 12; ++seed) {
-            SeededRng seededA(seed), seededB(seed);
-            // Any other source: the same draws through the interface only.
-            RandomSource sourceA(seed), sourceB(seed);
-            RngOf<RandomSource> otherA(sourceA), otherB(sourceB);
-            Rng &rngA = seeded ? static_cast<Rng &>(seededA) : otherA;
-            Rng &rngB = seeded ? static_cast<Rng &>(seededB) : otherB;
-            LocalGame whole(seated, players, rngA, ruleSetFor(mode));
-            LocalGame steps(seated, players, rngB, ruleSetFor(mode));
-            int turns = 0;
-            for (; turns < 5000; ++turns) {
-                if (turns == 150) {
-                    // The same change from outside on both: a pawn moved, another sent home.
-                    for (LocalGame *game : {&whole, &steps}) {
-                        game->state().positions[seatsInPlay(players).last()][1] = 17;
-                        game->state().positions[0][0] = AtHome;
-                    }
-                }
-                const LocalGame::Turn turn = whole.playComputerTurn();
-                const LocalGame::Turn expected = steps.getPlayerTurn();
-                if (!expected.gameOver) {
-                    const LocalGame::Roll roll = steps.onPlayerDiceRolled(expected.diceNumber);
-                    const int pawn = steps.chooseComputerPawn(roll);
-                    if (pawn >= 0)
-                        steps.onPawnClick(pawn);
-                }
-                const QByteArray where = QByteArray::number(seed) + " turn " + QByteArray::number(turns);
-                QVERIFY2(turn == expected, where);
-                QVERIFY2(whole.state() == steps.state(), where);
-                QVERIFY2(whole.player6Count() == steps.player6Count() && whole.isPlayerGet6() == steps.isPlayerGet6() &&
-                             whole.isPlayerBite() == steps.isPlayerBite() &&
-                             whole.isPlayerPawnInWinBox() == steps.isPlayerPawnInWinBox() &&
-                             whole.gameWinRank() == steps.gameWinRank() && whole.currentSeat() == steps.currentSeat(),
-                         where);
-                for (int seat = 0; seat < CornerCount; ++seat)
-                    QVERIFY2(whole.diceInfo(seat) == steps.diceInfo(seat), where);
-                if (turn.gameOver)
-                    break;
-            }
-            QVERIFY(whole.isOver());
-            QCOMPARE(whole.standings(), steps.standings());
+        constexpr quint32 Seed = 12;
 
-            // The game loop counts what it plays: the same game again, in one call.
-            SeededRng seededC(seed);
-            RandomSource sourceC(seed);
-            RngOf<RandomSource> otherC(sourceC);
-            LocalGame again(seated, players, seeded ? static_cast<Rng &>(seededC) : otherC, ruleSetFor(mode));
-            const LocalGame::ComputerTurns played = again.playComputerTurns(100000);
-            QVERIFY(again.isOver());
-            QVERIFY(played.turns > 0 && played.sixes > 0 && played.sixes < played.turns);
-            // A cap stops the loop without a turn more.
-            SeededRng seededD(seed);
-            RandomSource sourceD(seed);
-            RngOf<RandomSource> otherD(sourceD);
-            LocalGame capped(seated, players, seeded ? static_cast<Rng &>(seededD) : otherD, ruleSetFor(mode));
-            QCOMPARE(capped.playComputerTurns(10).turns, 10);
-            QVERIFY(!capped.isOver());
+        SeededRng rngWhole(Seed);
+        LocalGame whole(seated, players, rngWhole);
+        const LocalGame::ComputerTurns played = whole.playComputerTurns(100000);
+        QVERIFY(whole.isOver());
+
+        SeededRng rngByTurn(Seed);
+        LocalGame byTurn(seated, players, rngByTurn);
+        qint64 turns = 0;
+        qint64 sixes = 0;
+        for (LocalGame::Turn turn = byTurn.playComputerTurn(); !turn.gameOver; turn = byTurn.playComputerTurn()) {
+            ++turns;
+            sixes += turn.diceNumber == 6 ? 1 : 0;
         }
+        QCOMPARE(played.turns, turns);
+        QCOMPARE(played.sixes, sixes);
+        QVERIFY(sixes > 0 && sixes < turns);
+        QCOMPARE(byTurn.standings(), whole.standings());
+        QCOMPARE(whole.playComputerTurns(10).turns, 0); // nothing left to play
+
+        SeededRng rngCapped(Seed);
+        LocalGame capped(seated, players, rngCapped);
+        QCOMPARE(capped.playComputerTurns(10).turns, 10);
+        QVERIFY(!capped.isOver());
+        QCOMPARE(10 + capped.playComputerTurns(100000).turns, played.turns);
+        QCOMPARE(capped.standings(), whole.standings());
     }
 
     void capturedPawnStaysOnItsStartCellInQuickGames()

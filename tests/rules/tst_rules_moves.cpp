@@ -97,7 +97,7 @@ private Q_SLOTS:
         for (const Placed &other : others) {
             const int index = sameCell(state, other.seat, 0, other.moverIndex);
             QVERIFY(index >= 0);
-            state.positions[other.seat][next[other.seat]++] = qint8(index);
+            state.positions[other.seat][next[other.seat]++] = index;
         }
         const BoardState before = state;
 
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(result.to, targetIndex(from, dice));
         // The cell's own rule, asked with the mover standing there, names the same pawns.
         BoardState arrived = before;
-        arrived.positions[0][0] = qint8(result.to);
+        arrived.positions[0][0] = result.to;
         QCOMPARE(findInsecurePawns(arrived, result.cellId, 0), result.captured);
         QList<int> seats;
         for (const PawnRef &victim : result.captured) {
@@ -133,7 +133,7 @@ private Q_SLOTS:
             BoardState state = BoardState::seated({0, 1, 2, 3});
             for (int seat = 0; seat < CornerCount; ++seat) {
                 for (int id = 0; id < PawnsPerSeat; ++id)
-                    state.positions[seat][id] = qint8(rng.range(-1, 57));
+                    state.positions[seat][id] = rng.range(-1, 57);
             }
             const int seat = rng.range(0, 4);
             const int dice = rng.range(1, 7);
@@ -142,7 +142,7 @@ private Q_SLOTS:
                 continue;
             const int pawn = candidates.first();
             BoardState arrived = state;
-            arrived.positions[seat][pawn] = qint8(targetIndex(state.position(seat, pawn), dice));
+            arrived.positions[seat][pawn] = targetIndex(state.position(seat, pawn), dice);
             const Victims named = findInsecurePawns(arrived, arrived.cellId(seat, pawn), seat);
             const MoveResult result = applyMove(state, seat, pawn, dice);
             QCOMPARE(result.captured, named);
@@ -158,7 +158,7 @@ private Q_SLOTS:
         BoardState state = BoardState::seated({0, 1, 2, 3});
         const int cell = state.board->cellAt(0, 20);
         for (int seat = 0; seat < CornerCount; ++seat)
-            state.positions[seat][2] = qint8(state.board->indexOnPath(seat, cell));
+            state.positions[seat][2] = state.board->indexOnPath(seat, cell);
         QCOMPARE(findInsecurePawns(state, cell, 1), (Victims{{0, 2}, {2, 2}, {3, 2}}));
         QCOMPARE(findInsecurePawns(state, cell, -1), (Victims{{0, 2}, {1, 2}, {2, 2}}));
     }
@@ -268,7 +268,7 @@ private Q_SLOTS:
             state.seats[seat].isPlayer = corners[seat] != -1;
             state.seats[seat].homePosition = corners[seat];
         }
-        state.positions[0][0] = qint8(position);
+        state.positions[0][0] = position;
         QCOMPARE(state.isValid(), valid);
     }
 
