@@ -5,7 +5,10 @@
 #include "hub/ConnectionManager.h"
 #include "hub/EventHub.h"
 #include "hub/HubEndpoint.h"
+#include "hub/HubLimits.h"
 #include "hub/RoomDirectory.h"
+#include "hub/http/HttpRouter.h"
+#include "hub/http/HttpServer.h"
 #include "platform/cipher/Encrypt.h"
 #include "platform/config/Settings.h"
 #include "platform/Log.h"
@@ -32,9 +35,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -198,15 +199,18 @@ int main(int argc, char **argv)
 
     // The shared reader knows [deployment] and [server]; the backend's own sections are read here.
     const ludo::config::LoadResult settings = ludo::config::SettingsFile::load(
-        parser.value(configOption), ludo::server::BackendSettingsFile::sectionNames());
+        parser.value(configOption),
+        ludo::server::BackendSettingsFile::sectionNames() + ludo::server::HubSettingsFile::sectionNames());
     ludo::server::BackendSettingsResult backend = ludo::server::BackendSettingsFile::load(parser.value(configOption));
-    for (const QString &warning : settings.warnings + backend.warnings)
+    const ludo::server::HubSettingsResult hubFile = ludo::server::HubSettingsFile::load(parser.value(configOption));
+    for (const QString &warning : settings.warnings + backend.warnings + hubFile.warnings)
         printLine(stderr, QStringLiteral("ludo-server: warning: ") + warning);
-    if (!settings.ok() || !backend.ok()) {
-        for (const QString &error : settings.errors + backend.errors)
+    if (!settings.ok() || !backend.ok() || !hubFile.ok()) {
+        for (const QString &error : settings.errors + backend.errors + hubFile.errors)
             printLine(stderr, QStringLiteral("ludo-server: ") + error);
         return 2;
     }
+    const ludo::server::HubSettings &limits = hubFile.settings;
     const ludo::config::DeploymentSettings &deployment = settings.settings.deployment;
     const ludo::config::ServerSettings &tunables = settings.settings.server;
 
@@ -260,9 +264,28 @@ int main(int argc, char **argv)
     ludo::Scheduler scheduler(ludo::Scheduler::Driver::Real);
     ludo::Scheduler::setInstance(&scheduler);
 
-    // Declared first so that it goes last: connections still holding a poll answer it while the
+    // Declared first so that they go last: connections still holding a poll answer it while the
     // server's sockets exist.
-    QHttpServer http;
+    ludo::server::http::HttpRouter router;
+    // Every socket is a file: the cap of connections follows the open-file limit, raised first.
+    const qint64 files = ludo::server::http::HttpServer::raiseOpenFileLimit();
+    const int cap = limits.connectionCap(files);
+    // A [server] MaxConnections narrows the cap; [hub] ConnectionCap, where set, rules.
+    const int configuredCap =
+        tunables.MaxConnections > 0 && limits.ConnectionCap == 0 ? std::min(cap, tunables.MaxConnections) : cap;
+    ludo::server::http::HttpServer::Limits io;
+    io.ioThreads = limits.ioThreads();
+    io.maxUrlBytes = limits.MaxUrlBytes;
+    io.maxHeaderBytes = limits.MaxHeaderBytes;
+    io.headerSeconds = limits.HeaderTimeout;
+    io.bodySeconds = limits.BodyTimeout;
+    io.maxWebSocketMessageBytes = tunables.MaxMessageBytes;
+    io.maxOutboundBytes = limits.OutboundBytes;
+    io.maxOutboundMessages = limits.OutboundMessages;
+    io.socketSendBufferBytes = limits.SocketSendBuffer;
+    // Sockets of every kind: the connections' and the plain HTTP requests' (start, send, polls).
+    io.maxSockets = ludo::server::HubSettings::socketCap(files);
+    ludo::server::http::HttpServer http(router, io);
 
     ludo::server::ConnectionManager::Options options;
     options.keepAliveTimeout = tunables.KeepAliveTimeout;
@@ -271,26 +294,35 @@ int main(int argc, char **argv)
     options.transportConnectTimeout = tunables.TransportConnectTimeout;
     options.longPollDelay = tunables.LongPollDelay;
     options.bufferSize = tunables.MessageBufferSize;
-    options.maxConnections = tunables.MaxConnections;
+    options.bufferBytes = limits.MessageBufferBytes;
+    options.bufferAge = limits.MessageBufferAge;
+    options.maxConnections = configuredCap;
+    options.maxPendingConnections = limits.pendingConnections(configuredCap);
+    options.pendingTimeout = limits.PendingTimeout;
+    options.invocationsPerSecond = limits.InvocationsPerSecond;
+    options.invocationBurst = limits.InvocationBurst;
     ludo::server::ConnectionManager connections(scheduler, options);
     ludo::server::RoomDirectory rooms(scheduler);
     ludo::server::RoomIndex roomIndex(rooms); // before the first room exists
     ludo::server::EventHub hub(connections, users, rooms,
                                {deployment.GameServerKey.trimmed(), deployment.initVector()});
+    hub.setMaxBroadcastBytes(limits.MaxBroadcastBytes);
 
     ludo::server::HubEndpoint endpoint(connections, tunables.MaxMessageBytes);
-    endpoint.install(http);
+    endpoint.install(router);
     // The address echo the client asks for its public address; here that is the loopback one.
-    http.route(QStringLiteral("/ip"), [](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-        QHostAddress address = request.remoteAddress();
+    router.route(QStringLiteral("/ip"), [](const ludo::server::http::HttpRequest &request,
+                                           ludo::server::http::HttpResponder &&responder) {
         bool mapped = false;
-        const QHostAddress v4(address.toIPv4Address(&mapped));
-        responder.write((mapped ? v4 : address).toString().toUtf8(), QByteArrayLiteral("text/plain; charset=UTF-8"));
+        const QHostAddress v4(request.peer.toIPv4Address(&mapped));
+        responder.write(200, (mapped ? v4 : request.peer).toString().toUtf8(),
+                        {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/plain; charset=UTF-8")}});
     });
 
-    const quint16 bound = http.listen(QHostAddress::LocalHost, quint16(port));
+    QString listenError;
+    const quint16 bound = http.listen(QHostAddress::LocalHost, quint16(port), &listenError);
     if (!bound) {
-        printLine(stderr, QStringLiteral("ludo-server: cannot listen on 127.0.0.1:%1").arg(port));
+        printLine(stderr, QStringLiteral("ludo-server: cannot listen on 127.0.0.1:%1: %2").arg(port).arg(listenError));
         return 1;
     }
 
@@ -311,12 +343,12 @@ int main(int argc, char **argv)
     ludo::server::TournamentApi tournaments(apiMethods, profiles, deployment.APIKey.trimmed(), deployment.initVector());
     ludo::server::RestEndpoint rest(ludo::server::startupCheckAnswer(own.startup), profiles,
                                     tournaments, tournamentPath);
-    if (const QString problem = rest.install(http); !problem.isEmpty()) {
+    if (const QString problem = rest.install(router); !problem.isEmpty()) {
         printLine(stderr, QStringLiteral("ludo-server: ") + problem);
         return 2;
     }
     const ludo::server::Pages pages(own.contact.BrandName);
-    pages.install(http);
+    pages.install(router);
 
     ludo::server::RpcPush push(hub, accountRpcs);
     ludo::BannerDataModel welcome;
@@ -324,7 +356,13 @@ int main(int argc, char **argv)
     welcome.Url = own.contact.Website;
     ludo::server::AdminEndpoint admin(push, wallet, own.admin.AdminToken, {welcome});
     own.admin.AdminToken.fill(QLatin1Char('\0'));
-    admin.install(http);
+    admin.install(router);
+    // Routes are complete before the first socket is served: the I/O threads read them unlocked.
+    http.start();
+    // Buffers of a burst are freed on another thread than the one that made them, and the
+    // allocator keeps such memory for reuse; handing it back now and then brings the server back
+    // to its size at rest once a load is over.
+    scheduler.every(10.0, 10.0, [] { ::malloc_trim(0); });
 
     const QString dataDir = parser.value(dataOption);
     if (!writePortFile(dataDir, bound))
@@ -335,7 +373,10 @@ int main(int argc, char **argv)
     printLine(stdout, QStringLiteral("listening on 127.0.0.1:%1").arg(bound));
     LUDO_LOG(QStringLiteral("ludo-server %1: data in %2, settings from %3")
                  .arg(QStringLiteral(LUDO_VERSION), database->filePath(), parser.value(configOption)));
+    LUDO_LOG(QStringLiteral("hub::up to %1 connections on %2 I/O threads").arg(configuredCap).arg(io.ioThreads));
     const int code = app.exec();
+    // No socket outlives the loop: the I/O threads end before the objects they post to.
+    http.stop();
     // The dispatcher goes before the hub does.
     hub.handlers().remove(ludo::RequestType::RPC);
     removePortFile(dataDir, bound);

@@ -49,7 +49,8 @@ void ConnectionManager::TransportDeleter::operator()(Transport *t) const
 }
 
 ConnectionManager::ConnectionManager(Scheduler &scheduler, Options options, QObject *parent)
-    : QObject(parent), m_scheduler(scheduler), m_options(std::move(options))
+    : QObject(parent), m_scheduler(scheduler), m_options(std::move(options)),
+      m_keepAlives(scheduler, [this](const std::vector<QString> &ids) { keepAlivesDue(ids); })
 {
 }
 
@@ -96,6 +97,12 @@ int ConnectionManager::bufferedCount(const QString &connectionId) const
     return it == m_connections.end() ? 0 : int(it->second->buffer.size());
 }
 
+qint64 ConnectionManager::bufferedBytes(const QString &connectionId) const
+{
+    const auto it = m_connections.find(connectionId);
+    return it == m_connections.end() ? 0 : it->second->bufferBytes;
+}
+
 ConnectionManager::Reply ConnectionManager::negotiate(const QString &clientProtocol, const QString &connectionData)
 {
     // A client that names no version is one of the oldest; answer in kind.
@@ -114,6 +121,19 @@ ConnectionManager::Reply ConnectionManager::negotiate(const QString &clientProto
                 return failure(400, QStringLiteral("'%1' Hub could not be resolved.").arg(hub.left(64)));
         }
     }
+    if (m_options.maxPendingConnections > 0) {
+        // Tokens nobody has used yet are the cheapest thing to give up: a flood of negotiations
+        // pushes out its own oldest, never a connected client, and a real client still gets one.
+        while (!m_pendingOrder.empty() && (pendingCount() >= m_options.maxPendingConnections ||
+                                           (connectionCount() >= m_options.maxConnections && pendingCount() > 0))) {
+            const QString oldest = m_pendingOrder.front();
+            m_pendingOrder.pop_front();
+            if (m_pending.contains(oldest))
+                forget(oldest, "pushed out of the pending pool by newer negotiations");
+        }
+    }
+    while (!m_pendingOrder.empty() && !m_pending.contains(m_pendingOrder.front()))
+        m_pendingOrder.pop_front();
     if (connectionCount() >= m_options.maxConnections)
         return failure(503, QStringLiteral("The server holds as many connections as it may."));
 
@@ -122,7 +142,11 @@ ConnectionManager::Reply ConnectionManager::negotiate(const QString &clientProto
     c->token = newToken();
     c->protocol = protocol;
     Connection &ref = *c;
+    ref.tokens = m_options.invocationBurst;
+    ref.tokensAt = m_scheduler.now();
     m_tokens.insert(c->token, c->id);
+    m_pending.insert(c->id);
+    m_pendingOrder.push_back(c->id);
     m_connections.emplace(c->id, std::move(c));
     armDisconnect(ref);
 
@@ -238,6 +262,8 @@ ConnectionManager::Reply ConnectionManager::connectPolling(const QString &token)
         return failure(400, QStringLiteral("unknown or expired connection"));
     if (c->transport)
         detach(*c, true);
+    leavePending(*c);
+    armDisconnect(*c);
     Reply reply;
     reply.body = protocol::persistentResponse(c->lastId, messagesAfter(*c, c->droppedThrough), true);
     LUDO_LOG(QStringLiteral("hub::%1::connected over longPolling").arg(c->id));
@@ -323,11 +349,9 @@ bool ConnectionManager::enqueue(const QString &connectionId, const QByteArray &m
     if (it == m_connections.end())
         return false;
     Connection &c = *it->second;
-    c.buffer.push_back({++c.lastId, message});
-    while (c.buffer.size() > size_t(std::max(1, m_options.bufferSize))) {
-        c.droppedThrough = c.buffer.front().id;
-        c.buffer.pop_front();
-    }
+    c.buffer.push_back({++c.lastId, message, m_scheduler.now()});
+    c.bufferBytes += message.size();
+    trimBuffer(c);
     if (!c.transport)
         return true;
     if (c.transport->kind() == Transport::Kind::Streaming) {
@@ -355,6 +379,7 @@ void ConnectionManager::attach(Connection &c, std::unique_ptr<Transport> transpo
         m_scheduler.cancel(c.disconnectTimer);
         c.disconnectTimer = 0;
     }
+    leavePending(c);
     Transport *t = transport.get();
     c.transport.reset(transport.release());
     const QString id = c.id;
@@ -364,7 +389,7 @@ void ConnectionManager::attach(Connection &c, std::unique_ptr<Transport> transpo
 
 void ConnectionManager::detach(Connection &c, bool closeIt)
 {
-    for (Scheduler::Handle *h : {&c.keepAliveTimer, &c.pollTimer, &c.flushTimer}) {
+    for (Scheduler::Handle *h : {&c.pollTimer, &c.flushTimer}) {
         m_scheduler.cancel(*h);
         *h = 0;
     }
@@ -410,25 +435,100 @@ void ConnectionManager::answerPoll(Connection &c)
 
 void ConnectionManager::armKeepAlive(Connection &c)
 {
-    m_scheduler.cancel(c.keepAliveTimer);
-    c.keepAliveTimer = 0;
-    if (m_options.keepAliveTimeout <= 0 || !c.transport || c.transport->kind() != Transport::Kind::Streaming)
+    c.quietSince = m_scheduler.now();
+    if (c.inWheel || m_options.keepAliveTimeout <= 0 || !c.transport || c.transport->kind() != Transport::Kind::Streaming)
         return;
-    const QString id = c.id;
-    c.keepAliveTimer = m_scheduler.after(m_options.keepAliveTimeout / 3.0, [this, id] {
+    c.inWheel = true;
+    m_keepAlives.add(c.id, c.quietSince + m_options.keepAliveTimeout / 3.0);
+}
+
+void ConnectionManager::keepAlivesDue(const std::vector<QString> &ids)
+{
+    const double now = m_scheduler.now();
+    const double third = m_options.keepAliveTimeout / 3.0;
+    for (const QString &id : ids) {
         const auto it = m_connections.find(id);
-        if (it == m_connections.end() || !it->second->transport)
-            return;
-        it->second->keepAliveTimer = 0;
-        sendStreaming(*it->second, protocol::keepAlive());
-    });
+        if (it == m_connections.end())
+            continue;
+        Connection &c = *it->second;
+        c.inWheel = false;
+        trimBuffer(c);
+        if (!c.transport || c.transport->kind() != Transport::Kind::Streaming)
+            continue;
+        double due = c.quietSince + third;
+        if (due <= now + 1e-9) {
+            c.transport->send(protocol::keepAlive());
+            // Counted from when it was due, not from the slot it went out in, so that slots do not
+            // add up to a drift; a keep-alive long overdue starts the count afresh.
+            c.quietSince = due + third < now ? now : due;
+            due = c.quietSince + third;
+        }
+        c.inWheel = true;
+        m_keepAlives.add(id, due);
+    }
+}
+
+void ConnectionManager::trimBuffer(Connection &c)
+{
+    const double oldest = m_scheduler.now() - m_options.bufferAge;
+    const auto over = [&] {
+        if (c.buffer.empty())
+            return false;
+        if (c.buffer.size() > size_t(std::max(1, m_options.bufferSize)))
+            return true;
+        // The newest message stays whatever its size: it is the one the client has not had yet.
+        if (c.buffer.size() > 1 && m_options.bufferBytes > 0 && c.bufferBytes > m_options.bufferBytes)
+            return true;
+        return m_options.bufferAge > 0 && c.buffer.front().at < oldest;
+    };
+    while (over()) {
+        c.droppedThrough = c.buffer.front().id;
+        c.bufferBytes -= c.buffer.front().message.size();
+        c.buffer.pop_front();
+    }
+}
+
+bool ConnectionManager::takeToken(Connection &c)
+{
+    if (m_options.invocationsPerSecond <= 0)
+        return true;
+    const double now = m_scheduler.now();
+    c.tokens = std::min(double(m_options.invocationBurst), c.tokens + (now - c.tokensAt) * m_options.invocationsPerSecond);
+    c.tokensAt = now;
+    if (c.tokens < 1.0) {
+        ++c.refusedInARow;
+        return false;
+    }
+    c.tokens -= 1.0;
+    c.refusedInARow = 0;
+    return true;
+}
+
+void ConnectionManager::leavePending(Connection &c)
+{
+    if (c.everAttached)
+        return;
+    c.everAttached = true;
+    m_pending.remove(c.id);
+    // The order list keeps the id until it reaches the front; compact it now and then so that a
+    // steady stream of connecting clients does not grow it.
+    if (m_pendingOrder.size() > 2 * size_t(m_pending.size()) + 64) {
+        std::deque<QString> kept;
+        for (const QString &id : m_pendingOrder) {
+            if (m_pending.contains(id))
+                kept.push_back(id);
+        }
+        m_pendingOrder.swap(kept);
+    }
 }
 
 void ConnectionManager::armDisconnect(Connection &c)
 {
     m_scheduler.cancel(c.disconnectTimer);
     const QString id = c.id;
-    c.disconnectTimer = m_scheduler.after(m_options.disconnectTimeout, [this, id] {
+    const double timeout = !c.everAttached && m_options.pendingTimeout > 0 ? m_options.pendingTimeout
+                                                                         : m_options.disconnectTimeout;
+    c.disconnectTimer = m_scheduler.after(timeout, [this, id] {
         const auto it = m_connections.find(id);
         if (it == m_connections.end())
             return;
@@ -440,7 +540,7 @@ void ConnectionManager::armDisconnect(Connection &c)
 
 void ConnectionManager::cancelTimers(Connection &c)
 {
-    for (Scheduler::Handle *h : {&c.disconnectTimer, &c.keepAliveTimer, &c.pollTimer, &c.flushTimer}) {
+    for (Scheduler::Handle *h : {&c.disconnectTimer, &c.pollTimer, &c.flushTimer}) {
         m_scheduler.cancel(*h);
         *h = 0;
     }
@@ -454,6 +554,7 @@ void ConnectionManager::forget(const QString &connectionId, const char *why)
     std::unique_ptr<Connection> c = std::move(it->second);
     m_connections.erase(it);
     m_tokens.remove(c->token);
+    m_pending.remove(connectionId);
     cancelTimers(*c);
     if (c->transport) {
         auto transport = std::move(c->transport);
@@ -471,10 +572,18 @@ QByteArray ConnectionManager::runInvocation(const QString &connectionId, const Q
                                             std::function<void()> *then)
 {
     QString error;
-    const auto invocation = protocol::parseInvocation(frame, &error);
+    QString id;
+    const auto invocation = protocol::parseInvocation(frame, &error, &id);
     if (!invocation) {
         LUDO_LOG(QStringLiteral("hub::%1::dropped a message of %2 bytes: %3").arg(connectionId).arg(frame.size()).arg(error));
-        return {};
+        // With an id the client waits for this invocation to settle; tell it why it will not run.
+        return id.isEmpty() ? QByteArray() : protocol::hubError(id, error, false);
+    }
+    const auto it = m_connections.find(connectionId);
+    if (it != m_connections.end() && !takeToken(*it->second)) {
+        if (it->second->refusedInARow == 1)
+            LUDO_LOG(QStringLiteral("hub::%1::over %2 invocations a second; refusing").arg(connectionId).arg(m_options.invocationsPerSecond));
+        return protocol::hubError(invocation->id, QStringLiteral("Too many calls; slow down."), false);
     }
     if (!m_sink)
         return protocol::hubError(invocation->id, QStringLiteral("The hub is not available."), false);
@@ -490,12 +599,17 @@ void ConnectionManager::received(const QString &connectionId, const QByteArray &
 {
     std::function<void()> then;
     const QByteArray result = runInvocation(connectionId, frame, &then);
-    if (!result.isEmpty()) {
-        const auto it = m_connections.find(connectionId);
-        if (it != m_connections.end() && it->second->transport &&
-            it->second->transport->kind() == Transport::Kind::Streaming)
-            sendStreaming(*it->second, result);
+    const auto it = m_connections.find(connectionId);
+    if (it != m_connections.end() && it->second->refusedInARow > std::max(1, m_options.invocationBurst)) {
+        // Refusing costs too; a client that keeps on regardless loses its transport.
+        LUDO_LOG(QStringLiteral("hub::%1::kept on calling past its limit; transport closed").arg(connectionId));
+        it->second->refusedInARow = 0;
+        detach(*it->second, true);
+        return;
     }
+    if (!result.isEmpty() && it != m_connections.end() && it->second->transport &&
+        it->second->transport->kind() == Transport::Kind::Streaming)
+        sendStreaming(*it->second, result);
     if (then)
         then();
 }

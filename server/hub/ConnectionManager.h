@@ -1,12 +1,14 @@
 #pragma once
 
 #include "hub/HubProtocol.h"
+#include "hub/KeepAliveWheel.h"
 #include "hub/Transport.h"
 
 #include "platform/Scheduler.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 
@@ -38,6 +40,11 @@ public:
 // The persistent connections of the hub, independent of HTTP: negotiation, transports, the
 // per-connection message buffer with its ids, replay after a reconnect, keep-alive, and forgetting a
 // connection that has had no transport for DisconnectTimeout. All timing runs on the scheduler.
+//
+// Everything a client can make it hold is bounded: connections (negotiated ones that never
+// connect wait in a pool of their own, expire after PendingTimeout and give way, oldest first, to
+// newer ones), the replay buffer of each (by count, bytes and age) and the rate of its invocations
+// (a token bucket; a connection that keeps on past its burst is cut off).
 class ConnectionManager : public QObject
 {
     Q_OBJECT
@@ -50,7 +57,15 @@ public:
         double transportConnectTimeout = 5.0;
         double longPollDelay = 0.0;
         int bufferSize = 1000;
+        qint64 bufferBytes = 256 * 1024;
+        double bufferAge = 120.0;
         int maxConnections = 1000;
+        // Negotiated connections that never had a transport, kept apart: 0 counts them with the
+        // rest (a full server refuses), otherwise the oldest of them goes when the pool is full.
+        int maxPendingConnections = 0;
+        double pendingTimeout = 0; // 0: DisconnectTimeout
+        double invocationsPerSecond = 0; // 0: no limit
+        int invocationBurst = 100;
         QString appRelativeUrl = QStringLiteral("/signalr");
         QStringList hubs = {QStringLiteral("Event")};
     };
@@ -95,15 +110,18 @@ public:
     bool hasConnection(const QString &connectionId) const { return m_connections.count(connectionId) > 0; }
     bool hasTransport(const QString &connectionId) const;
     int connectionCount() const { return int(m_connections.size()); }
+    int pendingCount() const { return int(m_pending.size()); }
     // The newest message id of a connection (0 before the first message).
     quint64 lastMessageId(const QString &connectionId) const;
     int bufferedCount(const QString &connectionId) const;
+    qint64 bufferedBytes(const QString &connectionId) const;
 
 private:
     struct Buffered
     {
         quint64 id;
         QByteArray message;
+        double at;
     };
     struct TransportDeleter
     {
@@ -117,11 +135,17 @@ private:
         quint64 lastId = 0;
         quint64 droppedThrough = 0; // messages up to this id fell out of the buffer
         std::deque<Buffered> buffer;
+        qint64 bufferBytes = 0;
         std::unique_ptr<Transport, TransportDeleter> transport;
         quint64 pollCursor = 0; // what the held poll has already seen
         bool started = false;
+        bool everAttached = false; // false: still in the pending pool
+        bool inWheel = false;
+        double quietSince = 0; // the last frame out, or the time the last keep-alive was due
+        double tokens = 0;     // invocations it may still make now
+        double tokensAt = 0;
+        int refusedInARow = 0;
         Scheduler::Handle disconnectTimer = 0;
-        Scheduler::Handle keepAliveTimer = 0;
         Scheduler::Handle pollTimer = 0;
         Scheduler::Handle flushTimer = 0;
     };
@@ -139,6 +163,10 @@ private:
     void sendStreaming(Connection &c, const QByteArray &frame);
     void answerPoll(Connection &c);
     void armKeepAlive(Connection &c);
+    void keepAlivesDue(const std::vector<QString> &ids);
+    void trimBuffer(Connection &c);
+    bool takeToken(Connection &c);
+    void leavePending(Connection &c);
     void armDisconnect(Connection &c);
     void cancelTimers(Connection &c);
     void forget(const QString &connectionId, const char *why);
@@ -150,6 +178,9 @@ private:
     InvocationSink *m_sink = nullptr;
     std::unordered_map<QString, std::unique_ptr<Connection>> m_connections; // by connection id
     QHash<QString, QString> m_tokens;                                      // token -> connection id
+    std::deque<QString> m_pendingOrder; // negotiation order; ids that left the pool are skipped
+    QSet<QString> m_pending;
+    KeepAliveWheel m_keepAlives;
 };
 
 } // namespace ludo::server

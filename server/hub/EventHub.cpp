@@ -84,7 +84,16 @@ InvocationSink::Outcome EventHub::invoke(const QString &connectionId, const prot
         outcome.error = QStringLiteral("%1 takes one argument, the encrypted payload.").arg(invocation.method);
         return outcome;
     }
-    const auto plain = Encrypt::ToDecrypt(invocation.arguments.first().toString(), m_keys.gameServerKey, m_keys.initVector);
+    const QString argument = invocation.arguments.first().toString();
+    // Broadcasts go to every member of a room: their size is checked on the cipher text already,
+    // before anything is decrypted (Base64 is four characters for three bytes).
+    if (*method == Method::PublicBroadcast && argument.size() > (m_maxBroadcastBytes + BroadcastEnvelopeBytes) / 3 * 4 + 4) {
+        LUDO_LOG(QStringLiteral("hub::%1::broadcast of %2 characters refused").arg(connectionId).arg(argument.size()));
+        outcome.error = QStringLiteral("A broadcast may carry at most %1 bytes.").arg(m_maxBroadcastBytes);
+        outcome.raisedByHub = true;
+        return outcome;
+    }
+    const auto plain = Encrypt::ToDecrypt(argument, m_keys.gameServerKey, m_keys.initVector);
     if (!plain) {
         LUDO_LOG(QStringLiteral("hub::%1::%2::payload does not decrypt").arg(connectionId, invocation.method));
         outcome.error = QString(NC::ERROR_PAYLOAD_NOT_DECRYPTED);
@@ -128,17 +137,36 @@ QStringList EventHub::connectionsOf(const QString &userId) const
     return out;
 }
 
+QByteArray EventHub::sealedCall(const QString &method, const QByteArray &json) const
+{
+    const auto cipher = Encrypt::ToEncrypt(QString::fromUtf8(json), m_keys.gameServerKey, m_keys.initVector);
+    if (!cipher) {
+        LUDO_LOG(QStringLiteral("hub::%1::cannot encrypt the answer").arg(method));
+        return {};
+    }
+    return protocol::clientCall(QString(NC::HubName), method, QJsonArray{*cipher});
+}
+
+int EventHub::callEach(const QStringList &connectionIds, const QString &method, const QByteArray &json)
+{
+    if (connectionIds.isEmpty())
+        return 0;
+    // The vector is fixed, so every member would get the same cipher text: it is made once, and
+    // the one message is shared by every member's queue and replay buffer.
+    const QByteArray message = sealedCall(method, json);
+    if (message.isEmpty())
+        return 0;
+    int reached = 0;
+    for (const QString &connectionId : connectionIds)
+        reached += m_connections.enqueue(connectionId, message) ? 1 : 0;
+    return reached;
+}
+
 bool EventHub::call(const QString &connectionId, const QString &method, const QByteArray &json)
 {
     if (!m_connections.hasConnection(connectionId))
         return false;
-    const auto cipher = Encrypt::ToEncrypt(QString::fromUtf8(json), m_keys.gameServerKey, m_keys.initVector);
-    if (!cipher) {
-        LUDO_LOG(QStringLiteral("hub::%1::%2::cannot encrypt the answer").arg(connectionId, method));
-        return false;
-    }
-    return m_connections.enqueue(connectionId,
-                                 protocol::clientCall(QString(NC::HubName), method, QJsonArray{*cipher}));
+    return callEach({connectionId}, method, json) == 1;
 }
 
 bool EventHub::respond(const QString &connectionId, const BaseDataModel &envelope)
@@ -153,18 +181,12 @@ bool EventHub::respondGlobal(const QString &connectionId, const BaseDataModel &e
 
 int EventHub::callUser(const QString &userId, const QString &method, const QByteArray &json)
 {
-    int reached = 0;
-    for (const QString &connectionId : connectionsOf(userId))
-        reached += call(connectionId, method, json) ? 1 : 0;
-    return reached;
+    return callEach(connectionsOf(userId), method, json);
 }
 
 int EventHub::callRoom(const QString &roomId, const QString &method, const QByteArray &json)
 {
-    int reached = 0;
-    for (const QString &connectionId : m_rooms.activeConnections(roomId))
-        reached += call(connectionId, method, json) ? 1 : 0;
-    return reached;
+    return callEach(m_rooms.activeConnections(roomId), method, json);
 }
 
 void EventHub::connectUser(const QString &connectionId, const QJsonObject &payload)

@@ -58,6 +58,11 @@ public:
     int callUser(const QString &userId, const QString &method, const QByteArray &json);
     int callRoom(const QString &roomId, const QString &method, const QByteArray &json);
 
+    // The largest broadcast taken, as the JSON text of its BroadcastDataModel less the room's ids.
+    static constexpr int DefaultMaxBroadcastBytes = 4 * 1024;
+    static constexpr int BroadcastEnvelopeBytes = 512; // the ids, the method and the keys around Data
+    void setMaxBroadcastBytes(int bytes) { m_maxBroadcastBytes = bytes; }
+
 Q_SIGNALS:
     void userConnected(const QString &connectionId, const QString &userId);
 
@@ -69,6 +74,8 @@ private:
     void leaveRoom(const QString &connectionId, const QJsonObject &payload);
     void publicBroadcast(const QString &connectionId, const QJsonObject &payload);
     void envelope(const QString &connectionId, const QJsonObject &payload, bool global);
+    QByteArray sealedCall(const QString &method, const QByteArray &json) const;
+    int callEach(const QStringList &connectionIds, const QString &method, const QByteArray &json);
 
     ConnectionManager &m_connections;
     UserStore &m_store;
@@ -76,6 +83,7 @@ private:
     Keys m_keys;
     EnvelopeHandlers m_handlers;
     QHash<QString, QString> m_users; // connection id -> user id
+    int m_maxBroadcastBytes = DefaultMaxBroadcastBytes;
 };
 
 } // namespace ludo::server

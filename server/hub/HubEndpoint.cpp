@@ -1,116 +1,84 @@
 #include "hub/HubEndpoint.h"
 
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
+#include "hub/http/HttpRouter.h"
 
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QPointer>
-#include <QTcpSocket>
-#include <QUrl>
-#include <QWebSocket>
+#include "platform/Log.h"
 
 #include <memory>
 
 namespace ludo::server {
+
+using http::HttpRequest;
+using http::HttpResponder;
 
 namespace {
 
 const QByteArray JsonType = QByteArrayLiteral("application/json; charset=UTF-8");
 const QByteArray TextType = QByteArrayLiteral("text/plain; charset=UTF-8");
 
-void write(QHttpServerResponder &responder, int status, const QByteArray &body, bool json)
+void write(HttpResponder &responder, int status, const QByteArray &body, bool json)
 {
-    responder.write(body,
+    responder.write(status, body,
                     {{QByteArrayLiteral("Content-Type"), json ? JsonType : TextType},
-                     {QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache, no-store")}},
-                    QHttpServerResponder::StatusCode(status));
-}
-
-QByteArray header(const QHttpServerRequest &request, QByteArrayView name)
-{
-    for (const auto &[key, value] : request.headers()) {
-        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
+                     {QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache, no-store")}});
 }
 
 // A WebSocket, the streaming transport.
 class WebSocketTransport final : public Transport
 {
 public:
-    explicit WebSocketTransport(std::unique_ptr<QWebSocket> socket)
-        : Transport(Kind::Streaming), m_socket(std::move(socket))
+    explicit WebSocketTransport(std::shared_ptr<http::WebSocketChannel> channel)
+        : Transport(Kind::Streaming), m_channel(std::move(channel))
     {
-        m_socket->setParent(nullptr);
-        connect(m_socket.get(), &QWebSocket::textMessageReceived, this,
-                [this](const QString &text) { Q_EMIT received(text.toUtf8()); });
-        connect(m_socket.get(), &QWebSocket::binaryMessageReceived, this, [](const QByteArray &data) {
-            LUDO_LOG(QStringLiteral("hub::dropped a binary WebSocket message of %1 bytes").arg(data.size()));
-        });
-        connect(m_socket.get(), &QWebSocket::disconnected, this, [this] { Q_EMIT closed(); });
+        m_channel->onMessage = [this](const QByteArray &text) { Q_EMIT received(text); };
+        m_channel->onClosed = [this] {
+            m_open = false;
+            Q_EMIT closed();
+        };
     }
     ~WebSocketTransport() override
     {
-        // Let a closing handshake finish (and a close reason reach the client) before the socket goes.
-        QWebSocket *socket = m_socket.release();
-        socket->disconnect(this);
-        if (socket->state() == QAbstractSocket::UnconnectedState) {
-            socket->deleteLater();
-            return;
-        }
-        QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-        if (socket->state() == QAbstractSocket::ConnectedState)
-            socket->close();
-        Scheduler::Instance()->after(5.0, [socket] { socket->abort(); }, socket);
+        m_channel->onMessage = nullptr;
+        m_channel->onClosed = nullptr;
+        // The channel closes after what is queued, so that a close reason reaches the client.
+        if (m_open)
+            m_channel->close(1000, {});
     }
     void send(const QByteArray &frame) override
     {
-        if (m_socket->state() == QAbstractSocket::ConnectedState)
-            m_socket->sendTextMessage(QString::fromUtf8(frame));
+        if (m_open)
+            m_channel->send(frame);
     }
-    void close() override { m_socket->close(); }
-    void refuse(const QString &why) { m_socket->close(QWebSocketProtocol::CloseCodePolicyViolated, why.left(120)); }
+    void close() override
+    {
+        m_open = false;
+        m_channel->close(1000, {});
+    }
+    void refuse(const QString &why)
+    {
+        m_open = false;
+        m_channel->close(1008, why.left(120).toUtf8());
+    }
 
 private:
-    std::unique_ptr<QWebSocket> m_socket;
+    std::shared_ptr<http::WebSocketChannel> m_channel;
+    bool m_open = true;
 };
 
-// One held long poll: answers once, later. The socket is watched, because the client may give
-// up first and the server deletes the socket once it has gone.
+// One held long poll: answers once, later; the client may give up first.
 class PollTransport final : public Transport
 {
 public:
-    explicit PollTransport(QHttpServerResponder &&responder)
-        : Transport(Kind::Polling), m_responder(std::make_unique<QHttpServerResponder>(std::move(responder))),
-          m_socket(m_responder->socket())
+    explicit PollTransport(HttpResponder &&responder) : Transport(Kind::Polling), m_responder(std::move(responder))
     {
-        if (m_socket)
-            connect(m_socket, &QTcpSocket::disconnected, this, [this] {
-                m_responder.reset();
-                Q_EMIT closed();
-            });
+        m_responder.onPeerGone([this] { Q_EMIT closed(); });
     }
-    void send(const QByteArray &frame) override
-    {
-        if (!m_responder || !m_socket)
-            return;
-        write(*m_responder, 200, frame, true);
-        m_responder.reset();
-    }
+    void send(const QByteArray &frame) override { write(m_responder, 200, frame, true); }
     void close() override { refuse(200, QByteArrayLiteral("{}"), true); }
-    void refuse(int status, const QByteArray &body, bool json)
-    {
-        if (m_responder && m_socket)
-            write(*m_responder, status, body, json);
-        m_responder.reset();
-    }
+    void refuse(int status, const QByteArray &body, bool json) { write(m_responder, status, body, json); }
 
 private:
-    std::unique_ptr<QHttpServerResponder> m_responder;
-    QPointer<QTcpSocket> m_socket;
+    HttpResponder m_responder;
 };
 
 } // namespace
@@ -139,9 +107,8 @@ QHash<QString, QString> HubEndpoint::decodeForm(QByteArrayView text)
     return fields;
 }
 
-void HubEndpoint::install(QHttpServer &server)
+void HubEndpoint::install(http::HttpRouter &router)
 {
-    m_server = &server;
     const std::pair<const char *, Command> commands[] = {
         {"negotiate", Command::Negotiate}, {"connect", Command::Connect}, {"reconnect", Command::Reconnect},
         {"poll", Command::Poll},           {"send", Command::Send},       {"start", Command::Start},
@@ -150,26 +117,23 @@ void HubEndpoint::install(QHttpServer &server)
     for (const QString &prefix : {m_connections.options().appRelativeUrl, QString()}) {
         for (const auto &[name, command] : commands) {
             const Command c = command;
-            server.route(prefix + QLatin1Char('/') + QLatin1String(name),
-                         [this, c](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+            const qint64 bodyLimit = c == Command::Send ? m_maxMessageBytes : http::HttpRouter::DefaultBodyBytes;
+            router.route(prefix + QLatin1Char('/') + QLatin1String(name),
+                         [this, c](const HttpRequest &request, HttpResponder &&responder) {
                              handle(c, request, std::move(responder));
-                         });
+                         },
+                         bodyLimit);
         }
     }
-    connect(&server, &QHttpServer::newWebSocketConnection, this, &HubEndpoint::takeWebSockets);
 }
 
-void HubEndpoint::handle(Command command, const QHttpServerRequest &request, QHttpServerResponder &&responder)
+void HubEndpoint::handle(Command command, const HttpRequest &request, HttpResponder &&responder)
 {
-    const QByteArray body = request.body();
-    if (body.size() > m_maxMessageBytes)
-        return write(responder, 413, QByteArrayLiteral("The request is too large."), false);
-
-    QHash<QString, QString> fields = decodeForm(request.url().query(QUrl::FullyEncoded).toUtf8());
-    const QByteArray contentType = header(request, "content-type");
-    if (request.method() == QHttpServerRequest::Method::Post &&
+    QHash<QString, QString> fields = decodeForm(request.query);
+    const QByteArray contentType = request.header("content-type");
+    if (request.method == HttpRequest::Method::Post &&
         contentType.startsWith(QByteArrayLiteral("application/x-www-form-urlencoded"))) {
-        const QHash<QString, QString> form = decodeForm(body);
+        const QHash<QString, QString> form = decodeForm(request.body);
         for (auto it = form.cbegin(); it != form.cend(); ++it)
             fields.insert(it.key(), it.value()); // long polling sends messageId and groupsToken here
     }
@@ -207,13 +171,9 @@ void HubEndpoint::handle(Command command, const QHttpServerRequest &request, QHt
     case Command::Connect:
     case Command::Reconnect:
         if (webSockets) {
-            if (header(request, "upgrade").compare("websocket", Qt::CaseInsensitive) != 0)
+            if (!request.webSocketUpgrade)
                 return refuse(400, QStringLiteral("webSockets needs a WebSocket upgrade"));
-            QString why;
-            if (!m_connections.canAttach(token, command == Command::Reconnect, messageId, &why))
-                return refuse(400, why);
-            // Writing nothing lets the server complete the upgrade; takeWebSockets() goes on.
-            return;
+            return upgrade(command == Command::Reconnect, fields, std::move(responder));
         }
         if (!longPolling)
             return refuse(400, QStringLiteral("transport %1 is not supported").arg(transport.left(32)));
@@ -235,30 +195,24 @@ void HubEndpoint::handle(Command command, const QHttpServerRequest &request, QHt
     }
 }
 
-void HubEndpoint::takeWebSockets()
+void HubEndpoint::upgrade(bool reconnect, const QHash<QString, QString> &fields, HttpResponder &&responder)
 {
-    while (m_server && m_server->hasPendingWebSocketConnections()) {
-        std::unique_ptr<QWebSocket> socket = m_server->nextPendingWebSocketConnection();
-        if (!socket)
-            continue;
-        socket->setMaxAllowedIncomingMessageSize(quint64(m_maxMessageBytes));
-        const QUrl url = socket->requestUrl();
-        const QString command = url.path().section(QLatin1Char('/'), -1);
-        const QHash<QString, QString> fields = decodeForm(url.query(QUrl::FullyEncoded).toUtf8());
-        const bool reconnect = command == QLatin1String("reconnect");
-        if (!reconnect && command != QLatin1String("connect")) {
-            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("not a hub endpoint"));
-            socket.release()->deleteLater();
-            continue;
-        }
-        QString why;
-        std::unique_ptr<Transport> transport = std::make_unique<WebSocketTransport>(std::move(socket));
-        if (!m_connections.attachStreaming(fields.value(QStringLiteral("connectionToken")), reconnect,
-                                           fields.value(QStringLiteral("messageId")), transport, &why)) {
-            // Between the upgrade and now the connection may have gone (it was checked before).
-            LUDO_LOG(QStringLiteral("hub::WebSocket refused: %1").arg(why));
-            static_cast<WebSocketTransport *>(transport.get())->refuse(why);
-        }
+    const QString token = fields.value(QStringLiteral("connectionToken"));
+    const QString messageId = fields.value(QStringLiteral("messageId"));
+    QString why;
+    // Refused before the handshake, so that the client reads why in a plain HTTP answer.
+    if (!m_connections.canAttach(token, reconnect, messageId, &why)) {
+        LUDO_LOG(QStringLiteral("hub::WebSocket refused: %1").arg(why));
+        return write(responder, 400, why.toUtf8(), false);
+    }
+    auto channel = responder.acceptWebSocket();
+    if (!channel)
+        return;
+    auto *socket = new WebSocketTransport(std::move(channel));
+    std::unique_ptr<Transport> transport(socket);
+    if (!m_connections.attachStreaming(token, reconnect, messageId, transport, &why)) {
+        LUDO_LOG(QStringLiteral("hub::WebSocket refused: %1").arg(why));
+        socket->refuse(why);
     }
 }
 

@@ -7,16 +7,17 @@
 #include <QObject>
 #include <QString>
 
-class QHttpServer;
-class QHttpServerRequest;
-class QHttpServerResponder;
-
 namespace ludo::server {
 
-// The hub's HTTP face on Qt HTTP Server: the protocol's requests under /signalr and, because a
-// path beginning with // loses its first segment on the way in, the same requests at the top level
-// too; WebSocket upgrades for connect and reconnect; long polls held open until there is something
-// to say.
+namespace http {
+class HttpRouter;
+struct HttpRequest;
+class HttpResponder;
+} // namespace http
+
+// The hub's HTTP face: the protocol's requests under /signalr and, for clients that learnt the
+// collapsed form of //signalr, the same requests at the top level too; WebSocket handshakes for
+// connect and reconnect; long polls held open until there is something to say.
 class HubEndpoint : public QObject
 {
     Q_OBJECT
@@ -25,18 +26,17 @@ public:
 
     HubEndpoint(ConnectionManager &connections, int maxMessageBytes, QObject *parent = nullptr);
 
-    // Adds the routes to server (add them before any catch-all route) and takes its WebSockets.
-    void install(QHttpServer &server);
+    // Adds the routes (send takes bodies up to maxMessageBytes).
+    void install(http::HttpRouter &router);
 
     // Form decoding as browsers and jQuery write it: '+' is a space, %XX a byte.
     static QHash<QString, QString> decodeForm(QByteArrayView text);
 
 private:
-    void handle(Command command, const QHttpServerRequest &request, QHttpServerResponder &&responder);
-    void takeWebSockets();
+    void handle(Command command, const http::HttpRequest &request, http::HttpResponder &&responder);
+    void upgrade(bool reconnect, const QHash<QString, QString> &fields, http::HttpResponder &&responder);
 
     ConnectionManager &m_connections;
-    QHttpServer *m_server = nullptr;
     int m_maxMessageBytes;
 };
 

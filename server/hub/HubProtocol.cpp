@@ -13,7 +13,7 @@ namespace ludo::server::protocol {
 
 using json::quoted;
 
-std::optional<Invocation> parseInvocation(QByteArrayView frame, QString *error)
+std::optional<Invocation> parseInvocation(QByteArrayView frame, QString *error, QString *idOut)
 {
     const auto fail = [error](const char *why) -> std::optional<Invocation> {
         if (error)
@@ -40,6 +40,8 @@ std::optional<Invocation> parseInvocation(QByteArrayView frame, QString *error)
     }
     if (invocation.id.isEmpty() || invocation.id.size() > 64)
         return fail("the invocation id is empty or too long");
+    if (idOut)
+        *idOut = invocation.id;
 
     const QJsonValue hub = object.value(QLatin1String("H"));
     const QJsonValue method = object.value(QLatin1String("M"));

@@ -21,8 +21,9 @@ struct Invocation
     QString id;
 };
 
-// nullopt (and why) for a frame that is not a JSON object, or lacks a hub, a method or an id.
-std::optional<Invocation> parseInvocation(QByteArrayView frame, QString *error = nullptr);
+// nullopt (and why) for a frame that is not a JSON object, or lacks a hub, a method or an id. When
+// the id is usable but the rest is not, *id still names it, so that the invocation can be answered.
+std::optional<Invocation> parseInvocation(QByteArrayView frame, QString *error = nullptr, QString *id = nullptr);
 
 // {"I":"id"}: the invocation ran and returned nothing.
 QByteArray hubResult(const QString &id);

@@ -8,7 +8,8 @@
 #include "rpc/RpcPush.h"
 #include "store/WalletStore.h"
 
-#include <QHttpServer>
+#include "hub/http/HttpRouter.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -127,16 +128,16 @@ AdminEndpoint::Outcome AdminEndpoint::handle(const QHostAddress &peer, const QBy
     return outcome(200, true, done, reached);
 }
 
-void AdminEndpoint::install(QHttpServer &server)
+void AdminEndpoint::install(http::HttpRouter &router)
 {
-    server.route(QLatin1String(PushPath), [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-        if (request.method() != QHttpServerRequest::Method::Post)
+    router.route(QLatin1String(PushPath), [this](const http::HttpRequest &request, http::HttpResponder &&responder) {
+        if (request.method != http::HttpRequest::Method::Post)
             return http::write(responder, 405, outcome(405, false, QStringLiteral("Only POST is accepted here")).json());
-        const Outcome o = handle(request.remoteAddress(), http::header(request, "authorization"), request.body());
+        const Outcome o = handle(request.peer, request.header("authorization"), request.body);
         if (o.status >= 400)
             LUDO_LOG(QStringLiteral("admin::refused (%1): %2").arg(o.status).arg(o.message));
         http::write(responder, o.status, o.json());
-    });
+    }, MaxBodyBytes);
 }
 
 } // namespace ludo::server

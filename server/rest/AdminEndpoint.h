@@ -7,9 +7,11 @@
 #include <QList>
 #include <QString>
 
-class QHttpServer;
-
 namespace ludo::server {
+
+namespace http {
+class HttpRouter;
+}
 
 class RpcPush;
 class WalletStore;
@@ -41,7 +43,7 @@ public:
     AdminEndpoint(RpcPush &push, WalletStore &wallet, QString adminToken, QList<BannerDataModel> defaultBanners);
     ~AdminEndpoint();
 
-    void install(QHttpServer &server);
+    void install(http::HttpRouter &router);
 
     // Everything but the HTTP: who asks, with which Authorization header, and the body.
     Outcome handle(const QHostAddress &peer, const QByteArray &authorization, const QByteArray &body);

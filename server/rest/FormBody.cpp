@@ -6,10 +6,9 @@
 
 namespace ludo::server {
 
-FormBody FormBody::parse(const QHttpServerRequest &request)
+FormBody FormBody::parse(const http::HttpRequest &request)
 {
-    return parse(request.method() == QHttpServerRequest::Method::Post, http::header(request, "content-type"),
-                 request.body());
+    return parse(request.method == http::HttpRequest::Method::Post, request.header("content-type"), request.body);
 }
 
 FormBody FormBody::parse(bool isPost, QByteArrayView contentType, QByteArrayView body)

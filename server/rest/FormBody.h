@@ -4,9 +4,11 @@
 #include <QHash>
 #include <QString>
 
-class QHttpServerRequest;
-
 namespace ludo::server {
+
+namespace http {
+struct HttpRequest;
+}
 
 // A posted form, decoded only after its size, its type and its number of fields were checked.
 struct FormBody
@@ -21,7 +23,7 @@ struct FormBody
 
     QString value(const QString &name, qsizetype maxLength = 1024) const { return fields.value(name).left(maxLength); }
 
-    static FormBody parse(const QHttpServerRequest &request);
+    static FormBody parse(const http::HttpRequest &request);
     static FormBody parse(bool isPost, QByteArrayView contentType, QByteArrayView body);
 };
 

@@ -2,7 +2,7 @@
 
 #include "rest/HttpReply.h"
 
-#include <QHttpServer>
+#include "hub/http/HttpRouter.h"
 
 namespace ludo::server {
 
@@ -73,11 +73,11 @@ QByteArray Pages::html(const QString &name) const
     return {};
 }
 
-void Pages::install(QHttpServer &server) const
+void Pages::install(http::HttpRouter &router) const
 {
     for (const QString &name : names()) {
         const QByteArray page = html(name);
-        server.route(QStringLiteral("/pages/") + name, [page](const QHttpServerRequest &, QHttpServerResponder &&responder) {
+        router.route(QStringLiteral("/pages/") + name, [page](const http::HttpRequest &, http::HttpResponder &&responder) {
             http::write(responder, 200, page, http::HtmlType);
         });
     }

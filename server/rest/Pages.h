@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-class QHttpServer;
-
 namespace ludo::server {
+
+namespace http {
+class HttpRouter;
+}
 
 // The operator's pages the contact record links to (terms, privacy, rules, support, ...): small
 // built-in HTML documents under /pages/.
@@ -18,7 +20,7 @@ public:
     static QStringList names();
     // Empty for a name that is not a page.
     QByteArray html(const QString &name) const;
-    void install(QHttpServer &server) const;
+    void install(http::HttpRouter &router) const;
 
 private:
     QString m_brand;

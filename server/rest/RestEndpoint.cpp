@@ -9,7 +9,8 @@
 #include "platform/Log.h"
 #include "store/ProfileStore.h"
 
-#include <QHttpServer>
+#include "hub/http/HttpRouter.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -19,9 +20,9 @@ namespace ludo::server {
 
 namespace {
 
-using FormHandler = std::function<void(const FormBody &, QHttpServerResponder &)>;
+using FormHandler = std::function<void(const FormBody &, http::HttpResponder &)>;
 
-void answer(QHttpServerResponder &responder, int status, const QString &method, bool ok, const QString &message,
+void answer(http::HttpResponder &responder, int status, const QString &method, bool ok, const QString &message,
             const QJsonValue &data = {})
 {
     RpcResponseModel envelope;
@@ -93,7 +94,7 @@ RestEndpoint::RestEndpoint(MaintenanceUpdateModel startup, ProfileStore &profile
 {
 }
 
-QString RestEndpoint::install(QHttpServer &server)
+QString RestEndpoint::install(http::HttpRouter &router)
 {
     const QString error = checkTournamentPath(m_tournamentPath);
     if (!error.isEmpty())
@@ -102,20 +103,26 @@ QString RestEndpoint::install(QHttpServer &server)
     const QString deviceInfo = QStringLiteral("/api/update-device-info");
     const QStringList tournament = {m_tournamentPath, collapsedPath(m_tournamentPath)};
 
-    const auto route = [&server](const QString &path, FormHandler handler) {
+    // A form over the limit is refused before it is read, in the same envelope as every refusal.
+    RpcResponseModel refusal;
+    refusal.Message = QStringLiteral("The form is larger than %1 bytes").arg(FormBody::MaxBytes);
+    const http::HttpResponse tooLarge{413, json::write(refusal),
+                                      {{QByteArrayLiteral("Content-Type"), http::JsonType},
+                                       {QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache, no-store")}}};
+    const auto route = [&router, &tooLarge](const QString &path, FormHandler handler) {
         if (path.isEmpty())
             return;
-        server.route(path, [handler](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        router.route(path, [handler](const http::HttpRequest &request, http::HttpResponder &&responder) {
             const FormBody form = FormBody::parse(request);
             if (!form.ok) {
-                LUDO_LOG(QStringLiteral("rest::%1 refused (%2): %3").arg(request.url().path().left(64)).arg(form.status).arg(form.error));
+                LUDO_LOG(QStringLiteral("rest::%1 refused (%2): %3").arg(QString::fromUtf8(request.path.left(64))).arg(form.status).arg(form.error));
                 return answer(responder, form.status, {}, false, form.error);
             }
             handler(form, responder);
-        });
+        }, FormBody::MaxBytes, tooLarge);
     };
 
-    const FormHandler startupCheck = [this](const FormBody &form, QHttpServerResponder &responder) {
+    const FormHandler startupCheck = [this](const FormBody &form, http::HttpResponder &responder) {
         LUDO_LOG(QStringLiteral("rest::authorize from %1 %2, screen %3x%4")
                      .arg(form.value(QStringLiteral("AppPackage"), MaxTextField),
                           form.value(QStringLiteral("AppVer"), MaxTextField))
@@ -123,7 +130,7 @@ QString RestEndpoint::install(QHttpServer &server)
                      .arg(dimension(form.value(QStringLiteral("Height")))));
         answer(responder, 200, QStringLiteral("authorize"), true, {}, json::toObject(m_startup));
     };
-    const FormHandler deviceReport = [this](const FormBody &form, QHttpServerResponder &responder) {
+    const FormHandler deviceReport = [this](const FormBody &form, http::HttpResponder &responder) {
         const QString method = QStringLiteral("update-device-info");
         DeviceReport report;
         report.UserId = form.value(QStringLiteral("UserId"), MaxTextField).trimmed();
@@ -144,7 +151,7 @@ QString RestEndpoint::install(QHttpServer &server)
         }
         answer(responder, 200, method, true, QStringLiteral("Device information saved"));
     };
-    const FormHandler tournamentCall = [this](const FormBody &form, QHttpServerResponder &responder) {
+    const FormHandler tournamentCall = [this](const FormBody &form, http::HttpResponder &responder) {
         const TournamentApi::Answer a = m_tournaments.handle(form.fields);
         http::write(responder, a.status, a.body);
     };

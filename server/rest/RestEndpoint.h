@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 
-class QHttpServer;
-
 namespace ludo::server {
+
+namespace http {
+class HttpRouter;
+}
 
 class ProfileStore;
 class TournamentApi;
@@ -32,7 +34,7 @@ public:
                  QString tournamentPath);
 
     // Empty on success, otherwise why the routes cannot be added (nothing is added then).
-    QString install(QHttpServer &server);
+    QString install(http::HttpRouter &router);
 
     static constexpr qsizetype MaxTextField = 128;
 

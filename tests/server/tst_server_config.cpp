@@ -144,7 +144,8 @@ private Q_SLOTS:
     // The example is complete and honest: every key is known, and it cannot be used as it stands.
     void exampleHoldsNoUsableSecrets()
     {
-        const LoadResult r = SettingsFile::load(QStringLiteral(LUDO_SOURCE_DIR "/config/example.ini"));
+        // [hub] is ludo-server's own section.
+        const LoadResult r = SettingsFile::load(QStringLiteral(LUDO_SOURCE_DIR "/config/example.ini"), {QStringLiteral("hub")});
         for (const QString &w : r.warnings)
             QVERIFY2(w.contains(QLatin1String("can be read by other users")), qPrintable(w));
         QCOMPARE(r.errors.size(), 3);

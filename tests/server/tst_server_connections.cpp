@@ -430,6 +430,165 @@ private Q_SLOTS:
             QVERIFY(!error.isEmpty());
     }
 
+    // Idle connections share one timer: traffic moves a connection's time, not a timer of its own.
+    void idleConnectionsShareOneTimer()
+    {
+        QList<Attached> all;
+        QStringList ids;
+        for (int i = 0; i < 500; ++i) {
+            const auto [token, id] = open();
+            all << attachStreaming(*manager, token);
+            ids << id;
+            clock->advance(0.01); // spread over five seconds, as clients arrive
+        }
+        QCOMPARE(clock->pendingCount(), 1);
+        for (int i = 0; i < 500; i += 7)
+            manager->enqueue(ids[i], message(i));
+        QCOMPARE(clock->pendingCount(), 1);
+        clock->advance(20.0 / 3.0 + 0.05);
+        for (const Attached &a : all)
+            QVERIFY(a.transport->sent.count("{}") >= 1);
+        clock->advance(20.0);
+        for (const Attached &a : all) {
+            // Three or four a KeepAliveTimeout, never a long silence: 26.7 s of quiet is four thirds.
+            const int keepAlives = int(a.transport->sent.count("{}"));
+            QVERIFY2(keepAlives >= 3 && keepAlives <= 5, QByteArray::number(keepAlives).constData());
+        }
+        QCOMPARE(clock->pendingCount(), 1);
+    }
+
+    void replayBufferIsBounded_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<double>("age");
+        QTest::addColumn<int>("messageBytes");
+        QTest::addColumn<int>("kept"); // of eleven messages, one a second
+        QTest::newRow("by count") << 3 << qint64(0) << 0.0 << 10 << 3;
+        QTest::newRow("by bytes") << 1000 << qint64(1000) << 0.0 << 300 << 3;
+        QTest::newRow("by age") << 1000 << qint64(0) << 4.5 << 10 << 5;
+        QTest::newRow("the newest stays whatever its size") << 1000 << qint64(100) << 0.0 << 500 << 1;
+        QTest::newRow("all within every bound") << 1000 << qint64(100000) << 60.0 << 100 << 11;
+    }
+    void replayBufferIsBounded()
+    {
+        QFETCH(int, count);
+        QFETCH(qint64, bytes);
+        QFETCH(double, age);
+        QFETCH(int, messageBytes);
+        QFETCH(int, kept);
+        ConnectionManager::Options options;
+        options.bufferSize = count;
+        options.bufferBytes = bytes;
+        options.bufferAge = age;
+        make(options);
+        const auto [token, id] = open();
+        attachStreaming(*manager, token).transport->drop();
+        for (int n = 1; n <= 10; ++n) {
+            manager->enqueue(id, QByteArray(messageBytes, 'm'));
+            clock->advance(1.0);
+        }
+        // and the eleventh:
+        manager->enqueue(id, QByteArray(messageBytes, 'm'));
+        QCOMPARE(manager->bufferedCount(id), kept);
+        QCOMPARE(manager->bufferedBytes(id), qint64(kept) * messageBytes);
+        // A client that saw none of them is told to start over once any fell out.
+        QCOMPARE(manager->canAttach(token, true, QStringLiteral("0")), kept == 11);
+        QCOMPARE(manager->canAttach(token, true, QString::number(11 - kept)), true);
+    }
+
+    // A client that reads normally never acknowledges: its messages still go once they are old.
+    void readMessagesAgeOut()
+    {
+        const auto [token, id] = open();
+        const Attached a = attachStreaming(*manager, token);
+        for (int n = 1; n <= 3; ++n)
+            manager->enqueue(id, message(n));
+        QCOMPARE(manager->bufferedCount(id), 3);
+        clock->advance(ConnectionManager::Options{}.bufferAge + 10);
+        QCOMPARE(manager->bufferedCount(id), 0);
+        QCOMPARE(manager->bufferedBytes(id), qint64(0));
+        QVERIFY(manager->hasTransport(id));
+    }
+
+    // A flood of negotiations that never connect pushes out its own oldest tokens, never a
+    // connected client, and the newest negotiation still gets in.
+    void pendingPoolGivesWay()
+    {
+        ConnectionManager::Options options;
+        options.maxConnections = 10;
+        options.maxPendingConnections = 3;
+        options.pendingTimeout = 2.0;
+        make(options);
+        QList<Attached> connected;
+        QStringList connectedIds;
+        for (int i = 0; i < 2; ++i) {
+            const auto [token, id] = open();
+            connected << attachStreaming(*manager, token);
+            connectedIds << id;
+        }
+        QStringList tokens;
+        for (int i = 0; i < 50; ++i) {
+            const auto reply = manager->negotiate(QStringLiteral("1.5"), EventHubData);
+            QCOMPARE(reply.status, 200);
+            tokens << tokenOf(reply);
+        }
+        QCOMPARE(manager->pendingCount(), 3);
+        QCOMPARE(manager->connectionCount(), 5);
+        for (const QString &id : connectedIds)
+            QVERIFY(manager->hasTransport(id));
+        QVERIFY(!manager->canAttach(tokens.first(), false, {}));
+        QVERIFY(attachStreaming(*manager, tokens.last()).ok);
+        QCOMPARE(manager->pendingCount(), 2);
+
+        // The ones left expire after PendingTimeout, well before DisconnectTimeout.
+        clock->advance(2.1);
+        QCOMPARE(manager->pendingCount(), 0);
+        QCOMPARE(manager->connectionCount(), 3);
+    }
+
+    void fullOfConnectedClientsRefuses()
+    {
+        ConnectionManager::Options options;
+        options.maxConnections = 3;
+        options.maxPendingConnections = 2;
+        make(options);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(attachStreaming(*manager, open().first).ok);
+        QCOMPARE(manager->negotiate(QStringLiteral("1.5"), EventHubData).status, 503);
+    }
+
+    void rateLimitsInvocations()
+    {
+        ConnectionManager::Options options;
+        options.invocationsPerSecond = 10;
+        options.invocationBurst = 5;
+        make(options);
+        const auto [token, id] = open();
+        const Attached a = attachStreaming(*manager, token);
+        const auto call = [&a](int n) {
+            a.transport->deliver("{\"H\":\"event\",\"M\":\"X\",\"A\":[\"a\"],\"I\":\"" + QByteArray::number(n) + "\"}");
+        };
+        for (int n = 0; n < 8; ++n)
+            call(n);
+        QCOMPARE(sink->invocations.size(), 5);
+        QCOMPARE(a.transport->sent.last(), QByteArray("{\"I\":\"7\",\"E\":\"Too many calls; slow down.\"}"));
+        QCOMPARE(a.transport->sent.count("{\"I\":\"4\"}"), 1);
+
+        clock->advance(0.5); // five more
+        for (int n = 8; n < 13; ++n)
+            call(n);
+        QCOMPARE(sink->invocations.size(), 10);
+
+        // Past its burst of refusals the client loses its transport; the connection may come back.
+        for (int n = 13; n < 20 && a.transport && !a.transport->closedByServer; ++n)
+            call(n);
+        QVERIFY(a.transport.isNull() || a.transport->closedByServer);
+        QVERIFY(!manager->hasTransport(id));
+        QVERIFY(manager->hasConnection(id));
+        QCOMPARE(sink->invocations.size(), 10);
+    }
+
     void decodesForms()
     {
         const auto fields = HubEndpoint::decodeForm("data=a+b%2Bc%3D&token=x%2By&data=second&flag&empty=");

@@ -155,6 +155,9 @@ private Q_SLOTS:
                          QString::fromLatin1(query(QStringLiteral("forged"), "webSockets"))));
         QTRY_VERIFY_WITH_TIMEOUT(gone.size() > 0 || socket.error() != QAbstractSocket::UnknownSocketError, 10000);
         QCOMPARE(connected.size(), 0);
+        // Refused in a plain answer, before any socket of the server's is read as a WebSocket.
+        QTRY_VERIFY_WITH_TIMEOUT(server.errors().contains("hub::WebSocket refused: unknown or expired connection"), 5000);
+        QVERIFY(!server.errors().contains("device not open"));
     }
 
     void longPollingSession()

@@ -582,6 +582,19 @@ private Q_SLOTS:
         QTest::newRow("not Base64") << frame("ConnectUser", {"***"}) << "could not be decrypted";
         QTest::newRow("another key") << frame("JoinRoom", {wrongKey}) << "could not be decrypted";
         QTest::newRow("plain text that is no JSON") << frame("OnRequestEvent", {notJson}) << "not a JSON object";
+        // An id makes a pending invocation on the client's side: whatever else is wrong, it is answered.
+        const auto raw = [](const char *h, const char *m, const char *args) -> QByteArray {
+            return QByteArray("{\"H\":") + h + ",\"M\":" + m + ",\"A\":" + args + ",\"I\":\"9\"}";
+        };
+        for (const char *bad : {"1", "null", "[\"event\"]", "{\"a\":1}", "true", "\"\""}) {
+            QTest::addRow("hub %s", bad) << raw(bad, "\"ConnectUser\"", "[\"x\"]") << "names no hub";
+            QTest::addRow("method %s", bad) << raw("\"event\"", bad, "[\"x\"]") << "names no method";
+        }
+        for (const char *bad : {"1", "{\"a\":1}", "true", "\"x\""})
+            QTest::addRow("arguments %s", bad) << raw("\"event\"", "\"ConnectUser\"", bad) << "arguments are not a list";
+        // Broadcasts are refused on their size before they are decrypted.
+        const QString big = *Encrypt::ToEncrypt(QString(EventHub::DefaultMaxBroadcastBytes + 1024, QLatin1Char('x')), Key, Iv);
+        QTest::newRow("broadcast over the limit") << frame("PublicBroadcast", {big}) << "at most";
     }
     void badInputKeepsTheConnection()
     {

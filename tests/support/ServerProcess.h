@@ -15,6 +15,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 namespace ludo::testing {
 
 // Test-only cipher settings, shared by the server's settings file and the clients under test. The
@@ -90,6 +92,15 @@ public:
     }
 
     bool running() const { return m_process.state() == QProcess::Running; }
+
+    // Before start(): the server runs under this hard limit of open files (its cap follows it).
+    void setOpenFileLimit(rlim_t files)
+    {
+        m_process.setChildProcessModifier([files] {
+            const rlimit limit{files, files};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+    }
 
     void stop()
     {

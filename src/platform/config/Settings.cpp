@@ -84,8 +84,8 @@ QStringList SettingsFile::validate(const Settings &settings)
         errors << QStringLiteral("LongPollDelay must not be negative");
     if (s.MessageBufferSize < 1)
         errors << QStringLiteral("MessageBufferSize must be at least 1");
-    if (s.MaxConnections < 1)
-        errors << QStringLiteral("MaxConnections must be at least 1");
+    if (s.MaxConnections < 0)
+        errors << QStringLiteral("MaxConnections must be 0 (as many as the open-file limit allows) or a positive number");
     if (s.MaxMessageBytes < 1024)
         errors << QStringLiteral("MaxMessageBytes must be at least 1024");
     return errors;

@@ -65,7 +65,7 @@ public:
     double TransportConnectTimeout = 5.0; // seconds a client waits for a transport to start
     double LongPollDelay = 0.0;           // seconds a long-polling client waits between polls
     int MessageBufferSize = 1000;         // messages kept per connection for replay on reconnect
-    int MaxConnections = 1000;            // connections held at once; negotiate is refused beyond
+    int MaxConnections = 0;               // connections held at once, 0: as many as open files allow
     int MaxMessageBytes = 1 << 20;        // largest message a client may send
 
     bool operator==(const ServerSettings &) const = default;
