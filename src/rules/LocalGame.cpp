@@ -18,16 +18,18 @@ LocalGame::LocalGame(const BoardState &seated, int maxPlayer, Rng &rng, const Ru
         m_gameWinRank = qMax(m_gameWinRank, int(player.rank));
         m_turnList.append({seat, 0, player.state == PlayerState::WIN});
     }
-    // A board the rules cannot play on is a finished game, not a guess.
-    m_over = !m_state.isValid();
+    // Seats the rules cannot play on make a finished game, not a guess.
+    m_seating = checkSeating(m_state, m_maxPlayer);
+    m_over = m_seating != SeatingFault::None;
 }
 
 LocalGame::Turn LocalGame::getPlayerTurn()
 {
+    m_awaited = 0;
     m_rolled = 0;
     m_offered = {};
-    // The game ends when at most one player is still playing (a table seated with fewer than two
-    // players ends at once instead of waiting for a turn nobody can take).
+    // The game ends when at most one player is still playing (a game resumed with all but one
+    // player ranked ends at once instead of waiting for a turn nobody can take).
     if (m_over || m_state.activeSeatCount() <= 1)
         return endGame();
 
@@ -49,16 +51,19 @@ LocalGame::Turn LocalGame::getPlayerTurn()
     current.DiceNumber = getDiceValue(m_state, current.Pos, m_diceInfo[current.Pos], m_rng);
     turn.seat = current.Pos;
     turn.diceNumber = current.DiceNumber;
+    m_awaited = current.DiceNumber;
     return turn;
 }
 
 LocalGame::Roll LocalGame::onPlayerDiceRolled(int diceNumber)
 {
     Roll roll;
-    m_rolled = 0;
-    m_offered = {};
-    if (m_over || m_current < 0)
+    // A second roll, or a number the die was not given, would let a client choose its move.
+    if ((m_awaited == 0) | (diceNumber != m_awaited)) {
+        roll.kind = RollKind::Refused;
         return roll;
+    }
+    m_awaited = 0;
     if (diceNumber == 6)
         ++m_player6Count;
     else
@@ -174,6 +179,8 @@ int LocalGame::manageTurnList() const
 FixedList<LocalGame::Standing, CornerCount> LocalGame::standings() const
 {
     FixedList<Standing, CornerCount> list;
+    if (m_seating != SeatingFault::None)
+        return list;
     for (int seat = 0; seat < CornerCount; ++seat) {
         const SeatState &player = m_state.seats[seat];
         if (!player.isPlayer)

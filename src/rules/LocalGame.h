@@ -4,6 +4,7 @@
 #include "rules/FixedList.h"
 #include "rules/Rng.h"
 #include "rules/Rules.h"
+#include "rules/Seating.h"
 
 namespace ludo::rules {
 
@@ -13,6 +14,8 @@ namespace ludo::rules {
 //
 // One turn: getPlayerTurn() -> the die reveals the number -> onPlayerDiceRolled(number) -> when the
 // roll offers pawns, onPawnClick(chosen pawn) -> getPlayerTurn() again, until it reports the end.
+// A step out of this order, or with other data than the turn's, is refused and changes nothing, so
+// a referee may hand it whatever a client sends.
 class LocalGame
 {
 public:
@@ -36,6 +39,7 @@ public:
     };
 
     enum class RollKind {
+        Refused,      // no turn waits for its roll, or not the number drawn for it: nothing changes
         Forfeited,    // third six in a row: no move, the turn passes
         NoMove,       // nothing can move by this number: the turn passes, even after a six
         SingleChoice, // the first candidate moves without asking
@@ -56,11 +60,14 @@ public:
     };
 
     // Seated players become active; a seat that already has a rank keeps it; a seat without a corner
-    // walks the corner of its number. maxPlayer is the rank of the player left at the end. A state
-    // that is not valid (BoardState::isValid) makes a game that is over before it starts.
+    // walks the corner of its number. maxPlayer is the rank of the player left at the end. Seats that
+    // checkSeating() refuses make a refused game: over before it starts, without standings, and
+    // seating() says why.
     LocalGame(const BoardState &seated, int maxPlayer, Rng &rng, const RuleSet &rules = {});
 
+    // The next turn, with the number drawn for it.
     Turn getPlayerTurn();
+    // The roll of the turn just given: once, and only with the number drawn for it.
     Roll onPlayerDiceRolled(int diceNumber);
     // Moves one of the last roll's candidates; anything else is refused with an invalid result. The
     // result stays readable until the next move.
@@ -84,7 +91,9 @@ public:
     const BoardState &state() const { return m_state; }
     BoardState &state() { return m_state; }
     bool isOver() const { return m_over; }
-    // Every seated player with its rank (the one left gets maxPlayer), ordered by rank.
+    SeatingFault seating() const { return m_seating; }
+    // Every seated player with its rank (the one left gets maxPlayer), ordered by rank; none when the
+    // seating was refused.
     FixedList<Standing, CornerCount> standings() const;
 
     int currentSeat() const { return m_current >= 0 ? m_turnList[m_current].Pos : -1; }
@@ -107,6 +116,7 @@ private:
     FixedList<TurnModel, CornerCount> m_turnList;
     std::array<DiceInfoData, CornerCount> m_diceInfo{};
     int m_current = -1; // entry of m_turnList playing now
+    int m_awaited = 0;  // number drawn for the current turn until it is rolled, otherwise 0
     int m_rolled = 0;   // number of the last roll that offered pawns, 0 once used
     PawnSet m_offered;
     MoveResult m_move;
@@ -116,6 +126,7 @@ private:
     bool m_isPlayerPawnInWinBox = false;
     int m_gameWinRank = 0;
     bool m_over = false;
+    SeatingFault m_seating = SeatingFault::None;
 };
 
 } // namespace ludo::rules

@@ -78,7 +78,9 @@ bool isSingleChoice(const BoardState &state, int seat, PawnSet candidates)
 Victims findInsecurePawns(const BoardState &state, int cellId, int arrivingSeat)
 {
     Victims victims;
-    if (cellId < 0 || cellId >= Board::CellCount || state.board->cell(cellId).isSafe)
+    // A seat that is none of the four has no pawn that could have arrived: it captures nothing.
+    if (arrivingSeat < 0 || arrivingSeat >= CornerCount || cellId < 0 || cellId >= Board::CellCount ||
+        state.board->cell(cellId).isSafe)
         return victims;
     for (int seat = 0; seat < CornerCount; ++seat) {
         if (seat == arrivingSeat || !state.seats[seat].isPlayer)
@@ -94,10 +96,8 @@ Victims findInsecurePawns(const BoardState &state, int cellId, int arrivingSeat)
             found = here ? id : found;
             count += int(here);
         }
-        // A single pawn is captured; two or more form a block. An arriving seat that is none of the
-        // four would leave all four as victims, one more than a move can capture: the list never
-        // grows past what it holds.
-        if (count == 1 && victims.size() < Victims::capacity())
+        // A single pawn is captured; two or more form a block.
+        if (count == 1)
             victims.append({seat, found});
     }
     return victims;
@@ -141,7 +141,9 @@ FixedList<int, CornerCount> seatsInPlay(int maxPlayer)
         return {0, 2};
     if (maxPlayer == 3)
         return {0, 1, 2};
-    return {0, 1, 2, 3};
+    if (maxPlayer == 4)
+        return {0, 1, 2, 3};
+    return {};
 }
 
 } // namespace ludo::rules

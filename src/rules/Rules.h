@@ -184,9 +184,9 @@ inline PawnSet findMoveablePawns(const BoardState &state, int seat, int diceNumb
 bool isSingleChoice(const BoardState &state, int seat, PawnSet candidates);
 
 using Victims = FixedList<PawnRef, CornerCount - 1>;
-// The pawns that a pawn of arrivingSeat, standing on cellId, captures there: nothing on a safe cell;
-// otherwise every opponent that has exactly one pawn on the cell (two or more form a block), in seat
-// order.
+// The pawns that a pawn of arrivingSeat, standing on cellId, captures there: nothing on a safe cell,
+// and nothing for a seat that is not one of the four; otherwise every opponent that has exactly one
+// pawn on the cell (two or more form a block), in seat order.
 Victims findInsecurePawns(const BoardState &state, int cellId, int arrivingSeat);
 
 struct MoveResult
@@ -217,7 +217,8 @@ constexpr int seatHomePosition(int position, int defaultPosition)
 {
     return ((position - defaultPosition) % CornerCount + CornerCount) % CornerCount;
 }
-// The seats a table of maxPlayer players uses: two players sit opposite each other.
+// The seats a table of maxPlayer players uses: two players sit opposite each other. There are tables
+// of two, three and four players only; any other size has no seats.
 FixedList<int, CornerCount> seatsInPlay(int maxPlayer);
 
 } // namespace ludo::rules

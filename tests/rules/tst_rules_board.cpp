@@ -301,6 +301,10 @@ private Q_SLOTS:
         QTest::newRow("two") << 2 << QList<int>{0, 2};
         QTest::newRow("three") << 3 << QList<int>{0, 1, 2};
         QTest::newRow("four") << 4 << QList<int>{0, 1, 2, 3};
+        QTest::newRow("no table of one") << 1 << QList<int>{};
+        QTest::newRow("no table of five") << 5 << QList<int>{};
+        QTest::newRow("no table of none") << 0 << QList<int>{};
+        QTest::newRow("no table of a negative size") << -4 << QList<int>{};
     }
     void seatsInPlayPutTwoPlayersOpposite()
     {

@@ -1,5 +1,6 @@
 #include "RulesTestSupport.h"
 
+#include "rules/DiceRule.h"
 #include "rules/LocalGame.h"
 
 #include <QTest>
@@ -45,9 +46,53 @@ QList<int> ranksOf(const FixedList<LocalGame::Standing, CornerCount> &standings)
     return ranks;
 }
 
+// Steers one game's dice rule to the numbers of a script (repeating its last entry): each draw is
+// answered with the place of the script's next number among the numbers the rule draws from for the
+// seat whose turn it is. A number out of that seat's reach comes out as another one, which the test
+// sees in the turn's number.
+class SteeredDice final : public Rng
+{
+public:
+    explicit SteeredDice(QList<int> numbers) : m_numbers(std::move(numbers)) {}
+    void steer(const LocalGame &game) { m_game = &game; }
+    int range(int low, int high) override
+    {
+        const int wanted = m_numbers.at(qMin(m_next++, m_numbers.size() - 1));
+        if (!m_game)
+            return low;
+        // The rule draws after counting the coming turn in the seat's statistics.
+        const int seat = m_game->currentSeat();
+        const BoardState &state = m_game->state();
+        const DiceNumbers list =
+            diceNumbers(chooseDiceList(state.pawnsOnBoard(seat), m_game->diceInfo(seat)));
+        DiceNumbers numbers = list;
+        if (getUnMergeDiceNumber(numbers, state, seat).isEmpty())
+            numbers = list;
+        for (int i = low; i < high && i < numbers.size(); ++i) {
+            if (numbers[i] == wanted)
+                return i;
+        }
+        return low;
+    }
+
+private:
+    QList<int> m_numbers;
+    int m_next = 0;
+    const LocalGame *m_game = nullptr;
+};
+
+// The next turn as its seat and number.
+QPair<int, int> nextTurn(LocalGame &game)
+{
+    const LocalGame::Turn turn = game.getPlayerTurn();
+    return {turn.seat, turn.diceNumber};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Opponent>)
+Q_DECLARE_METATYPE(ludo::rules::LocalGame::RollKind)
+Q_DECLARE_METATYPE(ludo::rules::SeatingFault)
 
 namespace {
 
@@ -175,20 +220,25 @@ private Q_SLOTS:
 
     void thirdSixIsForfeited()
     {
-        SeededRng rng(1);
-        LocalGame game(BoardState::seated({0, 2}), 2, rng);
-        QCOMPARE(game.getPlayerTurn().seat, 0);
+        SteeredDice dice({6});
+        LocalGame game(BoardState::seated({0, 2}), 2, dice);
+        dice.steer(game);
+        QCOMPARE(nextTurn(game), qMakePair(0, 6));
         QCOMPARE(game.onPlayerDiceRolled(6).kind, Kind::Choice); // four pawns at home
         QVERIFY(game.onPawnClick(0).valid);
         LocalGame::Turn turn = game.getPlayerTurn();
         QVERIFY(turn.extra);
         QCOMPARE(turn.seat, 0);
+        QCOMPARE(turn.diceNumber, 6);
         QCOMPARE(game.onPlayerDiceRolled(6).kind, Kind::Choice);
         QCOMPARE(game.onPawnClick(0).to, 6);
-        QVERIFY(game.getPlayerTurn().extra);
+        turn = game.getPlayerTurn();
+        QVERIFY(turn.extra);
+        QCOMPARE(turn.diceNumber, 6);
         const BoardState before = game.state();
         QCOMPARE(game.onPlayerDiceRolled(6).kind, Kind::Forfeited);
         QVERIFY(!game.onPawnClick(0).valid);
+        QCOMPARE(game.onPlayerDiceRolled(6).kind, Kind::Refused); // the forfeited roll stays forfeited
         QCOMPARE(game.state(), before);
         turn = game.getPlayerTurn();
         QCOMPARE(turn.seat, 2);
@@ -198,32 +248,36 @@ private Q_SLOTS:
 
     void sixesCountOnlyInARow()
     {
-        SeededRng rng(1);
-        LocalGame game(BoardState::seated({0, 2}), 2, rng);
-        game.getPlayerTurn();
+        SteeredDice dice({6, 6, 3, 6});
+        LocalGame game(BoardState::seated({0, 2}), 2, dice);
+        dice.steer(game);
+        QCOMPARE(nextTurn(game), qMakePair(0, 6));
         game.onPlayerDiceRolled(6);
         game.onPawnClick(0);
-        game.getPlayerTurn();
+        QCOMPARE(nextTurn(game), qMakePair(0, 6));
         game.onPlayerDiceRolled(6);
         game.onPawnClick(0); // at 6
-        game.getPlayerTurn();
+        QCOMPARE(nextTurn(game), qMakePair(0, 3));
         // A capture after two sixes keeps the turn and starts the count again.
         game.state().positions[2][0] = sameCell(game.state(), 2, 0, 9);
         QCOMPARE(game.onPlayerDiceRolled(3).kind, Kind::SingleChoice);
         QCOMPARE(game.onPawnClick(0).captured.size(), 1);
         QCOMPARE(game.player6Count(), 0);
-        QVERIFY(game.getPlayerTurn().extra);
+        const LocalGame::Turn turn = game.getPlayerTurn();
+        QVERIFY(turn.extra);
+        QCOMPARE(turn.diceNumber, 6);
         QCOMPARE(game.onPlayerDiceRolled(6).kind, Kind::Choice);
         QCOMPARE(game.player6Count(), 1);
     }
 
     void sixWithoutMovePassesTheTurn()
     {
-        SeededRng rng(1);
+        SteeredDice dice({6});
         BoardState state = BoardState::seated({0, 2});
         place(state, 0, {52, 56, 56, 56});
-        LocalGame game(state, 2, rng);
-        game.getPlayerTurn();
+        LocalGame game(state, 2, dice);
+        dice.steer(game);
+        QCOMPARE(nextTurn(game), qMakePair(0, 6));
         QCOMPARE(game.onPlayerDiceRolled(6).kind, Kind::NoMove);
         QVERIFY(!game.isPlayerGet6());
         const LocalGame::Turn turn = game.getPlayerTurn();
@@ -256,9 +310,10 @@ private Q_SLOTS:
         QFETCH(int, dice);
         QFETCH(int, captured);
         QFETCH(bool, extra);
-        SeededRng rng(1);
-        LocalGame game(fourSeats(own, opponents), 4, rng);
-        QCOMPARE(game.getPlayerTurn().seat, 0);
+        SteeredDice steered({dice, 1});
+        LocalGame game(fourSeats(own, opponents), 4, steered);
+        steered.steer(game);
+        QCOMPARE(nextTurn(game), qMakePair(0, dice));
         const LocalGame::Roll roll = game.onPlayerDiceRolled(dice);
         QVERIFY(roll.candidates.contains(0));
         const MoveResult move = game.onPawnClick(0);
@@ -268,6 +323,7 @@ private Q_SLOTS:
         QCOMPARE(turn.seat, extra ? 0 : 1);
         if (extra) {
             // The extra turn is spent by a plain move.
+            QCOMPARE(turn.diceNumber, 1);
             const LocalGame::Roll again = game.onPlayerDiceRolled(1);
             QVERIFY(game.onPawnClick(again.candidates.first()).valid);
             QCOMPARE(game.getPlayerTurn().seat, 1);
@@ -276,28 +332,29 @@ private Q_SLOTS:
 
     void finishedPlayersAreSkippedUntilOneIsLeft()
     {
-        SeededRng rng(1);
+        SteeredDice dice({4, 2, 2, 2, 1});
         BoardState state = BoardState::seated({0, 1, 2});
         place(state, 0, {52, 56, 56, 56});
         place(state, 1, {10});
         place(state, 2, {55, 56, 56, 56});
-        LocalGame game(state, 3, rng);
+        LocalGame game(state, 3, dice);
+        dice.steer(game);
 
-        QCOMPARE(game.getPlayerTurn().seat, 0);
+        QCOMPARE(nextTurn(game), qMakePair(0, 4));
         game.onPlayerDiceRolled(4);
         QVERIFY(game.onPawnClick(0).finished);
         QCOMPARE(game.state().seats[0].state, PlayerState::WIN);
         QCOMPARE(game.state().seats[0].rank, 1);
 
-        QCOMPARE(game.getPlayerTurn().seat, 1);
+        QCOMPARE(nextTurn(game), qMakePair(1, 2));
         game.onPlayerDiceRolled(2);
         game.onPawnClick(0);
-        QCOMPARE(game.getPlayerTurn().seat, 2);
-        game.onPlayerDiceRolled(2); // 55 cannot move 2
-        QCOMPARE(game.getPlayerTurn().seat, 1);
+        QCOMPARE(nextTurn(game), qMakePair(2, 2));
+        QCOMPARE(game.onPlayerDiceRolled(2).kind, Kind::NoMove); // 55 cannot move 2
+        QCOMPARE(nextTurn(game), qMakePair(1, 2));
         game.onPlayerDiceRolled(2);
         game.onPawnClick(0);
-        QCOMPARE(game.getPlayerTurn().seat, 2);
+        QCOMPARE(nextTurn(game), qMakePair(2, 1));
         game.onPlayerDiceRolled(1);
         QVERIFY(game.onPawnClick(0).finished);
 
@@ -310,15 +367,16 @@ private Q_SLOTS:
 
     void twoSeatGameEndsWithTheFirstFinish()
     {
-        SeededRng rng(1);
+        SteeredDice dice({2, 3});
         BoardState state = BoardState::seated({0, 2});
         place(state, 0, {10});
         place(state, 2, {53, 56, 56, 56});
-        LocalGame game(state, 2, rng);
-        game.getPlayerTurn();
+        LocalGame game(state, 2, dice);
+        dice.steer(game);
+        QCOMPARE(nextTurn(game), qMakePair(0, 2));
         game.onPlayerDiceRolled(2);
         game.onPawnClick(0);
-        QCOMPARE(game.getPlayerTurn().seat, 2);
+        QCOMPARE(nextTurn(game), qMakePair(2, 3));
         game.onPlayerDiceRolled(3);
         QVERIFY(game.onPawnClick(0).finished);
         QVERIFY(game.getPlayerTurn().gameOver);
@@ -328,11 +386,13 @@ private Q_SLOTS:
 
     void onlyOfferedPawnsMove()
     {
-        SeededRng rng(1);
+        SteeredDice dice({3});
         BoardState state = BoardState::seated({0, 2});
         place(state, 0, {10, 20});
-        LocalGame game(state, 2, rng);
-        game.getPlayerTurn();
+        LocalGame game(state, 2, dice);
+        dice.steer(game);
+        QVERIFY(!game.onPawnClick(0).valid); // no turn yet
+        QCOMPARE(nextTurn(game), qMakePair(0, 3));
         QVERIFY(!game.onPawnClick(0).valid); // nothing rolled yet
         QCOMPARE(idsOf(game.onPlayerDiceRolled(3).candidates), (QList<int>{0, 1}));
         const BoardState before = game.state();
@@ -341,7 +401,143 @@ private Q_SLOTS:
         QCOMPARE(game.state(), before);
         QCOMPARE(game.onPawnClick(1).to, 23);
         QVERIFY(!game.onPawnClick(0).valid); // one move per roll
+        QVERIFY(!game.onPawnClick(1).valid);
         QCOMPARE(game.state().position(0, 0), 10);
+        QCOMPARE(game.state().position(0, 1), 23);
+        // The next turn offers nothing before its own roll.
+        QCOMPARE(nextTurn(game).first, 2);
+        QVERIFY(!game.onPawnClick(0).valid);
+        QCOMPARE(game.state().position(0, 0), 10);
+    }
+
+    // The roll of a turn is the number drawn for it, once: any other number, or a second roll, is
+    // refused and changes nothing, so the drawn number still plays the turn. Refused numbers that
+    // would have offered other moves (a six opens a pawn) or counted a six show that nothing of them
+    // stays behind.
+    void onlyTheDrawnNumberIsRolled_data()
+    {
+        QTest::addColumn<int>("rolled");
+        for (int rolled : {3, 6, 4, 1, 0, 7, -1, -2147483647 - 1, 2147483647})
+            QTest::addRow("%d instead of 5", rolled) << rolled;
+    }
+    void onlyTheDrawnNumberIsRolled()
+    {
+        QFETCH(int, rolled);
+        SteeredDice dice({5});
+        BoardState state = BoardState::seated({0, 2});
+        place(state, 0, {10});
+        LocalGame game(state, 2, dice);
+        dice.steer(game);
+        QCOMPARE(nextTurn(game), qMakePair(0, 5));
+        const BoardState before = game.state();
+
+        const LocalGame::Roll refused = game.onPlayerDiceRolled(rolled);
+        QCOMPARE(refused.kind, Kind::Refused);
+        QVERIFY(refused.candidates.isEmpty());
+        QCOMPARE(game.player6Count(), 0);
+        QVERIFY(!game.isPlayerGet6());
+        QVERIFY(!game.onPawnClick(0).valid);
+        QVERIFY(!game.onPawnClick(1).valid); // at home: a six would have offered it
+        QCOMPARE(game.state(), before);
+
+        const LocalGame::Roll roll = game.onPlayerDiceRolled(5);
+        QCOMPARE(roll.kind, Kind::SingleChoice);
+        QCOMPARE(idsOf(roll.candidates), QList<int>{0});
+        QCOMPARE(game.onPawnClick(0).to, 15);
+        const LocalGame::Turn next = game.getPlayerTurn();
+        QCOMPARE(next.seat, 2);
+        QVERIFY(!next.extra);
+    }
+
+    void oneRollPerTurn_data()
+    {
+        QTest::addColumn<QList<int>>("own");
+        QTest::addColumn<int>("drawn");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<int>("nextSeat");
+        QTest::newRow("choice") << QList<int>{10, 20} << 3 << Kind::Choice << 2;
+        QTest::newRow("single choice") << QList<int>{10} << 3 << Kind::SingleChoice << 2;
+        QTest::newRow("opening on a six") << QList<int>{} << 6 << Kind::Choice << 0;
+        QTest::newRow("six without a move") << QList<int>{52, 56, 56, 56} << 6 << Kind::NoMove << 2;
+    }
+    void oneRollPerTurn()
+    {
+        QFETCH(QList<int>, own);
+        QFETCH(int, drawn);
+        QFETCH(Kind, kind);
+        QFETCH(int, nextSeat);
+        SteeredDice dice({drawn});
+        BoardState state = BoardState::seated({0, 2});
+        place(state, 0, own);
+        LocalGame game(state, 2, dice);
+        dice.steer(game);
+        QCOMPARE(game.onPlayerDiceRolled(drawn).kind, Kind::Refused); // no turn given yet
+        QCOMPARE(game.state(), state);
+        QCOMPARE(nextTurn(game), qMakePair(0, drawn));
+
+        const LocalGame::Roll roll = game.onPlayerDiceRolled(drawn);
+        QCOMPARE(roll.kind, kind);
+        const BoardState rolled = game.state();
+        const int sixes = game.player6Count();
+        const bool six = game.isPlayerGet6();
+        for (int again : {drawn, 6, 1})
+            QCOMPARE(game.onPlayerDiceRolled(again).kind, Kind::Refused);
+        QCOMPARE(game.state(), rolled);
+        QCOMPARE(game.player6Count(), sixes);
+        QCOMPARE(game.isPlayerGet6(), six);
+
+        // The first roll's offer stands and is played once.
+        if (!roll.candidates.isEmpty()) {
+            const int pawn = roll.candidates.first();
+            QCOMPARE(game.onPawnClick(pawn).to, targetIndex(rolled.position(0, pawn), drawn));
+            QCOMPARE(game.onPlayerDiceRolled(drawn).kind, Kind::Refused);
+        }
+        for (int pawn = 0; pawn < PawnsPerSeat; ++pawn)
+            QVERIFY(!game.onPawnClick(pawn).valid);
+        QCOMPARE(nextTurn(game).first, nextSeat);
+    }
+
+    // Seats that do not make a table of their size are not played: the game is over before a number
+    // is drawn, and ranks nobody (a lone seat would be ranked 4; four seats at a table of two would
+    // rank the player left over above the third to finish).
+    void refusedSeatingIsNotPlayed_data()
+    {
+        QTest::addColumn<QList<int>>("seats");
+        QTest::addColumn<int>("maxPlayer");
+        QTest::addColumn<SeatingFault>("fault");
+        QTest::newRow("two opposite") << QList<int>{0, 2} << 2 << SeatingFault::None;
+        QTest::newRow("three") << QList<int>{0, 1, 2} << 3 << SeatingFault::None;
+        QTest::newRow("four") << QList<int>{0, 1, 2, 3} << 4 << SeatingFault::None;
+        QTest::newRow("one seat at a table of four") << QList<int>{0} << 4 << SeatingFault::SeatsOfTable;
+        QTest::newRow("four seats at a table of two")
+            << QList<int>{0, 1, 2, 3} << 2 << SeatingFault::SeatsOfTable;
+        QTest::newRow("two side by side") << QList<int>{0, 1} << 2 << SeatingFault::SeatsOfTable;
+        QTest::newRow("no seats") << QList<int>{} << 2 << SeatingFault::SeatsOfTable;
+        QTest::newRow("table of one") << QList<int>{0} << 1 << SeatingFault::TableSize;
+        QTest::newRow("table of five") << QList<int>{0, 1, 2, 3} << 5 << SeatingFault::TableSize;
+    }
+    void refusedSeatingIsNotPlayed()
+    {
+        QFETCH(QList<int>, seats);
+        QFETCH(int, maxPlayer);
+        QFETCH(SeatingFault, fault);
+        BoardState seated;
+        for (int seat : seats)
+            seated.seats[seat].isPlayer = true;
+        ScriptedRng rng;
+        LocalGame game(seated, maxPlayer, rng);
+        QCOMPARE(game.seating(), fault);
+        if (fault == SeatingFault::None) {
+            QVERIFY(!game.isOver());
+            QCOMPARE(game.standings().size(), seats.size());
+            QVERIFY(!game.getPlayerTurn().gameOver);
+            return;
+        }
+        QVERIFY(game.isOver());
+        QVERIFY(game.getPlayerTurn().gameOver);
+        QCOMPARE(game.onPlayerDiceRolled(6).kind, Kind::Refused);
+        QCOMPARE(game.standings().size(), 0);
+        QVERIFY(rng.requests.isEmpty());
     }
 
     void sameSeedSameGame()
@@ -373,9 +569,11 @@ private Q_SLOTS:
         BoardState state = BoardState::seated({0, 2});
         state.positions[2][1] = 60;
         LocalGame game(state, 2, rng);
+        QCOMPARE(game.seating(), SeatingFault::Board);
         QVERIFY(game.isOver());
         QVERIFY(game.getPlayerTurn().gameOver);
         QCOMPARE(game.onPlayerDiceRolled(6).candidates, PawnSet{});
+        QCOMPARE(game.standings().size(), 0);
     }
 
     // playComputerTurns() plays the game turn by turn and counts what it plays; a cap only pauses
@@ -423,12 +621,13 @@ private Q_SLOTS:
 
     void capturedPawnStaysOnItsStartCellInQuickGames()
     {
-        SeededRng rng(1);
+        SteeredDice dice({3});
         BoardState state = BoardState::seated({0, 2});
         place(state, 0, {20, 30});
         place(state, 2, {sameCell(state, 2, 0, 23)});
-        LocalGame game(state, 2, rng, ruleSetFor(GameMode::QUICK));
-        game.getPlayerTurn();
+        LocalGame game(state, 2, dice, ruleSetFor(GameMode::QUICK));
+        dice.steer(game);
+        QCOMPARE(nextTurn(game), qMakePair(0, 3));
         game.onPlayerDiceRolled(3);
         QCOMPARE(game.onPawnClick(0).captured.size(), 1);
         QCOMPARE(game.state().position(2, 0), 0);

@@ -151,16 +151,37 @@ private Q_SLOTS:
         QVERIFY(captures > 100); // the boards do exercise captures
     }
 
-    // Asked for a seat that is none of the four, every seat with a single pawn on the cell is named;
-    // four of them would be one more than the list holds, which once wrote past it.
-    void cellRuleForNoSeatStaysWithinTheList()
+    // With a single pawn of every seat on one cell, a pawn of one of the four seats arriving there
+    // captures the other three. A seat that is none of the four captures nothing: it has no pawn
+    // that could have arrived, and naming all four as victims once wrote past the list.
+    void cellRuleCapturesOnlyForOneOfTheFourSeats_data()
     {
+        QTest::addColumn<int>("arrivingSeat");
+        QTest::addColumn<QList<int>>("victimSeats");
+        QTest::newRow("seat 0") << 0 << QList<int>{1, 2, 3};
+        QTest::newRow("seat 1") << 1 << QList<int>{0, 2, 3};
+        QTest::newRow("seat 3") << 3 << QList<int>{0, 1, 2};
+        QTest::newRow("seat -1") << -1 << QList<int>{};
+        QTest::newRow("seat 4") << 4 << QList<int>{};
+        QTest::newRow("seat 64") << 64 << QList<int>{};
+        QTest::newRow("lowest seat number") << (-2147483647 - 1) << QList<int>{};
+        QTest::newRow("highest seat number") << 2147483647 << QList<int>{};
+    }
+    void cellRuleCapturesOnlyForOneOfTheFourSeats()
+    {
+        QFETCH(int, arrivingSeat);
+        QFETCH(QList<int>, victimSeats);
         BoardState state = BoardState::seated({0, 1, 2, 3});
         const int cell = state.board->cellAt(0, 20);
         for (int seat = 0; seat < CornerCount; ++seat)
             state.positions[seat][2] = state.board->indexOnPath(seat, cell);
-        QCOMPARE(findInsecurePawns(state, cell, 1), (Victims{{0, 2}, {2, 2}, {3, 2}}));
-        QCOMPARE(findInsecurePawns(state, cell, -1), (Victims{{0, 2}, {1, 2}, {2, 2}}));
+        const Victims victims = findInsecurePawns(state, cell, arrivingSeat);
+        QList<int> seats;
+        for (const PawnRef &victim : victims) {
+            seats.append(victim.seat);
+            QCOMPARE(victim.id, 2);
+        }
+        QCOMPARE(seats, victimSeats);
     }
 
     void captureSendsThePawnByVariant_data()
