@@ -2,6 +2,8 @@
 
 #include "platform/Tween.h"
 
+#include <QAbstractAnimation>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,36 @@ namespace {
 Scheduler *g_instance = nullptr;
 }
 
+// An endless animation on Qt's animation timer whose every tick is a frame of the real driver.
+class FramePulse : public QAbstractAnimation
+{
+public:
+    explicit FramePulse(Scheduler *scheduler) : QAbstractAnimation(scheduler), m_scheduler(scheduler) {}
+
+    int duration() const override { return -1; }
+
+    void run()
+    {
+        if (state() == Running)
+            return;
+        // Starting an animation sets its time at once; that first call is no frame.
+        m_starting = true;
+        start();
+        m_starting = false;
+    }
+
+protected:
+    void updateCurrentTime(int) override
+    {
+        if (!m_starting)
+            m_scheduler->realFrame();
+    }
+
+private:
+    Scheduler *m_scheduler;
+    bool m_starting = false;
+};
+
 Scheduler::Scheduler(Driver driver, QObject *parent) : QObject(parent), m_driver(driver)
 {
     m_wall.start();
@@ -19,6 +51,7 @@ Scheduler::Scheduler(Driver driver, QObject *parent) : QObject(parent), m_driver
         m_timer->setSingleShot(true);
         m_timer->setTimerType(Qt::PreciseTimer);
         connect(m_timer, &QTimer::timeout, this, &Scheduler::realTick);
+        m_pulse = new FramePulse(this);
     }
 }
 
@@ -26,6 +59,8 @@ Scheduler::~Scheduler()
 {
     // Tweens hold handles of this clock: stop them while it can still cancel those handles.
     Tween::killAllOn(this);
+    if (m_pulse)
+        m_pulse->stop();
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -82,15 +117,30 @@ Scheduler::Handle Scheduler::every(double first, double period, std::function<vo
     return schedule(now() + std::max(0.0, first), std::max(period, 1e-6), std::move(fn), context);
 }
 
-Scheduler::Handle Scheduler::onFrame(std::function<void(double)> fn, QObject *context)
+Scheduler::Handle Scheduler::onFrame(std::function<void(double)> fn, QObject *context, Cadence cadence)
 {
-    if (m_frames.empty())
-        m_lastFrame = now();
+    if (m_driver == Driver::Manual)
+        cadence = Cadence::Display;
+    if (!hasObservers(cadence))
+        (cadence == Cadence::Display ? m_lastFrame : m_lastDecorative) = now();
     const Handle handle = m_nextHandle++;
-    m_frames.emplace(handle, Frame{std::move(fn), context, context != nullptr});
+    m_frames.emplace(handle, Frame{std::move(fn), context, context != nullptr, cadence});
     m_frameOrder.push_back(handle);
+    if (cadence == Cadence::Display && m_pulse)
+        m_pulse->run();
     rearm();
     return handle;
+}
+
+bool Scheduler::hasObservers(Cadence cadence) const
+{
+    return std::any_of(m_frames.begin(), m_frames.end(),
+                       [cadence](const auto &entry) { return entry.second.cadence == cadence; });
+}
+
+double Scheduler::nextDecorativeFrame() const
+{
+    return m_lastDecorative + DecorativeInterval;
 }
 
 Scheduler::Handle Scheduler::onFixedStep(std::function<void()> fn, QObject *context)
@@ -102,8 +152,10 @@ void Scheduler::cancel(Handle handle)
 {
     if (!handle)
         return;
-    if (m_tasks.erase(handle) == 0)
-        m_frames.erase(handle);
+    if (m_tasks.erase(handle) == 0 && m_frames.erase(handle) && !m_running) {
+        stopPulseWhenIdle();
+        rearm();
+    }
 }
 
 bool Scheduler::isActive(Handle handle) const { return m_tasks.count(handle) || m_frames.count(handle); }
@@ -154,10 +206,12 @@ void Scheduler::runDue(double target)
     m_running = wasRunning;
 }
 
-void Scheduler::runFrame(double dt)
+void Scheduler::runFrame(double t, bool decorative)
 {
     const bool wasRunning = m_running;
     m_running = true;
+    const double dt = std::max(0.0, t - m_lastFrame);
+    const double decorativeDt = std::max(0.0, t - m_lastDecorative);
     const std::vector<Handle> order = m_frameOrder;
     for (Handle handle : order) {
         auto it = m_frames.find(handle);
@@ -167,10 +221,16 @@ void Scheduler::runFrame(double dt)
             m_frames.erase(it);
             continue;
         }
+        const bool isDecorative = it->second.cadence == Cadence::Decorative;
+        if (isDecorative && !decorative)
+            continue;
         auto fn = it->second.fn;
-        fn(dt);
+        fn(isDecorative ? decorativeDt : dt);
     }
     std::erase_if(m_frameOrder, [this](Handle h) { return !m_frames.count(h); });
+    m_lastFrame = t;
+    if (decorative)
+        m_lastDecorative = t;
     m_running = wasRunning;
 }
 
@@ -192,8 +252,7 @@ void Scheduler::advance(double seconds)
             break;
         runDue(next);
         if (!m_frames.empty() && next >= frame) {
-            runFrame(next - m_lastFrame);
-            m_lastFrame = next;
+            runFrame(next, true);
         } else if (m_frames.empty()) {
             m_lastFrame = next;
         }
@@ -216,32 +275,54 @@ bool Scheduler::runUntilIdle(double maxSeconds)
     }
 }
 
+namespace {
+// A decorative frame falls on the display frame nearest its time, so the two never beat.
+constexpr double DecorativeSlack = Scheduler::FrameInterval / 2;
+} // namespace
+
 void Scheduler::realTick()
 {
     const double t = wallNow();
     runDue(t);
-    if (!m_frames.empty()) {
-        runFrame(std::max(0.0, t - m_lastFrame));
-        m_lastFrame = t;
-    }
+    // With nothing at display rate the timer brings the decorative frames.
+    if (!hasObservers(Cadence::Display) && hasObservers(Cadence::Decorative) &&
+        t >= nextDecorativeFrame() - DecorativeSlack)
+        runFrame(t, true);
     rearm();
+}
+
+void Scheduler::realFrame()
+{
+    if (m_running)
+        return;
+    const double t = wallNow();
+    // Work due by now runs before the frame, as the manual driver runs it.
+    runDue(t);
+    if (!m_frames.empty())
+        runFrame(t, t >= nextDecorativeFrame() - DecorativeSlack);
+    stopPulseWhenIdle();
+    rearm();
+}
+
+void Scheduler::stopPulseWhenIdle()
+{
+    // Nothing at display rate: no display frames until the next such observer.
+    if (m_pulse && !hasObservers(Cadence::Display))
+        m_pulse->stop();
 }
 
 void Scheduler::rearm()
 {
     if (m_driver != Driver::Real || m_running)
         return;
-    const double due = nextDue();
-    double wait;
-    if (!m_frames.empty())
-        wait = std::min(FrameInterval, due - wallNow());
-    else if (due != INFINITY)
-        wait = due - wallNow();
-    else {
+    double wake = nextDue();
+    if (!hasObservers(Cadence::Display) && hasObservers(Cadence::Decorative))
+        wake = std::min(wake, nextDecorativeFrame());
+    if (wake == INFINITY) {
         m_timer->stop(); // nothing due, nothing animating: sleep
         return;
     }
-    const int ms = int(std::ceil(std::clamp(wait, 0.0, 86400.0) * 1000.0));
+    const int ms = int(std::ceil(std::clamp(wake - wallNow(), 0.0, 86400.0) * 1000.0));
     m_timer->start(ms);
 }
 

@@ -84,6 +84,7 @@ public:
     QEasingCurve curve{QEasingCurve::Linear};
     int loops = 1;
     Tween::LoopType loopType = Tween::LoopType::Restart;
+    Scheduler::Cadence cadence = Scheduler::Cadence::Display;
     std::function<void()> onStart, onComplete;
     std::function<void()> onFinishedInternal; // sequences
 
@@ -118,10 +119,12 @@ public:
         apply(0);
         std::weak_ptr<TweenState> weak = shared_from_this();
         if (!frame)
-            frame = scheduler->onFrame([weak](double) {
-                if (auto self = weak.lock())
-                    self->onFrame();
-            });
+            frame = scheduler->onFrame(
+                [weak](double) {
+                    if (auto self = weak.lock())
+                        self->onFrame();
+                },
+                nullptr, cadence);
         timer = scheduler->after(duration, [weak] {
             if (auto self = weak.lock()) {
                 self->timer = 0;
@@ -298,6 +301,11 @@ Tween &Tween::loops(int count, LoopType type)
 {
     m_state->loops = count == 0 ? 1 : count;
     m_state->loopType = type;
+    return *this;
+}
+Tween &Tween::decorative()
+{
+    m_state->cadence = Scheduler::Cadence::Decorative;
     return *this;
 }
 Tween &Tween::onStart(std::function<void()> fn)

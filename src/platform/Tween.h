@@ -38,6 +38,9 @@ public:
     Tween &delay(double seconds);
     // count < 0 loops for ever; Yoyo plays every second loop backwards.
     Tween &loops(int count, LoopType type = LoopType::Restart);
+    // For loops that decide nothing (a glow, a pulse, a blink): the real driver updates them at the
+    // scheduler's decorative cadence instead of every display frame. Timings stay the same.
+    Tween &decorative();
     Tween &onStart(std::function<void()> fn);
     Tween &onComplete(std::function<void()> fn);
     Tween &start();

@@ -4,6 +4,7 @@
 #include "net/rest/APIController.h"
 #include "net/rpc/RpcController.h"
 #include "net/session/ServerManager.h"
+#include "platform/FrameReport.h"
 #include "platform/keystore/QtKeychainService.h"
 #include "platform/services/Vibrator.h"
 #include "services/audio/AudioManager.h"
@@ -24,8 +25,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QNetworkAccessManager>
+#include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 namespace ludo {
 
@@ -45,10 +48,14 @@ AppContext::AppContext(const Options &options, QObject *parent)
 
     m_vibrator = createPlatformVibrator();
     std::unique_ptr<SoundOutput> sound;
-    if (options.audio)
-        sound = std::make_unique<SoundEffectOutput>();
-    else
+    if (options.audio) {
+        auto effects = std::make_unique<SoundEffectOutput>();
+        // Finding the audio devices starts the media backend: after the first frame, not before.
+        afterFirstFrame([output = effects.get()] { output->prepare(); });
+        sound = std::move(effects);
+    } else {
         sound = std::make_unique<RecordingSoundOutput>();
+    }
     m_audio = new AudioManager(std::move(sound), this);
 
     m_toast = new ToastController(this);
@@ -137,6 +144,38 @@ AppContext::~AppContext()
 void AppContext::attach(QQmlEngine &engine)
 {
     engine.rootContext()->setContextProperty(QStringLiteral("App"), this);
+    if (auto *application = qobject_cast<QQmlApplicationEngine *>(&engine))
+        connect(application, &QQmlApplicationEngine::objectCreated, this, &AppContext::watchWindow);
+}
+
+void AppContext::watchWindow(QObject *object)
+{
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (!window)
+        return;
+    if (FrameReport::requested())
+        FrameReport::attach(window);
+    // Queued: the waiting work runs after the frame is out, not inside the render loop.
+    connect(window, &QQuickWindow::frameSwapped, this, &AppContext::onFirstFrame,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
+void AppContext::afterFirstFrame(std::function<void()> fn)
+{
+    if (m_firstFrameShown)
+        fn();
+    else
+        m_afterFirstFrame.push_back(std::move(fn));
+}
+
+void AppContext::onFirstFrame()
+{
+    if (m_firstFrameShown)
+        return;
+    m_firstFrameShown = true;
+    const auto waiting = std::exchange(m_afterFirstFrame, {});
+    for (const auto &fn : waiting)
+        fn();
 }
 
 void AppContext::start()

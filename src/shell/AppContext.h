@@ -6,7 +6,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QQmlEngine;
 
@@ -67,10 +69,16 @@ public:
     explicit AppContext(const Options &options, QObject *parent = nullptr);
     ~AppContext() override;
 
-    // Exposes this context to QML as "App" and registers the scene views.
+    // Exposes this context to QML as "App" and registers the scene views. With LUDO_BENCH_REPORT
+    // set, the window the engine makes reports its frames to the benchmark (platform/FrameReport).
     void attach(QQmlEngine &engine);
     // Opens the start-up screen.
     void start();
+    // Runs fn once the window the attached engine makes has shown its first frame (at once when it
+    // has): work that can wait goes here, so that nothing holds the first picture back. Without a
+    // window it never runs.
+    void afterFirstFrame(std::function<void()> fn);
+    bool firstFrameShown() const { return m_firstFrameShown; }
 
     Scheduler &scheduler() { return *m_scheduler; }
     SceneManager &scenes() { return *m_scenes; }
@@ -125,6 +133,11 @@ private:
 
     void openGameTable();
     void closeGameTable();
+    void watchWindow(QObject *object);
+    void onFirstFrame();
+
+    bool m_firstFrameShown = false;
+    std::vector<std::function<void()>> m_afterFirstFrame;
 };
 
 } // namespace ludo

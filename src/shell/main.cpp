@@ -122,8 +122,11 @@ int main(int argc, char *argv[])
         return 1;
     context.start();
     if (table) {
-        context.application().SetOfflineMode(true);
-        context.scenes().LoadScene(ludo::Constant::SCENE_GAME);
+        // The table is built once the start-up screen is on screen, not before the first frame.
+        context.afterFirstFrame([&context] {
+            context.application().SetOfflineMode(true);
+            context.scenes().LoadScene(ludo::Constant::SCENE_GAME);
+        });
     }
     return app.exec();
 }

@@ -13,6 +13,8 @@
 #include "game/table/LPlayerController.h"
 #include "platform/Scheduler.h"
 #include "rules/Board.h"
+#include "services/text/TextPalette.h"
+#include "support/Contrast.h"
 #include "support/ManualClock.h"
 
 #include <QDir>
@@ -95,6 +97,18 @@ int distinctColours(const QImage &image, QRect rect)
     return int(colours.size());
 }
 
+// Pixels that differ between two pictures of one window inside rect.
+int differingPixels(const QImage &a, const QImage &b, QRect rect)
+{
+    int count = 0;
+    const QRect r = rect.intersected(a.rect()).intersected(b.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return count;
+}
+
 // Screen direction of an entry arrow as the cells record it.
 QPointF arrowDirection(Arrow arrow)
 {
@@ -124,9 +138,9 @@ QString outputDir()
 }
 
 // A local table on its own component set, opened as the lobby's dialogs would open it.
-std::unique_ptr<LGameController> openTable(GameType type, PinColor color)
+std::unique_ptr<LGameController> openTable(GameType type, PinColor color, int players = 4)
 {
-    const LocalTableRecords records = buildLocalTable(type, 4, color, MyUserId);
+    const LocalTableRecords records = buildLocalTable(type, players, color, MyUserId);
     LGameController::Options options;
     options.seed = 20240611;
     auto game = std::make_unique<LGameController>(options);
@@ -159,6 +173,8 @@ private Q_SLOTS:
 
     void startOfGame_data();
     void startOfGame();
+    void emptySeatsLeaveTheCentreClear_data();
+    void emptySeatsLeaveTheCentreClear();
     void boardOrientation_data();
     void boardOrientation();
     void tapsReachTheComponents();
@@ -184,6 +200,8 @@ private:
     QPointF pawnFoot(QQuickItem *pawnItem);
     // The window as the turned picture alone draws it: pawns, cell overlays and the countdown hidden.
     QImage grabPicture(QQuickView &view);
+    // The window with the named items hidden.
+    QImage grabWithout(QQuickView &view, const QStringList &names);
     // The picture's square (a turned one, whatever cell it was painted for) drawn under a scene point.
     QQuickItem *pictureSquareUnder(QQuickItem *root, QPointF scenePoint);
     // Where a component cell stands on the screen.
@@ -262,13 +280,22 @@ QColor tst_GameScreen::yardColour(const QImage &image, QQuickItem *root, int cor
 
 QImage tst_GameScreen::grabPicture(QQuickView &view)
 {
-    QQuickItem *root = view.rootObject();
-    const QList<QQuickItem *> hidden{findItem(root, QStringLiteral("pawnLayer")), findItem(root, QStringLiteral("boardOverlay")),
-                                     findItem(root, QStringLiteral("startCountdown"))};
-    for (QQuickItem *item : hidden)
+    return grabWithout(view, {QStringLiteral("pawnLayer"), QStringLiteral("boardOverlay"),
+                              QStringLiteral("startCountdown")});
+}
+
+QImage tst_GameScreen::grabWithout(QQuickView &view, const QStringList &names)
+{
+    QList<QQuickItem *> hidden;
+    for (const QString &name : names) {
+        QQuickItem *item = findItem(view.rootObject(), name);
+        if (item && item->isVisible())
+            hidden.append(item);
+    }
+    for (QQuickItem *item : std::as_const(hidden))
         item->setVisible(false);
     const QImage image = view.grabWindow();
-    for (QQuickItem *item : hidden)
+    for (QQuickItem *item : std::as_const(hidden))
         item->setVisible(true);
     return image;
 }
@@ -348,6 +375,19 @@ void tst_GameScreen::startOfGame()
         const QColor drawn = yardColour(image, root, corner);
         QVERIFY2(near(drawn, QColor(colours[corner]), 40),
                  qPrintable(QStringLiteral("corner %1 drawn %2, expected %3").arg(corner).arg(describe(drawn), colours[corner])));
+        // The name sits on a plate in the palette's colours: its ink reads against the plate as
+        // it is drawn.
+        QQuickItem *plate = findItem(root, QStringLiteral("cornerNamePlate%1").arg(corner));
+        QQuickItem *name = findItem(root, QStringLiteral("cornerName%1").arg(corner));
+        QVERIFY(plate && name && isShown(name));
+        QCOMPARE(name->property("text").toString(), game->GetHomePanel(corner)->playerName());
+        const palette::Swatch swatch = palette::corner(game->GetHomePanel(corner)->homeColor());
+        const QColor ink = name->property("color").value<QColor>();
+        QCOMPARE(ink, QColor::fromRgba(swatch.ink));
+        const QPointF behind = plate->mapToScene(QPointF(plate->height() * 0.18, plate->height() * 0.5));
+        const QColor plateDrawn = image.pixelColor(behind.toPoint());
+        QVERIFY2(near(plateDrawn, QColor::fromRgba(swatch.top), 6), qPrintable(describe(plateDrawn)));
+        QVERIFY(test::contrastRatio(ink.rgba(), plateDrawn.rgba()) >= test::MinimumTextContrast);
     }
 
     for (LPlayerController *seat : game->GetPlayers()) {
@@ -370,6 +410,15 @@ void tst_GameScreen::startOfGame()
         QVERIFY(isShown(findItem(seatItem, QStringLiteral("dicePanel"))));
         // Pass-and-play turns the profiles of the players across the device.
         QCOMPARE(findItem(seatItem, QStringLiteral("profile"))->rotation(), seat->profileRotation());
+        // The face is a disc in the seat's colour, its initials in the ink that reads on it.
+        QQuickItem *initials = findItem(seatItem, QStringLiteral("avatarInitials"));
+        QVERIFY(initials && isShown(initials));
+        const palette::Swatch plate = palette::corner(seat->PlayerColor());
+        QCOMPARE(initials->property("color").value<QColor>(), QColor::fromRgba(plate.ink));
+        QQuickItem *disc = initials->parentItem();
+        const QPointF belowInitials = disc->mapToScene(QPointF(disc->width() / 2, disc->height() * 0.82));
+        const QColor discDrawn = image.pixelColor(belowInitials.toPoint());
+        QVERIFY2(near(discDrawn, QColor::fromRgba(plate.top), 6), qPrintable(describe(discDrawn)));
 
         // Its pawns wait in the yard and are drawn in the seat's colour.
         const QRectF yardRect = sceneRect(findItem(root, QStringLiteral("corner%1").arg(seat->HomePosition())));
@@ -392,6 +441,75 @@ void tst_GameScreen::startOfGame()
     QQuickItem *number = findItem(countdown, QStringLiteral("countdownNumber"));
     QVERIFY(isShown(number));
     QVERIFY(boardRect.contains(sceneCentre(number)));
+}
+
+void tst_GameScreen::emptySeatsLeaveTheCentreClear_data()
+{
+    QTest::addColumn<GameType>("type");
+    QTest::addColumn<int>("players");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("computer 2 small") << GameType::COMPUTER << 2 << QSize(360, 640) << "start_computer_2";
+    QTest::newRow("computer 2 large") << GameType::COMPUTER << 2 << QSize(1080, 1920) << "start_computer_2";
+    QTest::newRow("pass and play 2 small") << GameType::LOCAL << 2 << QSize(360, 640) << "start_local_2";
+    QTest::newRow("pass and play 3 small") << GameType::LOCAL << 3 << QSize(360, 640) << "start_local_3";
+    QTest::newRow("pass and play 3 large") << GameType::LOCAL << 3 << QSize(1080, 1920) << "start_local_3";
+}
+
+// Tables of two and three players leave seats empty. Their pawns are not drawn anywhere, in
+// particular not stacked on the win box in the middle of the board, where they would stand before
+// their seat ever set them home.
+void tst_GameScreen::emptySeatsLeaveTheCentreClear()
+{
+    QFETCH(GameType, type);
+    QFETCH(int, players);
+    QFETCH(QSize, size);
+    QFETCH(QString, name);
+
+    auto game = openTable(type, PinColor::red, players);
+    QVERIFY(playUntil(*game, [&] { return game->gameStartController()->isVisible(); }, 5));
+    m_scheduler->advance(0.2);
+    QCOMPARE(game->GetPlayers().size(), players);
+    auto view = showScreen(game.get(), size);
+    QVERIFY(view);
+    QQuickItem *root = view->rootObject();
+    save(*view, name);
+    if (QTest::currentTestFailed())
+        return;
+
+    QList<int> seated;
+    for (LPlayerController *seat : game->GetPlayers())
+        seated.append(seat->Position());
+    for (Pawn *pawn : game->Pawns()) {
+        QQuickItem *item = findItem(root, QStringLiteral("pawn_%1_%2").arg(pawn->seat()).arg(pawn->ID()));
+        QVERIFY(item);
+        QCOMPARE(isShown(item), seated.contains(pawn->seat()));
+    }
+
+    // With the countdown out of the way, the centre is drawn exactly as the picture alone draws it.
+    const QRectF board = sceneRect(findItem(root, QStringLiteral("board")));
+    const qreal cell = board.width() / rules::GridSize;
+    const QRect centre =
+        QRectF(board.center() - QPointF(1.5, 1.5) * cell, QSizeF(3, 3) * cell).toAlignedRect();
+    const QImage drawn = grabWithout(*view, {QStringLiteral("startCountdown")});
+    const QImage picture =
+        grabWithout(*view, {QStringLiteral("startCountdown"), QStringLiteral("pawnLayer")});
+    QCOMPARE(differingPixels(drawn, picture, centre), 0);
+    // The same comparison does see pawns: those waiting in a seated player's yard.
+    const QRect myYard = sceneRect(findItem(root, QStringLiteral("corner0"))).toAlignedRect();
+    QVERIFY(differingPixels(drawn, picture, myYard) > 0);
+    // And what it sees in the centre is the win box: each triangle in the colour of the home
+    // column that leads into it.
+    const QStringList colours = game->boardColors();
+    for (int corner = 0; corner < 4; ++corner) {
+        const QPointF column = cellOnScreen(root, game->GetPath(corner).at(rules::PathLength - 2));
+        const QPointF towards = (column - board.center()) / QLineF(board.center(), column).length();
+        const QPoint sample = (board.center() + towards * cell * 0.9).toPoint();
+        QVERIFY2(near(drawn.pixelColor(sample), QColor(colours[corner]), 60),
+                 qPrintable(QStringLiteral("corner %1 triangle drawn %2, expected %3")
+                                .arg(corner).arg(describe(drawn.pixelColor(sample)), colours[corner])));
+    }
 }
 
 void tst_GameScreen::boardOrientation_data()
@@ -826,6 +944,13 @@ void tst_GameScreen::seatAndCornerDisplays()
     // Drawn on its own corner.
     QVERIFY(sceneRect(findItem(root, QStringLiteral("corner1"))).contains(sceneCentre(firstBadge)));
     QCOMPARE(firstBadge->property("tint").value<QColor>(), QColor(game->boardColors().at(1)));
+    // The rank is written in the medal's own ink.
+    for (int rank : {1, 2}) {
+        QQuickItem *badge = findItem(root, QStringLiteral("rankBadge%1").arg(rank));
+        QQuickItem *text = findItem(badge, QStringLiteral("rankText"));
+        QVERIFY(text && isShown(text));
+        QCOMPARE(text->property("color").value<QColor>(), QColor::fromRgba(palette::medal(rank).ink));
+    }
 
     // A pawn reaching a win box fires the box's burst.
     Cell *winBox = game->GetPath(0).last();
@@ -837,6 +962,12 @@ void tst_GameScreen::seatAndCornerDisplays()
     QTRY_VERIFY_WITH_TIMEOUT(burst->property("bursting").toBool(), 2000);
     QTest::qWait(120);
     save(*view, QStringLiteral("seat_and_corner_displays"));
+    // Once the last piece has fallen the particle system goes: a particle painter that stays asks
+    // for a new frame on every frame, so the table would never rest.
+    QQuickItem *pieces = findItem(burst, QStringLiteral("burstPieces"));
+    QVERIFY(pieces && pieces->property("item").value<QObject *>());
+    QTRY_VERIFY_WITH_TIMEOUT(!burst->property("bursting").toBool(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!pieces->property("item").value<QObject *>(), 1000);
 
     // A finished player's dice panel is drawn faded.
     QQuickItem *dicePanel = findItem(findItem(root, QStringLiteral("seat1")), QStringLiteral("dicePanel"));

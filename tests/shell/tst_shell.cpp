@@ -1,10 +1,10 @@
 #include "platform/services/Vibrator.h"
+#include "records/LGameRecords.h"
 #include "services/core/ApplicationManager.h"
 #include "services/core/SceneManager.h"
 #include "services/core/UIScaleManager.h"
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
-#include "records/LGameRecords.h"
 #include "shell/AppContext.h"
 #include "shell/QuickPlay.h"
 

@@ -1,3 +1,4 @@
+#include "game/table/GameMenuController.h"
 #include "game/table/LGameController.h"
 #include "game/table/LocalTable.h"
 #include "services/core/ApplicationManager.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +33,8 @@ class TestShellUi : public QObject
     std::unique_ptr<AppContext> context;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
+    int framesSwapped = 0;
+    int framesBeforeWaitingWork = -1; // frames shown when the work queued for after the first ran
 
     QString outputDir() const
     {
@@ -72,11 +76,16 @@ private Q_SLOTS:
         context = std::make_unique<AppContext>(o);
         engine = std::make_unique<QQmlApplicationEngine>();
         context->attach(*engine);
+        context->afterFirstFrame([this] { framesBeforeWaitingWork = framesSwapped; });
         engine->load(QUrl("qrc:/Ludo/App/qml/Main.qml"));
         QCOMPARE(engine->rootObjects().size(), 1);
         window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
         QVERIFY(window);
+        connect(window, &QQuickWindow::frameSwapped, this, [this] { ++framesSwapped; });
         context->start();
+        // Nothing has been drawn yet, so the work that can wait is still waiting.
+        QCOMPARE(framesBeforeWaitingWork, -1);
+        QVERIFY(!context->firstFrameShown());
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
 
@@ -84,6 +93,16 @@ private Q_SLOTS:
     {
         engine.reset();
         context.reset();
+    }
+
+    void workThatCanWaitRunsOnceTheFirstFrameIsOut()
+    {
+        QTRY_VERIFY(context->firstFrameShown());
+        QVERIFY(framesBeforeWaitingWork >= 1);
+        // Once the window has been drawn, nothing waits any more.
+        bool ran = false;
+        context->afterFirstFrame([&] { ran = true; });
+        QVERIFY(ran);
     }
 
     void startupScreenShowsTheVersion()
@@ -117,6 +136,24 @@ private Q_SLOTS:
         context->dialogs().HideLoader();
         QVERIFY(!loader->isVisible());
         QVERIFY(distinctColours(image, image.rect()) > 5);
+    }
+
+    // On the start-up screen the loader brings its own logo: nothing of the screen below, whose
+    // logo sits nearly where the loader's does, may show through beside it.
+    void loaderOverTheStartupScreenShowsOneLogo()
+    {
+        QCOMPARE(context->scenes().activeScene(), Constant::SCENE_SPLASH);
+        context->dialogs().ShowLoader("Connecting");
+        QVERIFY(context->dialogs().LoaderDialog().logoVisible());
+        const QImage over = shoot("loader-over-startup");
+        QQuickItem *screen = scene();
+        QVERIFY(screen);
+        screen->setVisible(false);
+        QCoreApplication::processEvents();
+        const QImage alone = window->grabWindow();
+        screen->setVisible(true);
+        context->dialogs().HideLoader();
+        QCOMPARE(over, alone);
     }
 
     void confirmationDialogRunsTheChosenAction()
@@ -174,7 +211,127 @@ private Q_SLOTS:
         QTRY_VERIFY(!game);
     }
 
+    // At a phone's full resolution the window lays the game table out at its own size: what the
+    // shell shows is what the game screen draws natively at that size (the screenshots of the game
+    // screen's own tests), not a small picture scaled up.
+    void fullHdWindowDrawsTheGameScreenNatively()
+    {
+        const QSize fullHd(1080, 1920);
+        window->resize(fullHd);
+        QTRY_COMPARE(window->contentItem()->size(), QSizeF(fullHd));
+        // The start-up screen too fills the window in its own units.
+        context->scenes().LoadScene(Constant::SCENE_SPLASH);
+        QQuickItem *panel = nullptr;
+        QTRY_VERIFY((panel = findItem(window->contentItem(), "quickPlayPanel")));
+        QCOMPARE(panel->mapRectToScene(QRectF(0, 0, panel->width(), 1)).width(), 1080.0 - 48 * 3);
+        shoot("startup_1080x1920");
+
+        QVERIFY(storeLocalTable(GameType::COMPUTER, 4, PinColor::red));
+        context->scenes().LoadScene(Constant::SCENE_GAME);
+        QTRY_VERIFY(scene() && scene()->property("game").value<QObject *>());
+        QPointer<LGameController> game = context->game();
+        QVERIFY(game);
+        context->scheduler().advance(LGameController::SetupDelay + 0.3); // into the countdown
+
+        QQuickItem *screen = scene();
+        // Nothing between the window and the screen scales: one screen pixel is one window pixel.
+        QCOMPARE(screen->mapRectToScene(QRectF(0, 0, 100, 100)), QRectF(0, 0, 100, 100));
+        QCOMPARE(screen->size(), QSizeF(fullHd));
+        QCOMPARE(screen->property("u").toDouble(), 3.0);
+
+        // The same table drawn by the game screen on its own at the same size.
+        QQuickView native;
+        native.setResizeMode(QQuickView::SizeRootObjectToView);
+        native.setInitialProperties({{QStringLiteral("game"), QVariant::fromValue<QObject *>(game.data())}});
+        native.resize(fullHd);
+        native.setSource(QUrl(QStringLiteral("qrc:/Ludo/Game/GameScreen.qml")));
+        QCOMPARE(native.status(), QQuickView::Ready);
+        native.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&native));
+
+        const QImage shell = shoot("game_1080x1920");
+        const QImage own = native.grabWindow();
+        own.save(outputDir() + "/shell-game-native_1080x1920.png");
+        QCOMPARE(shell.size(), fullHd);
+        QCOMPARE(own.size(), fullHd);
+        const QRectF board = findItem(screen, "board")->mapRectToScene(QRectF(0, 0, 1, 1));
+        QCOMPARE(board, findItem(native.rootObject(), "board")->mapRectToScene(QRectF(0, 0, 1, 1)));
+        QVERIFY2(differingShare(shell, own) < 0.002, qPrintable(QString::number(differingShare(shell, own))));
+
+        Q_EMIT game->leaveTable();
+        window->resize(360, 640);
+        QTRY_COMPARE(window->contentItem()->size(), QSizeF(360, 640));
+    }
+
+    // Every yes/no question answers in the same colours and order: the safe answer (stay, no,
+    // cancel) first in one colour, the answer that goes ahead after it in another.
+    void yesNoQuestionsShareOneStyle()
+    {
+        struct Answers
+        {
+            QColor safe, proceed;
+            bool safeFirst;
+        };
+        auto answersOf = [this](const char *safeName, const char *proceedName) {
+            const QImage image = shoot(QStringLiteral("question-%1").arg(QLatin1String(safeName)));
+            QQuickItem *safe = findItem(window->contentItem(), safeName);
+            QQuickItem *proceed = findItem(window->contentItem(), proceedName);
+            if (!safe || !proceed || !safe->isVisible() || !proceed->isVisible())
+                return Answers{};
+            // Low on the face, near its left end: away from the text and the gloss.
+            auto face = [&image](QQuickItem *button) {
+                const QPointF at =
+                    button->mapToScene(QPointF(button->width() * 0.14, button->height() * 0.7));
+                return image.pixelColor(at.toPoint());
+            };
+            return Answers{face(safe), face(proceed),
+                           safe->mapToScene(QPointF()).x() < proceed->mapToScene(QPointF()).x()};
+        };
+
+        context->dialogs().ShowConfirmationDialog("Log out", "Do you want to log out?", "Yes", "No", {}, {});
+        const Answers confirmation = answersOf("confirmationCancelButton", "confirmationConfirmButton");
+        context->dialogs().HideConfirmationDialog();
+
+        context->scenes().LoadScene(Constant::SCENE_LOBBY);
+        context->dialogs().backPressed();
+        const Answers exitGame = answersOf("exitCancelButton", "exitConfirmButton");
+        context->dialogs().HideExitGameDialog();
+
+        QVERIFY(storeLocalTable(GameType::COMPUTER, 2, PinColor::red));
+        context->scenes().LoadScene(Constant::SCENE_GAME);
+        QTRY_VERIFY(scene() && scene()->property("game").value<QObject *>());
+        QPointer<LGameController> game = context->game();
+        game->exitConfirmationController()->Show();
+        const Answers leaveTable = answersOf("exitNo", "exitYes");
+        Q_EMIT game->leaveTable();
+
+        for (const Answers &answers : {confirmation, exitGame, leaveTable}) {
+            QVERIFY(answers.safe.isValid() && answers.proceed.isValid());
+            QVERIFY(answers.safeFirst);
+            QVERIFY(!near(answers.safe, answers.proceed, 60));
+            QVERIFY2(near(answers.safe, confirmation.safe, 12), qPrintable(answers.safe.name()));
+            QVERIFY2(near(answers.proceed, confirmation.proceed, 12), qPrintable(answers.proceed.name()));
+        }
+    }
+
 private:
+    static bool near(QColor a, QColor b, int tolerance)
+    {
+        return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+               qAbs(a.blue() - b.blue()) <= tolerance;
+    }
+
+    // The share of pixels of two pictures of one size that differ by more than a shade.
+    static double differingShare(const QImage &a, const QImage &b)
+    {
+        qint64 differing = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x)
+                differing += near(a.pixelColor(x, y), b.pixelColor(x, y), 8) ? 0 : 1;
+        }
+        return double(differing) / (qint64(a.width()) * a.height());
+    }
+
     // Items made by a Repeater are not QObject children of the window: walk the visual tree.
     static QQuickItem *findItem(QQuickItem *root, const char *name)
     {

@@ -125,6 +125,7 @@ void HomePanel::StartBlink()
         return;
     Tween::custom(m_blinkKey, BlinkPeriod, [this](double t) { setBackgroundOpacity(BlinkFrom * (1.0 - t)); })
         .loops(-1)
+        .decorative()
         .start();
 }
 

@@ -208,6 +208,7 @@ void Pawn::SetIsScaling(bool on)
                       [this, from](double t) { setDisplayScale(from + (PulseScale - from) * t); })
             .ease(QEasingCurve::InOutSine)
             .loops(-1, Tween::LoopType::Yoyo)
+            .decorative()
             .start();
         return;
     }
@@ -264,6 +265,17 @@ void Pawn::SetAsDefault(bool isJump)
 {
     Q_UNUSED(isJump)
     SetAsActive(true);
+    putHome();
+}
+
+void Pawn::SetAsHidden()
+{
+    SetAsActive(false);
+    putHome();
+}
+
+void Pawn::putHome()
+{
     SetIsInteractable(false);
     SetIsRaycastEnable(false);
     SetIsSafe(true);

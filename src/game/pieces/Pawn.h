@@ -35,7 +35,7 @@ class Pawn : public QObject
     Q_PROPERTY(bool interactable READ IsInteractable NOTIFY offerChanged)  // a tap is accepted
     Q_PROPERTY(bool isEnable READ IsEnable NOTIFY offerChanged)            // offered for selection
     Q_PROPERTY(bool isScaling READ IsScaling NOTIFY offerChanged)          // pulsing (offered and on the board)
-    Q_PROPERTY(bool active READ IsActive NOTIFY activeChanged)             // shown at all
+    Q_PROPERTY(bool active READ IsActive NOTIFY activeChanged)             // shown (once put home)
     Q_PROPERTY(bool showIndex READ showIndex NOTIFY showIndexChanged)      // index label (shows `position`) visible
     Q_PROPERTY(ludo::PinColor color READ color NOTIFY colorChanged)        // sprite colour
     Q_PROPERTY(QString colorHex READ colorHex NOTIFY colorChanged)         // sprite colour as "#RRGGBB"
@@ -106,6 +106,8 @@ public:
     void Reset();
     // Back home: shown, not offered, safe, no cell, scale 1 at once.
     void SetAsDefault(bool isJump = false);
+    // The same home state, hidden: the pawn of a seat that is not set up (yet).
+    void SetAsHidden();
     // One step onto a cell in seconds, hopping (1 -> 1.5 -> 1) when asked; on arrival CellId and
     // SortIndexOnBoard come from the cell, then onArrive runs.
     void Move(Cell *target, double seconds, bool isTweenJump, std::function<void()> onArrive);
@@ -138,6 +140,7 @@ private:
     void setDisplayScale(double scale);
     void setMoving(bool moving);
     void stopPulse();
+    void putHome();
 
     int m_seat;
     int m_id;
@@ -157,7 +160,8 @@ private:
     bool m_raycast = false;
     bool m_isEnable = false;
     bool m_isScaling = false;
-    bool m_active = true;
+    // A pawn belongs to a seat that may stay empty: it is shown once the table puts it home.
+    bool m_active = false;
     bool m_showIndex = false;
     PinColor m_color = PinColor::red;
     bool m_moving = false;

@@ -1,5 +1,7 @@
 #include "game/table/Avatar.h"
 
+#include "services/text/TextPalette.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -10,7 +12,7 @@ namespace ludo {
 namespace {
 
 constexpr double Saturation = 0.45;
-constexpr double Lightness = 0.42;
+constexpr double Lightness = 0.32;
 
 // One whole character: a letter outside the basic plane is two UTF-16 units.
 QString firstCharacter(const QString &word)
@@ -55,6 +57,24 @@ void Avatar::setSource(const QString &source)
     if (m_source == source)
         return;
     m_source = source;
+    Q_EMIT changed();
+}
+
+QString Avatar::background() const
+{
+    return m_seatColor ? palette::hex(palette::corner(*m_seatColor).top) : backgroundOf(m_source + m_name);
+}
+
+QString Avatar::ink() const
+{
+    return palette::hex(m_seatColor ? palette::corner(*m_seatColor).ink : palette::White);
+}
+
+void Avatar::setSeatColor(PinColor color)
+{
+    if (m_seatColor == color)
+        return;
+    m_seatColor = color;
     Q_EMIT changed();
 }
 

@@ -58,7 +58,8 @@ public:
     // signed-in profile as the local user. False (and nothing started) when no table is stored.
     bool OpenFromPreferences();
     // Opens a local table from its records (the simulator and tests use this directly).
-    void OpenLocal(const TableInfoModel &table, const QList<LPlayerData> &players, const QString &myUserId);
+    // Opens a local table; false (nothing opened) for seat records the rules refuse.
+    bool OpenLocal(const TableInfoModel &table, const QList<LPlayerData> &players, const QString &myUserId);
 
     // Set-up.
     void StartGame() override;

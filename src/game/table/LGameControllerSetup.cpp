@@ -15,6 +15,7 @@
 #include "platform/Scheduler.h"
 #include "rules/LocalGame.h"
 #include "rules/Rng.h"
+#include "rules/Seating.h"
 #include "services/preferences/PreferenceManager.h"
 #include "services/text/Extensions.h"
 
@@ -56,13 +57,19 @@ bool LGameController::OpenFromPreferences()
     }
     const QList<LPlayerData> players =
         PreferenceManager::GetPlayersGameData<LPlayerData>().value_or(QList<LPlayerData>{});
-    OpenLocal(*table, players, localUserId());
-    return true;
+    return OpenLocal(*table, players, localUserId());
 }
 
-void LGameController::OpenLocal(const TableInfoModel &table, const QList<LPlayerData> &players,
+bool LGameController::OpenLocal(const TableInfoModel &table, const QList<LPlayerData> &players,
                                 const QString &myUserId)
 {
+    // Seat records that could stall the table (a player twice, seats the table size does not have)
+    // are refused before anything is set up.
+    if (const rules::SeatingFault fault = rules::checkSeating(players, table.MaxPlayer);
+        fault != rules::SeatingFault::None) {
+        LUDO_LOG(timed(QStringLiteral("OpenLocal refused: ") + rules::seatingFaultName(fault)));
+        return false;
+    }
     Stop();
     TableInfoModel info = table;
     info.Plugin = pluginFor(info.gameMode, info.Plugin);
@@ -82,6 +89,7 @@ void LGameController::OpenLocal(const TableInfoModel &table, const QList<LPlayer
     SetBoardAngle(info.pinColor);
     // The screen starts the game on its first frame.
     after(0, [this] { StartGame(); });
+    return true;
 }
 
 void LGameController::Stop()
@@ -120,7 +128,8 @@ void LGameController::StartGame()
     }
     for (Pawn *pawn : std::as_const(m_pawns)) {
         pawn->Reset();
-        pawn->SetAsDefault(false);
+        // Hidden until its seat is seated: the pawns of empty seats are never drawn.
+        pawn->SetAsHidden();
         pawn->SetIsWin(false);
     }
     for (Cell *cell : std::as_const(m_cells)) {
@@ -398,6 +407,12 @@ void LGameController::GameStartAnimation()
     }
     m_local = std::make_unique<rules::LocalGame>(state, m_tableInfo.MaxPlayer, *m_rng,
                                                  rules::ruleSetFor(m_tableInfo.gameMode));
+    if (m_local->seating() != rules::SeatingFault::None) {
+        LUDO_LOG(timed(QStringLiteral("GameStartAnimation: the rules refuse the seats: ") +
+                       rules::seatingFaultName(m_local->seating())));
+        m_local.reset();
+        return;
+    }
     m_turnPlayerList = GetDefaultTurnList();
     Q_EMIT ranksChanged();
 }

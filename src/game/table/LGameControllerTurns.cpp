@@ -4,6 +4,7 @@
 #include "game/pieces/DiceController.h"
 #include "game/pieces/HomePanel.h"
 #include "game/pieces/Pawn.h"
+#include "game/table/Avatar.h"
 #include "game/table/GameWinDialogController.h"
 #include "game/table/LGameControllerInternal.h"
 #include "game/table/LPlayerController.h"
@@ -166,9 +167,14 @@ void LGameController::OnPlayerDiceRolled(const DiceRollData &data)
     // Only the seat whose turn it is may roll; a late report from another die is stale.
     if (seat->Position() != currentTurnPos())
         return;
+    // The rules take one roll a turn, of the number they drew; anything else changes nothing here.
+    const rules::LocalGame::Roll roll = m_local->onPlayerDiceRolled(data.DiceNumber);
+    if (roll.kind == rules::LocalGame::RollKind::Refused) {
+        LUDO_LOG(timed(QStringLiteral("OnPlayerDiceRolled::refused %1 for seat %2").arg(data.DiceNumber).arg(seat->Position())));
+        return;
+    }
     setPhase(false, false);
     Q_EMIT diceRolled(seat->Position(), data.DiceNumber);
-    const rules::LocalGame::Roll roll = m_local->onPlayerDiceRolled(data.DiceNumber);
     m_rollCandidates = roll.candidates.bits();
     m_rollSingle = roll.kind == rules::LocalGame::RollKind::SingleChoice;
     if (roll.kind == rules::LocalGame::RollKind::Forfeited) {
@@ -280,6 +286,11 @@ void LGameController::SetWinner(const QList<LWinningDataModel> &list)
     setTurn(std::nullopt);
     Q_EMIT gameOverChanged();
     m_winDialog->InitDialog(list, [this] { LeavePlayerResponse(); }, m_tableInfo.gameMode, isLocalGame());
+    // The standings show each face as its seat did.
+    for (WinnerItem *item : m_winDialog->items()) {
+        if (LPlayerController *seat = GetPlayer(item->userId(), -1))
+            item->avatar()->setSeatColor(seat->PlayerColor());
+    }
 }
 
 void LGameController::LeavePlayerResponse()

@@ -21,6 +21,7 @@ LPlayerBaseController::LPlayerBaseController(QString name, DiceController *dice,
     setObjectName(m_seatName);
     m_profilePic = builtInPicture(QStringLiteral("user-profile"));
     m_avatar->setSource(m_profilePic);
+    m_avatar->setSeatColor(m_color);
 }
 
 QObject *LPlayerBaseController::avatarObject() const { return m_avatar; }
@@ -213,6 +214,7 @@ void LPlayerBaseController::SetPlayerColor(PinColor color)
         m_color = color;
         Q_EMIT colorChanged();
     }
+    m_avatar->setSeatColor(color);
     SetPawnColor(color);
 }
 
@@ -407,6 +409,7 @@ void LPlayerBaseController::SetTurn(int diceNumber, std::function<void(const Dic
     if (m_animated) {
         Tween::custom(m_highlightKey, HighlightPeriod, [this](double t) { setHighlight(true, 1 + (HighlightScale - 1) * t); })
             .loops(-1)
+            .decorative()
             .start();
     }
     LUDO_LOG(QStringLiteral("SetTurn"));
@@ -415,6 +418,7 @@ void LPlayerBaseController::SetTurn(int diceNumber, std::function<void(const Dic
         if (m_animated) {
             Tween::custom(m_handKey, HandPeriod, [this](double t) { setHand(true, t); })
                 .loops(-1, Tween::LoopType::Yoyo)
+                .decorative()
                 .start();
         }
     }

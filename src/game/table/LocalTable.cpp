@@ -66,9 +66,9 @@ LocalTableRecords buildLocalTable(GameType type, int players, PinColor color, co
         const QString p1 = nameOr(names, 0, QStringLiteral("Player1"));
         const QString p2 = nameOr(names, 1, QStringLiteral("Player2"));
         const QString p3 = nameOr(names, 2, QStringLiteral("Player3"));
-        // The blue seat's default name repeats the yellow one's, as the pass-and-play dialog has
-        // always named it; stored seat lists and what players know rely on it.
-        const QString p4 = nameOr(names, 3, QStringLiteral("Player3"));
+        // Each seat its own default name: with two "Player3" two players would share a name and,
+        // on the standings, a face.
+        const QString p4 = nameOr(names, 3, QStringLiteral("Player4"));
         if (players == 2) {
             records.players = {seat(own, 0, p1, QStringLiteral("1"), false),
                                seat(own + QLatin1Char('2'), 2, p2, QStringLiteral("2"), false)};

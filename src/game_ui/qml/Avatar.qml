@@ -1,8 +1,8 @@
 import QtQuick
 
 // A player's picture, bound to an Avatar component: the loaded image when the component lets it
-// load, otherwise our own default avatar (a coloured disc with the initials, or a pawn when there
-// is no name).
+// load, otherwise our own default avatar (a disc in the seat's colour with the initials, or a pawn
+// when there is no name).
 Item {
     id: view
     property var avatar: null // the Avatar component
@@ -10,6 +10,7 @@ Item {
 
     readonly property string initials: avatar ? avatar.initials : ""
     readonly property color background: avatar ? avatar.background : "transparent"
+    readonly property color ink: avatar ? avatar.ink : "#ffffff"
 
     Rectangle {
         id: disc
@@ -20,21 +21,18 @@ Item {
             anchors.fill: parent
             anchors.margins: Math.max(2, parent.width * 0.07)
             radius: width / 2
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: Qt.lighter(view.background, 1.35) }
-                GradientStop { position: 1.0; color: Qt.darker(view.background, 1.25) }
-            }
+            // Flat: the initials' contrast with the disc is the palette's.
+            color: view.background
             clip: true
             Text {
+                objectName: "avatarInitials"
                 visible: view.initials.length > 0 && !picture.visible
                 anchors.centerIn: parent
                 text: view.initials
                 textFormat: Text.PlainText
-                color: "#ffffff"
+                color: view.ink
                 font.pixelSize: parent.height * 0.4
                 font.bold: true
-                style: Text.Raised
-                styleColor: Qt.rgba(0, 0, 0, 0.3)
             }
             PawnFigure {
                 visible: view.initials.length === 0 && !picture.visible

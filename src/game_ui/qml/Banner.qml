@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Ludo.Game
 
 // The ribbon banner of the win dialog with its title; gold for a win, silver-blue for a loss.
 Item {
@@ -8,8 +9,9 @@ Item {
     property bool gold: true
     property real u: 1
 
-    readonly property color face: gold ? "#f0b400" : "#6d8fb3"
-    readonly property color edge: gold ? "#9a6a00" : "#3c5876"
+    readonly property var swatch: gold ? TextPalette.winBanner : TextPalette.loseBanner
+    readonly property color face: swatch.bottom
+    readonly property color edge: gold ? "#9a6a00" : "#2c4560"
 
     width: 264 * u
     height: 64 * u
@@ -43,8 +45,8 @@ Item {
             strokeWidth: 2 * banner.u
             fillGradient: LinearGradient {
                 x1: 0; y1: 0; x2: 0; y2: banner.height
-                GradientStop { position: 0.0; color: Qt.lighter(banner.face, 1.35) }
-                GradientStop { position: 1.0; color: banner.face }
+                GradientStop { position: 0.0; color: banner.swatch.top }
+                GradientStop { position: 1.0; color: banner.swatch.bottom }
             }
             startX: banner.width * 0.1; startY: banner.height * 0.08
             PathQuad { x: banner.width * 0.9; y: banner.height * 0.08; controlX: banner.width * 0.5; controlY: -banner.height * 0.12 }
@@ -59,11 +61,9 @@ Item {
         height: banner.height * 0.56
         verticalAlignment: Text.AlignVCenter
         text: banner.text
-        color: "#ffffff"
+        color: banner.swatch.ink
         font.pixelSize: 28 * banner.u
         font.bold: true
         font.letterSpacing: 2 * banner.u
-        style: Text.Outline
-        styleColor: banner.edge
     }
 }

@@ -34,6 +34,15 @@ Item {
     function worldToItem(p) {
         return Qt.point(width / 2 + p.x * worldScale, height / 2 - p.y * worldScale);
     }
+    // Counter-clockwise quarter turns of the picture.
+    readonly property int quarterTurns: Math.round((((angle % 360) + 360) % 360) / 90) % 4
+    // A point of a yard (in grid units from its corner) where the turned picture shows it.
+    function turnedInYard(p) {
+        let x = p.x - 3, y = p.y - 3;
+        for (let i = 0; i < quarterTurns; ++i)
+            [x, y] = [y, -x];
+        return Qt.point(x + 3, y + 3);
+    }
 
     height: width
 
@@ -58,20 +67,24 @@ Item {
         }
     }
 
-    // The picture, drawn in grid units of the unturned board and turned as one piece.
+    // The picture's ground and its yards look the same turned or not (the yards' shading aside,
+    // which turns with the picture), so they are drawn unturned at the corners the picture turns
+    // them onto: a turned paint costs several times a plain one, and a blinking yard repaints
+    // itself and the ground under it on every frame of a turn.
+    Rectangle {
+        anchors.fill: parent
+        color: "#fffdf8"
+        border.color: "#7d6a3a"
+        border.width: Math.max(1, board.cell * 0.05)
+        radius: board.cell * 0.12
+    }
+
+    // The rest of the picture, drawn in grid units of the unturned board and turned as one piece.
     Item {
         id: picture
         objectName: "boardPicture"
         anchors.fill: parent
         rotation: -board.angle
-
-        Rectangle {
-            anchors.fill: parent
-            color: "#fffdf8"
-            border.color: "#7d6a3a"
-            border.width: Math.max(1, board.cell * 0.05)
-            radius: board.cell * 0.12
-        }
 
         // Squares of the ring and the home columns.
         Repeater {
@@ -120,83 +133,6 @@ Item {
                     anchors.margins: parent.width * 0.08
                     direction: square.modelData.arrow
                     fillColor: square.tint
-                }
-            }
-        }
-
-        // Home yards: a coloured square with a white court holding four slots.
-        Repeater {
-            model: 4
-            delegate: Item {
-                id: yard
-                required property int index
-                readonly property color tint: board.pictureColor(index)
-                // The corner this yard is turned onto, whose home panel blinks it.
-                readonly property int corner: BoardGeometry.cornerUnder(index, board.angle)
-                readonly property var panel: board.homePanels && board.homePanels.length > corner
-                                             ? board.homePanels[corner] : null
-                readonly property point origin: BoardGeometry.yardOrigin(index)
-                objectName: "pictureYard" + index
-                x: origin.x * board.cell
-                y: origin.y * board.cell
-                width: board.cell * 6
-                height: board.cell * 6
-
-                Rectangle {
-                    anchors.fill: parent
-                    radius: board.cell * 0.12
-                    color: yard.tint
-                    border.color: Qt.darker(yard.tint, 1.35)
-                    border.width: Math.max(1, board.cell * 0.06)
-                    gradient: Gradient {
-                        GradientStop { position: 0.0; color: Qt.lighter(yard.tint, 1.12) }
-                        GradientStop { position: 1.0; color: Qt.darker(yard.tint, 1.08) }
-                    }
-                }
-                // The turn blink: a glow in the yard's own colour that the home panel fades out
-                // over and over.
-                Rectangle {
-                    objectName: "yardBlink" + yard.corner
-                    anchors.fill: parent
-                    radius: board.cell * 0.12
-                    color: Qt.lighter(yard.tint, 1.55)
-                    opacity: yard.panel ? yard.panel.backgroundOpacity : 0
-                }
-                Rectangle {
-                    x: board.cell
-                    y: board.cell
-                    width: board.cell * 4
-                    height: board.cell * 4
-                    radius: board.cell * 0.5
-                    color: "#fffdf8"
-                    border.color: Qt.darker(yard.tint, 1.3)
-                    border.width: Math.max(1, board.cell * 0.06)
-                }
-                Repeater {
-                    model: 4
-                    delegate: Rectangle {
-                        required property int index
-                        readonly property point slot: {
-                            const s = BoardGeometry.homeSlot(yard.index, index);
-                            return Qt.point(s.x - yard.origin.x, s.y - yard.origin.y);
-                        }
-                        width: board.cell * 1.22
-                        height: width
-                        radius: width / 2
-                        x: slot.x * board.cell - width / 2
-                        y: slot.y * board.cell - height / 2
-                        color: yard.tint
-                        border.color: Qt.darker(yard.tint, 1.3)
-                        border.width: Math.max(1, board.cell * 0.06)
-                        Rectangle {
-                            anchors.centerIn: parent
-                            width: parent.width * 0.62
-                            height: width
-                            radius: width / 2
-                            color: Qt.lighter(yard.tint, 1.18)
-                            opacity: 0.8
-                        }
-                    }
                 }
             }
         }
@@ -259,6 +195,87 @@ Item {
         }
     }
 
+    // Home yards: a coloured square with a white court holding four slots, each where the turned
+    // picture puts it.
+    Repeater {
+        model: 4
+        delegate: Item {
+            id: yard
+            required property int index
+            readonly property color tint: board.pictureColor(index)
+            // The corner this yard is turned onto, whose home panel blinks it.
+            readonly property int corner: BoardGeometry.cornerUnder(index, board.angle)
+            readonly property var panel: board.homePanels && board.homePanels.length > corner
+                                         ? board.homePanels[corner] : null
+            readonly property point origin: BoardGeometry.yardOrigin(index)
+            readonly property point place: BoardGeometry.yardOrigin(corner)
+            objectName: "pictureYard" + index
+            x: place.x * board.cell
+            y: place.y * board.cell
+            width: board.cell * 6
+            height: board.cell * 6
+
+            Rectangle {
+                anchors.fill: parent
+                radius: board.cell * 0.12
+                color: yard.tint
+                border.color: Qt.darker(yard.tint, 1.35)
+                border.width: Math.max(1, board.cell * 0.06)
+                // Lit from the picture's top, wherever the turn takes that.
+                gradient: Gradient {
+                    orientation: board.quarterTurns % 2 ? Gradient.Horizontal : Gradient.Vertical
+                    GradientStop { position: board.quarterTurns >= 2 ? 1.0 : 0.0; color: Qt.lighter(yard.tint, 1.12) }
+                    GradientStop { position: board.quarterTurns >= 2 ? 0.0 : 1.0; color: Qt.darker(yard.tint, 1.08) }
+                }
+            }
+            // The turn blink: a glow in the yard's own colour that the home panel fades out
+            // over and over.
+            Rectangle {
+                objectName: "yardBlink" + yard.corner
+                anchors.fill: parent
+                radius: board.cell * 0.12
+                color: Qt.lighter(yard.tint, 1.55)
+                opacity: yard.panel ? yard.panel.backgroundOpacity : 0
+            }
+            Rectangle {
+                x: board.cell
+                y: board.cell
+                width: board.cell * 4
+                height: board.cell * 4
+                radius: board.cell * 0.5
+                color: "#fffdf8"
+                border.color: Qt.darker(yard.tint, 1.3)
+                border.width: Math.max(1, board.cell * 0.06)
+            }
+            Repeater {
+                model: 4
+                delegate: Rectangle {
+                    required property int index
+                    readonly property point slot: {
+                        const s = BoardGeometry.homeSlot(yard.index, index);
+                        return board.turnedInYard(Qt.point(s.x - yard.origin.x, s.y - yard.origin.y));
+                    }
+                    width: board.cell * 1.22
+                    height: width
+                    radius: width / 2
+                    x: slot.x * board.cell - width / 2
+                    y: slot.y * board.cell - height / 2
+                    color: yard.tint
+                    border.color: Qt.darker(yard.tint, 1.3)
+                    border.width: Math.max(1, board.cell * 0.06)
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: parent.width * 0.62
+                        height: width
+                        radius: width / 2
+                        color: Qt.lighter(yard.tint, 1.18)
+                        opacity: 0.8
+                    }
+                }
+            }
+        }
+    }
+
     // What the components place, at their own, unturned positions.
     Item {
         id: overlay
@@ -287,14 +304,17 @@ Item {
                     border.width: Math.max(1, board.cell * 0.05)
                     opacity: 0.9
                 }
-                WinBurst {
-                    objectName: "winBurst" + cellOverlay.modelData.cellId
+                // Only win boxes burst: the other squares make no particle system at all.
+                Loader {
                     anchors.centerIn: parent
-                    width: board.cell * 4
-                    height: board.cell * 4
                     active: cellOverlay.modelData.type === Vocabulary.CellType.WinBox
-                            && cellOverlay.modelData.effectPlaying
-                    tint: board.cornerColor(cellOverlay.modelData.homeId)
+                    sourceComponent: WinBurst {
+                        objectName: "winBurst" + cellOverlay.modelData.cellId
+                        width: board.cell * 4
+                        height: board.cell * 4
+                        active: cellOverlay.modelData.effectPlaying
+                        tint: board.cornerColor(cellOverlay.modelData.homeId)
+                    }
                 }
             }
         }
@@ -315,28 +335,41 @@ Item {
                 width: board.cell * 6
                 height: board.cell * 6
 
-                Text {
-                    objectName: "cornerName" + cornerInfo.index
-                    visible: cornerInfo.panel !== null && text.length > 0
-                    text: cornerInfo.panel ? cornerInfo.panel.playerName : ""
-                    textFormat: Text.PlainText
+                // The name on a plate of the corner's colour, so that it reads on every corner
+                // whatever the yard's shading and blink do behind it.
+                Rectangle {
+                    id: namePlate
+                    readonly property var swatch: TextPalette.corner(cornerInfo.panel ? cornerInfo.panel.homeColor : 0)
+                    objectName: "cornerNamePlate" + cornerInfo.index
+                    visible: cornerInfo.panel !== null && nameText.text.length > 0
                     anchors.horizontalCenter: parent.horizontalCenter
-                    y: cornerInfo.atTop ? board.cell * 0.08 : parent.height - board.cell * 0.92
-                    width: parent.width - board.cell * 0.6
-                    height: board.cell * 0.84
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                    maximumLineCount: 2
-                    wrapMode: Text.Wrap
-                    fontSizeMode: Text.Fit
-                    minimumPixelSize: 6
-                    font.pixelSize: board.cell * 0.5
-                    font.bold: true
-                    color: "#ffffff"
-                    style: Text.Outline
-                    styleColor: Qt.rgba(0, 0, 0, 0.35)
+                    y: cornerInfo.atTop ? board.cell * 0.1 : parent.height - board.cell * 0.9
+                    width: Math.min(parent.width - board.cell * 0.4, nameText.implicitWidth + board.cell * 0.8)
+                    height: board.cell * 0.8
+                    radius: height / 2
+                    color: swatch.top
+                    border.color: Qt.rgba(1, 1, 1, 0.7)
+                    border.width: Math.max(1, board.cell * 0.04)
                     rotation: cornerInfo.panel ? cornerInfo.panel.nameRotation : 0
+                    Text {
+                        id: nameText
+                        objectName: "cornerName" + cornerInfo.index
+                        anchors.fill: parent
+                        anchors.leftMargin: board.cell * 0.35
+                        anchors.rightMargin: board.cell * 0.35
+                        text: cornerInfo.panel ? cornerInfo.panel.playerName : ""
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        maximumLineCount: 2
+                        wrapMode: Text.Wrap
+                        fontSizeMode: Text.Fit
+                        minimumPixelSize: 6
+                        font.pixelSize: board.cell * 0.48
+                        font.bold: true
+                        color: namePlate.swatch.ink
+                    }
                 }
                 RankBadge {
                     objectName: "rankBadge" + cornerInfo.index

@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Game
 
 // A seat's die, bound to its DiceController: the face it shows, the roll frames and the roll scale.
 // A tap goes to the controller; it decides whether anything happens.
@@ -21,11 +22,14 @@ Item {
         radius: width * 0.28
         color: "#fff3b0"
         visible: view.dice !== null && view.dice.interactable
-        SequentialAnimation on opacity {
+        opacity: breath.value
+        DecorativeLoop {
+            id: breath
             running: glow.visible
-            loops: Animation.Infinite
-            NumberAnimation { from: 0.25; to: 0.85; duration: 600; easing.type: Easing.InOutSine }
-            NumberAnimation { from: 0.85; to: 0.25; duration: 600; easing.type: Easing.InOutSine }
+            from: 0.25
+            to: 0.85
+            duration: 600
+            easing: Easing.InOutSine
         }
     }
     Rectangle {

@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Game
 
 // The "Exit to Lobby" question of online tables, bound to ExitConfirmation.
 Item {
@@ -50,21 +51,22 @@ Item {
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 16 * view.u
-                GameButton {
-                    objectName: "exitYes"
-                    width: 110 * view.u
-                    u: view.u
-                    text: view.confirmation ? view.confirmation.yesText : ""
-                    tint: "#c62828"
-                    onClicked: view.confirmation.yes()
-                }
+                // As in every yes/no question: the safe answer first, in the safe colour.
                 GameButton {
                     objectName: "exitNo"
                     width: 110 * view.u
                     u: view.u
                     text: view.confirmation ? view.confirmation.noText : ""
-                    tint: "#2e7d32"
+                    swatch: TextPalette.safeChoice
                     onClicked: view.confirmation.no()
+                }
+                GameButton {
+                    objectName: "exitYes"
+                    width: 110 * view.u
+                    u: view.u
+                    text: view.confirmation ? view.confirmation.yesText : ""
+                    swatch: TextPalette.proceedChoice
+                    onClicked: view.confirmation.yes()
                 }
             }
         }

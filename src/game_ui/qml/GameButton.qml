@@ -1,10 +1,12 @@
 import QtQuick
+import Ludo.Game
 
-// The pill button of the table's dialogs.
+// The pill button of the table's dialogs, in one of the palette's button swatches (ink over a
+// gradient from top to bottom).
 Item {
     id: button
     property string text: ""
-    property color tint: "#2e9d4f"
+    property var swatch: TextPalette.greenButton
     property real u: 1
     signal clicked()
 
@@ -15,29 +17,28 @@ Item {
         anchors.fill: parent
         anchors.topMargin: 3 * button.u
         radius: height / 2
-        color: Qt.darker(button.tint, 1.6)
+        color: Qt.darker(button.swatch.bottom, 1.6)
     }
     Rectangle {
+        objectName: "buttonFace"
         anchors.fill: parent
         anchors.bottomMargin: area.pressed ? 0 : 3 * button.u
         anchors.topMargin: area.pressed ? 3 * button.u : 0
         radius: height / 2
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.lighter(button.tint, 1.3) }
-            GradientStop { position: 1.0; color: button.tint }
+            GradientStop { position: 0.0; color: button.swatch.top }
+            GradientStop { position: 1.0; color: button.swatch.bottom }
         }
-        border.color: Qt.lighter(button.tint, 1.6)
+        border.color: Qt.lighter(button.swatch.top, 1.3)
         border.width: 1
         Text {
             id: label
             anchors.centerIn: parent
             text: button.text
             textFormat: Text.PlainText
-            color: "#ffffff"
+            color: button.swatch.ink
             font.pixelSize: 15 * button.u
             font.bold: true
-            style: Text.Raised
-            styleColor: Qt.rgba(0, 0, 0, 0.35)
         }
     }
     MouseArea {

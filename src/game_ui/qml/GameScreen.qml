@@ -99,20 +99,30 @@ Item {
         }
     }
 
-    GameMenuView {
+    // The dialogs are made when first shown.
+    WhenShown {
         anchors.fill: parent
-        u: screen.u
-        menu: screen.game ? screen.game.gameMenu : null
+        wanted: screen.game !== null && screen.game.gameMenu !== null && screen.game.gameMenu.visible
+        sourceComponent: GameMenuView {
+            u: screen.u
+            menu: screen.game ? screen.game.gameMenu : null
+        }
     }
-    ExitConfirmationView {
+    WhenShown {
         anchors.fill: parent
-        u: screen.u
-        confirmation: screen.game ? screen.game.exitConfirmation : null
+        wanted: screen.game !== null && screen.game.exitConfirmation !== null && screen.game.exitConfirmation.visible
+        sourceComponent: ExitConfirmationView {
+            u: screen.u
+            confirmation: screen.game ? screen.game.exitConfirmation : null
+        }
     }
-    WinDialogView {
+    WhenShown {
         anchors.fill: parent
-        u: screen.u
-        dialog: screen.game ? screen.game.winDialog : null
-        isLocalGame: screen.game !== null && screen.game.isLocalGame
+        wanted: screen.game !== null && screen.game.winDialog !== null && screen.game.winDialog.visible
+        sourceComponent: WinDialogView {
+            u: screen.u
+            dialog: screen.game ? screen.game.winDialog : null
+            isLocalGame: screen.game !== null && screen.game.isLocalGame
+        }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Ludo.Game
 
 // One pawn component drawn on the board: stands with its foot on (footX, footY), scaled by the
 // component (stack, pulse, hop), with its spinning selection ring and optional index label.
@@ -70,7 +71,7 @@ Item {
         width: Math.max(height, indexText.implicitWidth + height * 0.35)
         height: figure.width * 0.42
         radius: height / 2
-        color: "#ffffff"
+        color: TextPalette.pawnIndex.top
         border.color: "#333333"
         border.width: 1
         Text {
@@ -79,7 +80,7 @@ Item {
             text: view.pawn ? String(view.pawn.position) : ""
             font.pixelSize: parent.height * 0.72
             font.bold: true
-            color: "#222222"
+            color: TextPalette.pawnIndex.ink
         }
     }
 

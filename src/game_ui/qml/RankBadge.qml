@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Ludo.Game
 
 // The winner panel of a corner: a medal with the finishing rank and, for the first, a crown.
 Item {
@@ -9,7 +10,8 @@ Item {
     property bool crown: false
     property color tint: "#f4b400"
 
-    readonly property color medal: rank === 1 ? "#f4b400" : rank === 2 ? "#c0c7d1" : rank === 3 ? "#d08a4a" : "#8a9bb0"
+    readonly property var swatch: TextPalette.medal(rank)
+    readonly property color medal: swatch.bottom
 
     Rectangle {
         anchors.centerIn: parent
@@ -25,19 +27,18 @@ Item {
             height: width
             radius: width / 2
             gradient: Gradient {
-                GradientStop { position: 0.0; color: Qt.lighter(badge.medal, 1.25) }
-                GradientStop { position: 1.0; color: Qt.darker(badge.medal, 1.15) }
+                GradientStop { position: 0.0; color: badge.swatch.top }
+                GradientStop { position: 1.0; color: badge.swatch.bottom }
             }
         }
         Text {
+            objectName: "rankText"
             anchors.centerIn: parent
             anchors.verticalCenterOffset: badge.crown ? parent.height * 0.06 : 0
             text: badge.text
             font.pixelSize: parent.height * 0.3
             font.bold: true
-            color: "#ffffff"
-            style: Text.Outline
-            styleColor: Qt.darker(badge.medal, 1.8)
+            color: badge.swatch.ink
         }
     }
     Shape {

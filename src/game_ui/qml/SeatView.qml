@@ -30,7 +30,7 @@ Item {
         width: 136 * view.u
         height: 88 * view.u
         radius: 16 * view.u
-        color: Qt.rgba(0, 0, 0, 0.28)
+        color: TextPalette.seatCard
         border.color: view.hasTurn ? view.tint : Qt.rgba(1, 1, 1, 0.18)
         border.width: (view.hasTurn ? 2.5 : 1) * view.u
     }
@@ -90,7 +90,8 @@ Item {
             width: 54 * view.u
             height: width
             avatar: view.seat ? view.seat.avatar : null
-            ringColor: view.tint
+            // The disc has the seat colour already; a light ring sets it off the card.
+            ringColor: "#fffdf8"
             opacity: view.seat && view.seat.isSittingOut ? 0.5 : 1
         }
         Rectangle {
@@ -118,7 +119,7 @@ Item {
             text: view.seat ? view.seat.nameText : ""
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            color: "#ffffff"
+            color: TextPalette.seatName
             font.pixelSize: 13 * view.u
             font.bold: true
             style: Text.Raised
@@ -130,11 +131,11 @@ Item {
             width: 58 * view.u
             height: 16 * view.u
             radius: height / 2
-            color: "#333333"
+            color: TextPalette.sittingOutTag.top
             Text {
                 anchors.centerIn: parent
                 text: qsTr("Sitting out")
-                color: "#ffffff"
+                color: TextPalette.sittingOutTag.ink
                 font.pixelSize: 9 * view.u
                 font.bold: true
             }
@@ -147,11 +148,11 @@ Item {
             width: 44 * view.u
             height: 14 * view.u
             radius: height / 2
-            color: "#2e9d4f"
+            color: TextPalette.readyTag.top
             Text {
                 anchors.centerIn: parent
                 text: qsTr("Ready")
-                color: "#ffffff"
+                color: TextPalette.readyTag.ink
                 font.pixelSize: 9 * view.u
                 font.bold: true
             }
@@ -186,7 +187,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             y: emptyDisc.y + emptyDisc.height + 4 * view.u
             text: view.seat && view.seat.takeSeatButtonVisible ? qsTr("Take Seat") : qsTr("Empty")
-            color: Qt.rgba(1, 1, 1, 0.75)
+            color: TextPalette.seatNote
             font.pixelSize: 12 * view.u
             font.bold: true
         }

@@ -1,12 +1,13 @@
 import QtQuick
+import Ludo.Game
 
 // The table felt behind the board: a deep green with a soft light in the middle and a faint
 // diamond weave of our own.
 Rectangle {
     gradient: Gradient {
-        GradientStop { position: 0.0; color: "#0f4f3c" }
-        GradientStop { position: 0.5; color: "#15684f" }
-        GradientStop { position: 1.0; color: "#082a20" }
+        GradientStop { position: 0.0; color: TextPalette.feltTop }
+        GradientStop { position: 0.5; color: TextPalette.feltMiddle }
+        GradientStop { position: 1.0; color: TextPalette.feltBottom }
     }
     Canvas {
         anchors.fill: parent

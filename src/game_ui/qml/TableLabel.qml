@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Game
 
 // The table's label in the top bar: the variant label of online tables and the prize; local tables
 // show the four colours of the game.
@@ -14,7 +15,7 @@ Row {
         height: label.height
         width: variantText.implicitWidth + 24 * label.u
         radius: height / 2
-        color: Qt.rgba(0, 0, 0, 0.35)
+        color: TextPalette.labelPill
         border.color: Qt.rgba(1, 1, 1, 0.25)
         border.width: 1
         Text {
@@ -22,7 +23,7 @@ Row {
             anchors.centerIn: parent
             text: label.game ? label.game.variantLabel : ""
             textFormat: Text.PlainText
-            color: "#ffffff"
+            color: TextPalette.labelText
             font.pixelSize: 13 * label.u
             font.bold: true
         }
@@ -33,8 +34,8 @@ Row {
         width: prizeRow.implicitWidth + 24 * label.u
         radius: height / 2
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#ffd659" }
-            GradientStop { position: 1.0; color: "#e0a100" }
+            GradientStop { position: 0.0; color: TextPalette.prize.top }
+            GradientStop { position: 1.0; color: TextPalette.prize.bottom }
         }
         border.color: "#fff1b8"
         border.width: 1
@@ -44,7 +45,7 @@ Row {
             spacing: 6 * label.u
             Text {
                 text: qsTr("Prize")
-                color: "#5a3b00"
+                color: TextPalette.prize.ink
                 font.pixelSize: 12 * label.u
                 font.bold: true
                 anchors.verticalCenter: parent.verticalCenter
@@ -52,7 +53,7 @@ Row {
             Text {
                 text: label.game ? label.game.prizeText : ""
                 textFormat: Text.PlainText
-                color: "#3a2600"
+                color: TextPalette.prize.ink
                 font.pixelSize: 15 * label.u
                 font.bold: true
                 anchors.verticalCenter: parent.verticalCenter
@@ -65,7 +66,7 @@ Row {
         height: label.height
         width: chips.implicitWidth + 24 * label.u
         radius: height / 2
-        color: Qt.rgba(0, 0, 0, 0.3)
+        color: TextPalette.labelPill
         border.color: Qt.rgba(1, 1, 1, 0.2)
         border.width: 1
         Row {
@@ -83,7 +84,7 @@ Row {
             }
             Text {
                 text: qsTr("LUDO")
-                color: "#ffffff"
+                color: TextPalette.labelText
                 font.pixelSize: 16 * label.u
                 font.bold: true
                 font.letterSpacing: 3 * label.u

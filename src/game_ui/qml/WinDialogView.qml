@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Game
 import QtQuick.Shapes
 
 // The win dialog, bound to the GameWinDialogController: the banner, the standings, the entry
@@ -151,7 +152,7 @@ Item {
                     width: 142 * view.u
                     u: view.u
                     text: qsTr("Lobby")
-                    tint: "#1565c0"
+                    swatch: TextPalette.blueButton
                     onClicked: view.dialog.backToLobby()
                 }
                 GameButton {
@@ -159,7 +160,7 @@ Item {
                     width: 142 * view.u
                     u: view.u
                     text: qsTr("Play Again")
-                    tint: "#2e9d4f"
+                    swatch: TextPalette.greenButton
                     onClicked: view.dialog.playAgain()
                 }
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Game
 
 // One line of the standings, bound to a WinnerItem.
 Rectangle {
@@ -9,7 +10,8 @@ Rectangle {
     readonly property bool mine: item !== null && item.mine
 
     readonly property int rank: item ? item.rank : 0
-    readonly property color medal: rank === 1 ? "#f4b400" : rank === 2 ? "#c0c7d1" : rank === 3 ? "#d08a4a" : "#7d8ea3"
+    readonly property var swatch: TextPalette.medal(rank)
+    readonly property color medal: swatch.bottom
 
     height: 56 * u
     radius: 14 * u
@@ -25,8 +27,8 @@ Rectangle {
         height: width
         radius: width / 2
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.lighter(row.medal, 1.3) }
-            GradientStop { position: 1.0; color: Qt.darker(row.medal, 1.1) }
+            GradientStop { position: 0.0; color: row.swatch.top }
+            GradientStop { position: 1.0; color: row.swatch.bottom }
         }
         border.color: "#ffffff"
         border.width: 2 * row.u
@@ -34,11 +36,9 @@ Rectangle {
             anchors.centerIn: parent
             text: row.item ? row.item.rankText : ""
             textFormat: Text.PlainText
-            color: "#ffffff"
+            color: row.swatch.ink
             font.pixelSize: 16 * row.u
             font.bold: true
-            style: Text.Outline
-            styleColor: Qt.darker(row.medal, 1.8)
         }
     }
     Avatar {

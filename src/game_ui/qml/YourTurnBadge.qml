@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Game
 
 // "Your turn" badge under the local seat.
 Rectangle {
@@ -8,8 +9,8 @@ Rectangle {
     height: 30 * u
     radius: height / 2
     gradient: Gradient {
-        GradientStop { position: 0.0; color: "#ffe27a" }
-        GradientStop { position: 1.0; color: "#f0a800" }
+        GradientStop { position: 0.0; color: TextPalette.yourTurn.top }
+        GradientStop { position: 1.0; color: TextPalette.yourTurn.bottom }
     }
     border.color: "#ffffff"
     border.width: 2 * u
@@ -17,14 +18,17 @@ Rectangle {
         id: turnText
         anchors.centerIn: parent
         text: qsTr("Your Turn")
-        color: "#4a2c00"
+        color: TextPalette.yourTurn.ink
         font.pixelSize: 14 * badge.u
         font.bold: true
     }
-    SequentialAnimation on scale {
+    scale: pulse.value
+    DecorativeLoop {
+        id: pulse
         running: badge.visible
-        loops: Animation.Infinite
-        NumberAnimation { from: 1; to: 1.08; duration: 450; easing.type: Easing.InOutSine }
-        NumberAnimation { from: 1.08; to: 1; duration: 450; easing.type: Easing.InOutSine }
+        from: 1
+        to: 1.08
+        duration: 450
+        easing: Easing.InOutSine
     }
 }

@@ -9,13 +9,19 @@
 
 namespace ludo {
 
-SoundEffectOutput::SoundEffectOutput(QObject *parent) : QObject(parent), m_devices(new QMediaDevices(this))
-{
-    connect(m_devices, &QMediaDevices::audioOutputsChanged, this, &SoundEffectOutput::updateDevices);
-    updateDevices();
-}
+SoundEffectOutput::SoundEffectOutput(QObject *parent) : QObject(parent) {}
 
 SoundEffectOutput::~SoundEffectOutput() = default;
+
+QMediaDevices *SoundEffectOutput::devices()
+{
+    if (!m_devices) {
+        m_devices = new QMediaDevices(this);
+        connect(m_devices, &QMediaDevices::audioOutputsChanged, this, &SoundEffectOutput::updateDevices);
+        updateDevices();
+    }
+    return m_devices;
+}
 
 void SoundEffectOutput::updateDevices()
 {
@@ -37,6 +43,7 @@ void SoundEffectOutput::updateDevices()
 
 QSoundEffect *SoundEffectOutput::effect(AUDIO id)
 {
+    devices();
     if (m_silent)
         return nullptr;
     if (QSoundEffect *existing = m_effects.value(id))

@@ -204,6 +204,8 @@ void PreferenceManager::InitDefaultSetting()
 {
     if (GetDefaultSetting())
         return;
+    // One write of the file at the first start instead of five.
+    const PreferenceStore::Batch batch(s_store);
     SetBackgroundAudioStatus(EnableStatus::ENABLE);
     SetAudioStatus(EnableStatus::ENABLE);
     SetVibrationStatus(EnableStatus::DISABLE);

@@ -158,9 +158,32 @@ void PreferenceStore::clear()
 void PreferenceStore::write(const QString &key, const QString &text)
 {
     m_settings->setValue(key, text);
+    if (m_batches > 0) {
+        m_pending = true;
+        return;
+    }
+    sync(key);
+}
+
+void PreferenceStore::sync(const QString &key)
+{
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
         log(QStringLiteral("settings file could not be written; ") + key + QStringLiteral(" kept in memory only"));
+}
+
+PreferenceStore::Batch::Batch(PreferenceStore *store) : m_store(store)
+{
+    if (m_store)
+        ++m_store->m_batches;
+}
+
+PreferenceStore::Batch::~Batch()
+{
+    if (!m_store || --m_store->m_batches > 0 || !m_store->m_pending)
+        return;
+    m_store->m_pending = false;
+    m_store->sync(QStringLiteral("a batch of entries"));
 }
 
 } // namespace ludo

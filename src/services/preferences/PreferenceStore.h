@@ -51,10 +51,28 @@ public:
     // Erases every entry (the key stays, so later entries can still be read back).
     void clear();
 
+    // While a batch is open, writes wait and the file is written once when the last batch closes:
+    // each write alone rewrites and syncs the whole file.
+    class Batch
+    {
+    public:
+        explicit Batch(PreferenceStore *store);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        PreferenceStore *m_store;
+    };
+
     QString settingsPath() const { return m_options.settingsPath; }
 
 private:
     void write(const QString &key, const QString &text);
+    void sync(const QString &key);
+
+    int m_batches = 0;
+    bool m_pending = false;
 
     Options m_options;
     std::unique_ptr<QSettings> m_settings;

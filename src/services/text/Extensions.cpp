@@ -241,7 +241,8 @@ QString Extensions::ToShortner(const QString &value, int length)
     if (value.isEmpty())
         return QString();
     const QString trimmed = value.trimmed();
-    if (trimmed.size() < length)
+    // A text that fits is shown whole: the dots stand for something cut away.
+    if (trimmed.size() <= length)
         return trimmed;
     qsizetype cut = qMax(0, length);
     // Never split a character that takes two code units.

@@ -68,8 +68,8 @@ public:
     // red when the text contains "-", green otherwise (negative amounts in red).
     static Colors ToColor(const QString &text);
 
-    // The trimmed text; from `length` characters on, its first `length` characters and "...".
-    // Null for null or empty text.
+    // The trimmed text; when it is longer than `length` characters, its first `length` characters
+    // and "...". Null for null or empty text.
     static QString ToShortner(const QString &value, int length);
     static QString ToRemoveChar(const QString &value, QChar c);
     static QString ToReplace(const QString &value, const QString &from, const QString &to);

@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Feedback
 
 FeedbackDialogFrame {
     id: view
@@ -17,19 +18,19 @@ FeedbackDialogFrame {
     Row {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 14 * view.unit
+        // As in every yes/no question: the safe answer first, in the safe colour.
         FeedbackButton {
             objectName: "exitCancelButton"
             unit: view.unit
             text: view.dialog ? view.dialog.cancelText : ""
+            swatch: TextPalette.safeChoice
             onClicked: view.dialog.clickCancel()
         }
         FeedbackButton {
             objectName: "exitConfirmButton"
             unit: view.unit
             text: view.dialog ? view.dialog.confirmText : ""
-            topColor: "#ff7b6b"
-            bottomColor: "#b3261e"
-            textColor: "#ffffff"
+            swatch: TextPalette.proceedChoice
             onClicked: view.dialog.clickConfirm()
         }
     }

@@ -1,13 +1,16 @@
 import QtQuick
+import Ludo.Feedback
 
-// A rounded, gradient-filled button; taps are forwarded through `clicked`.
+// A rounded, gradient-filled button in one of the palette's swatches (ink over a gradient from top
+// to bottom); taps are forwarded through `clicked`. The default is the safe answer's look.
 Item {
     id: button
     property string text
     property real unit: 1
-    property color topColor: "#ffe066"
-    property color bottomColor: "#e0a100"
-    property color textColor: "#3a2500"
+    property var swatch: TextPalette.safeChoice
+    readonly property color topColor: swatch.top
+    readonly property color bottomColor: swatch.bottom
+    readonly property color textColor: swatch.ink
     signal clicked()
 
     implicitWidth: 124 * unit
@@ -21,6 +24,7 @@ Item {
     }
     Rectangle {
         id: face
+        objectName: "buttonFace"
         width: parent.width
         height: parent.height - 3 * button.unit
         y: mouse.pressed ? 3 * button.unit : 0
@@ -32,14 +36,14 @@ Item {
             GradientStop { position: 1.0; color: button.bottomColor }
         }
         Rectangle {
-            // gloss
+            // gloss, kept above the text
             x: parent.height * 0.35
             y: 3 * button.unit
             width: parent.width - 2 * x
-            height: parent.height * 0.32
+            height: parent.height * 0.18
             radius: height / 2
             color: "#ffffff"
-            opacity: 0.28
+            opacity: 0.22
         }
         Text {
             anchors.fill: parent

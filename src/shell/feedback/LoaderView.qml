@@ -8,12 +8,16 @@ Item {
     property QtObject loader
     property real unit: 1
     visible: loader !== null && loader.visible
+    // With its own logo the loader hides the screen below completely, so the start-up screen's
+    // logo does not show through beside it; otherwise the screen stays faintly visible.
+    readonly property bool covering: loader !== null && loader.logoVisible
 
     Rectangle {
+        objectName: "loaderBackdrop"
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#e6124a37" }
-            GradientStop { position: 1.0; color: "#f2061f17" }
+            GradientStop { position: 0.0; color: view.covering ? "#14624a" : "#e6124a37" }
+            GradientStop { position: 1.0; color: view.covering ? "#08281f" : "#f2061f17" }
         }
     }
     MouseArea {

@@ -7,21 +7,23 @@ Item {
     required property QtObject menu
     // The DEV button on every screen (./run --dev); the start-up screen opens the menu too.
     property bool cornerButton: true
+    // Sizes are in units of a 360 x 640 screen, drawn at the window's own size.
+    readonly property real u: Math.max(0.5, Math.min(width / 360, height / 640))
 
     component MenuButton: Rectangle {
         id: button
         property string label
         signal tapped()
         Layout.fillWidth: true
-        Layout.preferredHeight: 34
-        radius: 8
+        Layout.preferredHeight: 34 * root.u
+        radius: 8 * root.u
         color: area.pressed ? "#2e7d5b" : "#1d5c44"
         border.color: "#4fb58a"
         Text {
             anchors.centerIn: parent
             text: button.label
             color: "#ffffff"
-            font.pixelSize: 14
+            font.pixelSize: 14 * root.u
         }
         MouseArea { id: area; anchors.fill: parent; onClicked: button.tapped() }
     }
@@ -31,11 +33,11 @@ Item {
         visible: root.cornerButton
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.margins: 8
-        width: 44; height: 26; radius: 13
+        anchors.margins: 8 * root.u
+        width: 44 * root.u; height: 26 * root.u; radius: 13 * root.u
         color: "#cc000000"
         border.color: "#f4d000"
-        Text { anchors.centerIn: parent; text: qsTr("DEV"); color: "#f4d000"; font.pixelSize: 12; font.bold: true }
+        Text { anchors.centerIn: parent; text: qsTr("DEV"); color: "#f4d000"; font.pixelSize: 12 * root.u; font.bold: true }
         MouseArea { anchors.fill: parent; onClicked: root.menu.open = !root.menu.open }
     }
 
@@ -43,18 +45,18 @@ Item {
         visible: root.menu.open
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.topMargin: 40
-        anchors.rightMargin: 8
-        width: 190
-        height: column.implicitHeight + 20
-        radius: 12
+        anchors.topMargin: 40 * root.u
+        anchors.rightMargin: 8 * root.u
+        width: 190 * root.u
+        height: column.implicitHeight + 20 * root.u
+        radius: 12 * root.u
         color: "#e6102a22"
         border.color: "#4fb58a"
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: 10
-            spacing: 6
+            anchors.margins: 10 * root.u
+            spacing: 6 * root.u
             MenuButton { label: qsTr("Toast"); onTapped: root.menu.showToast() }
             MenuButton { label: qsTr("Loader"); onTapped: root.menu.showLoader() }
             MenuButton { label: qsTr("Data loader"); onTapped: root.menu.showDataLoader() }

@@ -5,10 +5,12 @@ Item {
     id: logo
     width: 200
     height: 200
+    // Drawn for 200 x 200 and kept in proportion at whatever size it is given.
+    readonly property real k: width / 200
     Grid {
         anchors.centerIn: parent
         columns: 2
-        spacing: 6
+        spacing: 6 * logo.k
         Repeater {
             model: ["#BC1419", "#039543", "#0F95E4", "#F4D000"]
             Rectangle {
@@ -17,7 +19,7 @@ Item {
                 radius: width * 0.22
                 color: modelData
                 border.color: Qt.lighter(modelData, 1.4)
-                border.width: 3
+                border.width: 3 * logo.k
                 Rectangle {
                     anchors.centerIn: parent
                     width: parent.width * 0.42
@@ -43,14 +45,14 @@ Item {
         radius: height / 2
         color: "#102a22"
         border.color: "#f4d000"
-        border.width: 2
+        border.width: 2 * logo.k
         Text {
             anchors.centerIn: parent
             text: "LUDO"
             color: "#ffffff"
             font.pixelSize: parent.height * 0.62
             font.bold: true
-            font.letterSpacing: 4
+            font.letterSpacing: 4 * logo.k
         }
     }
 }

@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Window
 import Ludo.Feedback
 
-// The one window. Screens are laid out on a 360 logical pixel wide stage that is scaled to the
-// window, so the same layout fits every phone; the shared feedback layer is drawn above them.
+// The one window. Every screen is laid out at the window's own size: each one sizes its parts in
+// units of a 360 x 640 design (u = min(width / 360, height / 640)), so edges, dice and text are
+// drawn at the display's resolution instead of being scaled up from a small picture. The shared
+// feedback layer is drawn above them.
 Window {
     id: window
     width: 360
@@ -14,11 +16,8 @@ Window {
 
     Item {
         id: stage
-        readonly property real stageScale: window.width / 360
-        width: 360
-        height: window.height / stageScale
-        scale: stageScale
-        transformOrigin: Item.TopLeft
+        objectName: "stage"
+        anchors.fill: parent
         focus: true
 
         Loader {

@@ -197,6 +197,25 @@ private Q_SLOTS:
         QVERIFY(!pawn.IsEnableRotation());
     }
 
+    // A pawn is drawn only once its seat puts it home; hiding it again leaves it home as well.
+    void pawnIsShownOnlyOncePutHome()
+    {
+        Cell cell(cellData(9));
+        Pawn *pawn = standOn(&cell, 2, 1, QStringLiteral("a"));
+        QVERIFY(!pawn->IsActive());
+        pawn->SetAsDefault(false);
+        QVERIFY(pawn->IsActive());
+        pawn->SetPosition(9);
+        pawn->SetCellId(cell.Id());
+        pawn->SetScale(0.75);
+        pawn->SetAsHidden();
+        QVERIFY(!pawn->IsActive());
+        QCOMPARE(pawn->Position(), -1);
+        QCOMPARE(pawn->CellId(), -1);
+        QCOMPARE(pawn->Scale(), 1.0);
+        QVERIFY(pawn->IsSafe());
+    }
+
     void withdrawnOfferReturnsToSharedCellScale()
     {
         Cell cell(cellData(9));

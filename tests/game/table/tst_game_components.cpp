@@ -8,6 +8,8 @@
 #include "game/table/LPlayerController.h"
 #include "services/preferences/PreferenceManager.h"
 #include "services/preferences/PreferenceStore.h"
+#include "services/text/TextPalette.h"
+#include "support/Contrast.h"
 #include "support/ManualClock.h"
 
 #include <QSignalSpy>
@@ -158,10 +160,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("color");
-        // Hues 0, 120 and 240 at saturation 0.45, lightness 0.42.
-        QTest::newRow("hue 0") << "" << "#9b3b3b";
-        QTest::newRow("hue 120") << "x" << "#3b9b3b";
-        QTest::newRow("hue 240") << QStringLiteral("\u00F0") << "#3b3b9b";
+        // Hues 0, 120 and 240 at saturation 0.45, lightness 0.32.
+        QTest::newRow("hue 0") << "" << "#762d2d";
+        QTest::newRow("hue 120") << "x" << "#2d762d";
+        QTest::newRow("hue 240") << QStringLiteral("\u00F0") << "#2d2d76";
     }
     void avatarBackgroundIsStablePerPictureAndName()
     {
@@ -175,6 +177,49 @@ private Q_SLOTS:
         QCOMPARE(avatar.background(), color);
         QVERIFY(Avatar::backgroundOf(QStringLiteral("default/User/1"))
                 != Avatar::backgroundOf(QStringLiteral("default/User/2")));
+    }
+
+    // Without a seat the hashed hue is dark enough for the white initials, whatever the hue.
+    void avatarWithoutSeatKeepsItsInitialsReadable()
+    {
+        Avatar avatar;
+        QCOMPARE(avatar.ink(), QStringLiteral("#FFFFFF"));
+        for (char16_t hue = 0; hue < 360; ++hue) {
+            const QString background = Avatar::backgroundOf(QString(QChar(hue)));
+            const double ratio = test::contrastRatio(test::argbOf(avatar.ink()), test::argbOf(background));
+            QVERIFY2(ratio >= test::MinimumTextContrast,
+                     qPrintable(QStringLiteral("%1: %2:1").arg(background).arg(ratio)));
+        }
+    }
+
+    // A seat's avatar is drawn in the seat's colour, with the ink the palette gives that colour.
+    void avatarTakesItsSeatColour_data()
+    {
+        QTest::addColumn<PinColor>("color");
+        QTest::newRow("red") << PinColor::red;
+        QTest::newRow("green") << PinColor::green;
+        QTest::newRow("yellow") << PinColor::yellow;
+        QTest::newRow("blue") << PinColor::blue;
+    }
+    void avatarTakesItsSeatColour()
+    {
+        QFETCH(PinColor, color);
+        LGameController table;
+        LPlayerController *seat = table.Players()[1];
+        LPlayerData data;
+        data.UserId = QStringLiteral("p");
+        data.Pos = 1;
+        data.Name = QStringLiteral("Meera Nair");
+        seat->SetData(data);
+        QSignalSpy changed(seat->avatar(), &Avatar::changed);
+        seat->SetPlayerColor(color);
+        QCOMPARE(seat->avatar()->background(), palette::hex(palette::corner(color).top));
+        QCOMPARE(seat->avatar()->ink(), palette::hex(palette::corner(color).ink));
+        QCOMPARE(changed.count(), color == PinColor::red ? 0 : 1); // seats start red
+        // The same player on another seat colour looks different.
+        const PinColor other = color == PinColor::red ? PinColor::blue : PinColor::red;
+        seat->SetPlayerColor(other);
+        QCOMPARE(seat->avatar()->background(), palette::hex(palette::corner(other).top));
     }
 
     void seatAvatarFollowsThePlayer()

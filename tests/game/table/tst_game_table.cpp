@@ -3,11 +3,13 @@
 
 #include "game/pieces/Cell.h"
 #include "game/pieces/HomePanel.h"
+#include "game/table/Avatar.h"
 #include "game/table/GameMenuController.h"
 #include "game/table/GameStartController.h"
 #include "rules/Board.h"
 #include "rules/LocalGame.h"
 #include "rules/Rng.h"
+#include "services/text/TextPalette.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -166,6 +168,55 @@ private Q_SLOTS:
         QVERIFY(table->GetMePlayer()->turnHighlightVisible());
         QVERIFY(table->GetHomePanel(0)->isBlinking());
         QVERIFY(table->GetMePlayer()->diceController()->isInteractable());
+    }
+
+    // Tables of two and three leave seats empty: their pawns are never shown, neither before the
+    // players are seated nor after, nor when the table was opened with four players before.
+    void pawnsOfEmptySeatsAreNeverShown_data()
+    {
+        QTest::addColumn<GameType>("type");
+        QTest::addColumn<int>("players");
+        QTest::addColumn<QList<int>>("seated");
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("computer, 2") << GameType::COMPUTER << 2 << QList<int>{0, 2} << false;
+        QTest::newRow("pass-and-play, 2") << GameType::LOCAL << 2 << QList<int>{0, 2} << false;
+        QTest::newRow("pass-and-play, 3") << GameType::LOCAL << 3 << QList<int>{0, 1, 2} << false;
+        QTest::newRow("pass-and-play, 3 after 4") << GameType::LOCAL << 3 << QList<int>{0, 1, 2} << true;
+        QTest::newRow("computer, 4") << GameType::COMPUTER << 4 << QList<int>{0, 1, 2, 3} << false;
+    }
+    void pawnsOfEmptySeatsAreNeverShown()
+    {
+        QFETCH(GameType, type);
+        QFETCH(int, players);
+        QFETCH(QList<int>, seated);
+        QFETCH(bool, reopened);
+        LGameController::Options options;
+        options.seed = 5;
+        LGameController table(options);
+        QList<int> shownEver; // seat * 4 + pawn of every pawn that was ever shown
+        for (Pawn *pawn : table.Pawns()) {
+            QVERIFY(!pawn->IsActive());
+            connect(pawn, &Pawn::activeChanged, this, [&shownEver, pawn] {
+                if (pawn->IsActive())
+                    shownEver.append(pawn->seat() * 4 + pawn->ID());
+            });
+        }
+        if (reopened) {
+            table.OpenLocal(test::localTable(type, 4), test::localSeats(type, 4), QStringLiteral("me"));
+            m_clock->advance(1.0);
+            shownEver.clear();
+        }
+        table.OpenLocal(test::localTable(type, players), test::localSeats(type, players),
+                        QStringLiteral("me"));
+        m_clock->advance(0.1);
+        for (Pawn *pawn : table.Pawns())
+            QVERIFY2(!pawn->IsActive(), "nothing is shown before the players are seated");
+        m_clock->advance(LGameController::SetupDelay + LGameController::FirstTurnDelay + 1.0);
+        for (Pawn *pawn : table.Pawns()) {
+            const bool inPlay = seated.contains(pawn->seat());
+            QCOMPARE(pawn->IsActive(), inPlay);
+            QCOMPARE(shownEver.contains(pawn->seat() * 4 + pawn->ID()), inPlay);
+        }
     }
 
     void computerRollsHalfASecondAfterItsTurn_data()
@@ -490,6 +541,10 @@ private Q_SLOTS:
             LPlayerController *seat = table->GetPlayer(standings[i].UserId);
             QVERIFY(seat);
             QCOMPARE(standings[i].Name, seat->Name());
+            // The standings show the face the seat showed: same initials, same seat colour.
+            QCOMPARE(dialog->items()[i]->avatar()->initials(), seat->avatar()->initials());
+            QCOMPARE(dialog->items()[i]->avatar()->background(),
+                     palette::hex(palette::corner(seat->PlayerColor()).top));
             const bool last = i == players - 1;
             // Ranked players have all four pawns home in the win box; the one left is ranked MaxPlayer.
             QCOMPARE(seat->State(), last ? PlayerState::ACTIVE : PlayerState::WIN);

@@ -74,7 +74,7 @@ private Q_SLOTS:
                                          << QList<SeatRow>{{"u", 0, "Player1", p + "1", false},
                                                            {"u2", 1, "Player2", p + "2", false},
                                                            {"u3", 2, "Player3", p + "3", false},
-                                                           {"u4", 3, "Player3", p + "4", false}};
+                                                           {"u4", 3, "Player4", p + "4", false}};
         QTest::newRow("computer 3 is not offered") << GameType::COMPUTER << 3 << PinColor::red << PinColor::red
                                                    << QList<SeatRow>{};
     }
@@ -128,6 +128,18 @@ private Q_SLOTS:
         QCOMPARE(records.players[2].Name, QStringLiteral("Player3"));
     }
 
+    // Four blank name fields still give four players who can tell one another apart.
+    void passAndPlayDefaultNamesAreDistinct()
+    {
+        const auto records =
+            buildLocalTable(GameType::LOCAL, 4, PinColor::red, QStringLiteral("me"), {"", " ", "", ""});
+        QSet<QString> names;
+        for (const LPlayerData &seat : records.players)
+            names.insert(seat.Name);
+        QCOMPARE(names.size(), 4);
+        QCOMPARE(records.players[3].Name, QStringLiteral("Player4"));
+    }
+
     void tableOpensFromTheStoredRecords()
     {
         test::ManualClock clock;
@@ -150,7 +162,8 @@ private Q_SLOTS:
         QVERIFY(!table.GetMePlayer()->IsBot());
         QCOMPARE(table.GetPlayer(QStringLiteral("p74"))->nameText(), QStringLiteral("Comput..."));
         QVERIFY(table.GetPlayer(QStringLiteral("p74"))->IsBot());
-        QCOMPARE(table.GetHomePanel(1)->playerName(), QStringLiteral("Computer 1...")); // cut at 10 by the shared helper
+        // Ten characters fit the corner whole.
+        QCOMPARE(table.GetHomePanel(1)->playerName(), QStringLiteral("Computer 1"));
         table.Stop();
     }
 };

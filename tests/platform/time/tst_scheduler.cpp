@@ -1,7 +1,9 @@
 #include "platform/Scheduler.h"
 #include "support/ManualClock.h"
 
+#include <QAbstractAnimation>
 #include <QTest>
+#include <QTimer>
 
 using ludo::Scheduler;
 namespace test = ludo::test;
@@ -93,6 +95,17 @@ private Q_SLOTS:
         QCOMPARE(clock->frameObserverCount(), 0);
     }
 
+    void manualDriverServesDecorativeObserversEveryFrame()
+    {
+        // What a test sees does not depend on an observer's cadence.
+        int display = 0, decorative = 0;
+        clock->onFrame([&](double) { ++display; });
+        clock->onFrame([&](double) { ++decorative; }, nullptr, Scheduler::Cadence::Decorative);
+        clock->advance(1.0);
+        QVERIFY(display >= 59);
+        QCOMPARE(decorative, display);
+    }
+
     void fixedStepTicksEveryTwentyMilliseconds()
     {
         int ticks = 0;
@@ -122,6 +135,38 @@ private Q_SLOTS:
         auto timers = real.findChildren<QTimer *>();
         QCOMPARE(timers.size(), 1);
         QVERIFY(!timers.first()->isActive());
+    }
+
+    void realDriverTakesDisplayFramesFromTheAnimationTimerOnlyWhileNeeded()
+    {
+        Scheduler real(Scheduler::Driver::Real);
+        auto *pulse = real.findChild<QAbstractAnimation *>();
+        auto *timer = real.findChild<QTimer *>();
+        QVERIFY(pulse && timer);
+        QCOMPARE(pulse->state(), QAbstractAnimation::Stopped);
+
+        // Only decorative observers: their own timer serves them, the animation timer sleeps.
+        int decorative = 0;
+        const auto slow =
+            real.onFrame([&](double) { ++decorative; }, nullptr, Scheduler::Cadence::Decorative);
+        QCOMPARE(pulse->state(), QAbstractAnimation::Stopped);
+        QVERIFY(timer->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(decorative >= 3, 2000);
+
+        // A display-rate observer brings the animation timer's frames; decorative observers ride
+        // on those, never more often.
+        int display = 0;
+        const auto fast = real.onFrame([&](double) { ++display; });
+        QCOMPARE(pulse->state(), QAbstractAnimation::Running);
+        const int decorativeBefore = decorative;
+        QTRY_VERIFY_WITH_TIMEOUT(display >= 6, 2000);
+        QVERIFY(decorative - decorativeBefore <= display);
+        QVERIFY(decorative > decorativeBefore);
+
+        real.cancel(fast);
+        QCOMPARE(pulse->state(), QAbstractAnimation::Stopped);
+        real.cancel(slow);
+        QVERIFY(!timer->isActive()); // nothing due, nothing animating: asleep
     }
 };
 

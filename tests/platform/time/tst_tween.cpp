@@ -85,6 +85,27 @@ private Q_SLOTS:
         QCOMPARE(completed, 1);
     }
 
+    void decorativeLoopKeepsItsTimingsOnTheManualClock()
+    {
+        // The cadence only thins the real driver's frames: on the manual clock a decorative loop
+        // shows the same values at the same moments as any other.
+        Box plain, decorative;
+        Tween::to(&plain, "scale", 2.0, 0.3)
+            .ease(QEasingCurve::InOutSine)
+            .loops(-1, Tween::LoopType::Yoyo)
+            .start();
+        Tween::to(&decorative, "scale", 2.0, 0.3)
+            .ease(QEasingCurve::InOutSine)
+            .loops(-1, Tween::LoopType::Yoyo)
+            .decorative()
+            .start();
+        for (int step = 0; step < 40; ++step) {
+            clock->advance(0.025);
+            QCOMPARE(decorative.m_scale, plain.m_scale);
+        }
+        QVERIFY(plain.m_scale > 1.0 && plain.m_scale < 2.0);
+    }
+
     void hopArcsAndLands()
     {
         Box box;

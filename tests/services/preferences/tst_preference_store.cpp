@@ -165,6 +165,32 @@ private Q_SLOTS:
         QVERIFY(!store.contains(QStringLiteral("text")));
     }
 
+    void batchedWritesReachTheFileWhenTheLastBatchCloses()
+    {
+        // The file itself, not another QSettings: those share what this process has not written.
+        auto onDisk = [this](const char *entry) { return rawFile(settingsPath()).contains(entry); };
+        PreferenceStore store(options());
+        store.setInt(QStringLiteral("before"), 1);
+        QVERIFY(onDisk("before=1"));
+        {
+            const PreferenceStore::Batch outer(&store);
+            store.setInt(QStringLiteral("a"), 2);
+            {
+                const PreferenceStore::Batch inner(&store);
+                store.setString(QStringLiteral("b"), QStringLiteral("three"));
+            }
+            // Read back at once, but not on disk while a batch is still open.
+            QCOMPARE(store.getInt(QStringLiteral("a")), 2);
+            QVERIFY(!onDisk("a=2"));
+            QVERIFY(!onDisk("b=three"));
+        }
+        QVERIFY(onDisk("a=2"));
+        QVERIFY(onDisk("b=three"));
+        // Without an open batch every write is on disk at once again.
+        store.setInt(QStringLiteral("after"), 4);
+        QVERIFY(onDisk("after=4"));
+    }
+
     void protectedEntriesAreNotInTheClear()
     {
         const QString secret = QStringLiteral("PIN-739164-Zorblax");

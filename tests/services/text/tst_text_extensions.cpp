@@ -271,8 +271,14 @@ void TestExtensions::shortner_data()
     QTest::newRow("null") << QString() << 5 << QString() << true;
     QTest::newRow("empty") << QString(QLatin1String("")) << 5 << QString() << true;
     QTest::newRow("shorter") << "Ravi" << 5 << "Ravi" << false;
-    QTest::newRow("exactly the length") << "Ravis" << 5 << "Ravis..." << false;
+    QTest::newRow("exactly the length") << "Ravis" << 5 << "Ravis" << false;
+    QTest::newRow("one longer") << "Ravish" << 5 << "Ravis..." << false;
     QTest::newRow("longer") << "Ravindra" << 5 << "Ravin..." << false;
+    QTest::newRow("corner name of ten") << "Computer 1" << 10 << "Computer 1" << false;
+    QTest::newRow("corner name of eleven") << "Computer 12" << 10 << "Computer 1..." << false;
+    QTest::newRow("seat name of six") << "Player" << 6 << "Player" << false;
+    QTest::newRow("seat name of seven") << "Player1" << 6 << "Player..." << false;
+    QTest::newRow("fits once trimmed") << "  Ravis  " << 5 << "Ravis" << false;
     QTest::newRow("trimmed first") << "  Ravi  " << 5 << "Ravi" << false;
     QTest::newRow("trimmed then cut") << "  Ravindra " << 4 << "Ravi..." << false;
     QTest::newRow("only blanks") << "   " << 5 << "" << false;
