@@ -4,11 +4,11 @@
 
 #include "hub/ConnectionManager.h"
 #include "hub/EventHub.h"
+#include "hub/http/HttpRouter.h"
+#include "hub/http/HttpServer.h"
 #include "hub/HubEndpoint.h"
 #include "hub/HubLimits.h"
 #include "hub/RoomDirectory.h"
-#include "hub/http/HttpRouter.h"
-#include "hub/http/HttpServer.h"
 #include "platform/cipher/Encrypt.h"
 #include "platform/config/Settings.h"
 #include "platform/Log.h"

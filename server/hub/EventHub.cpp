@@ -4,10 +4,12 @@
 #include "platform/Log.h"
 #include "records/Actor.h"
 #include "records/BroadcastDataModel.h"
+#include "records/EventRecords.h"
 #include "records/LobbyInfo.h"
 #include "records/NetworkConstant.h"
 #include "records/RoomInfo.h"
 #include "records/RoomOptions.h"
+#include "records/RpcNames.h"
 #include "store/UserStore.h"
 
 #include <QJsonArray>
@@ -31,6 +33,32 @@ QString textOf(const QJsonObject &payload, QLatin1StringView key)
     if (value.isDouble() || value.isBool())
         return value.toVariant().toString();
     return {};
+}
+
+// What a room broadcast may carry: the table's chat and emoji records, each naming its sender. The
+// record is rebuilt with the sender the connection proved, so that whatever the caller wrote there
+// (any spelling of the key, a JSON text, something nested) is not passed on; nullopt for anything
+// that is not one of them.
+std::optional<QJsonObject> relayedData(const QString &method, const QJsonValue &data, const QString &sender)
+{
+    std::optional<QJsonObject> object;
+    if (data.isObject())
+        object = data.toObject();
+    else if (data.isString())
+        object = json::parseObject(data.toString().toUtf8());
+    if (!object)
+        return std::nullopt;
+    if (method == RPC::CHAT_MESSAGE) {
+        ChatModel chat = json::fromObject<ChatModel>(*object);
+        chat.UserId = sender;
+        return json::toObject(chat);
+    }
+    if (method == RPC::SEND_EMOJI) {
+        EmojiDataModel emoji = json::fromObject<EmojiDataModel>(*object);
+        emoji.FromUserId = sender;
+        return json::toObject(emoji);
+    }
+    return std::nullopt;
 }
 
 std::optional<bool> flagOf(const QString &text)
@@ -279,7 +307,8 @@ void EventHub::joinRoom(const QString &connectionId, const QJsonObject &payload,
     joined.Msg = outcome.message;
     joined.LobbyId = outcome.lobbyId;
     joined.RoomId = outcome.roomId;
-    LUDO_LOG(QStringLiteral("hub::%1::%2 room %3 as %4").arg(connectionId, outcome.message, outcome.roomId, userId));
+    LUDO_LOG(QStringLiteral("hub::%1::%2 room %3 as %4").arg(connectionId, outcome.message, outcome.roomId, userId) +
+             (outcome.left.isEmpty() ? QString() : QStringLiteral(", left room %1").arg(outcome.left)));
     callWith(connectionId, switching ? switchAnswer : QString(NC::OnRoomJoined), joined);
 }
 
@@ -318,15 +347,13 @@ void EventHub::publicBroadcast(const QString &connectionId, const QJsonObject &p
         LUDO_LOG(QStringLiteral("hub::%1::broadcast dropped: room %2 is not in lobby %3").arg(connectionId, message.RoomId, message.LobbyId.left(64)));
         return;
     }
-    // Chat and emoji name their sender; nobody may speak for someone else.
-    const QJsonObject data = message.Data.toObject();
-    for (const char *key : {"UserId", "FromUserId"}) {
-        const QJsonValue claimed = data.value(QLatin1String(key));
-        if (claimed.isString() && claimed.toString() != userId) {
-            LUDO_LOG(QStringLiteral("hub::%1::broadcast dropped: %2 names another user").arg(connectionId, QLatin1String(key)));
-            return;
-        }
+    // Chat and emoji name their sender: always the user this connection proved to be.
+    const std::optional<QJsonObject> data = relayedData(message.Method, message.Data, userId);
+    if (!data) {
+        LUDO_LOG(QStringLiteral("hub::%1::broadcast %2 dropped: not a chat or emoji record").arg(connectionId, message.Method.left(64)));
+        return;
     }
+    message.Data = *data;
     message.LobbyId = room->lobbyId;
     const int reached = callRoom(message.RoomId, QString(NC::OnPublicBroadcast), json::write(message));
     LUDO_LOG(QStringLiteral("hub::%1::broadcast %2 to %3 members").arg(connectionId, message.Method.left(64)).arg(reached));

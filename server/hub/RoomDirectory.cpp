@@ -15,26 +15,30 @@ const QUuid LobbyNamespace = QUuid::fromString(QLatin1String("{7d3c52a4-0f2b-4e5
 
 int clamp(int value, int low, int high) { return std::clamp(value, low, high); }
 
-// Property maps hold texts; a number or a flag is kept as its text, anything nested is dropped.
-QMap<QString, QString> textMap(const QVariantMap &map)
+QString lobbyNameOf(const QString &lobbyName)
 {
-    QMap<QString, QString> out;
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        switch (it.value().metaType().id()) {
-        case QMetaType::QString:
-        case QMetaType::Double:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Bool:
-            out.insert(it.key(), it.value().toString());
-            break;
-        default:
-            LUDO_LOG(QStringLiteral("rooms::property %1 is not a text and is dropped").arg(it.key().left(64)));
-            break;
-        }
-    }
-    return out;
+    return lobbyName.trimmed().isEmpty() ? QString::fromLatin1(RoomDirectory::DefaultLobbyName) : lobbyName;
 }
+
+// The table record a creator sent, as text; a number or a flag is kept as its text, anything nested
+// is no record and is dropped.
+QString tableInfoOf(const RoomOptions &options)
+{
+    const QVariant value = options.CustomRoomProperties.value(QLatin1String(RoomDirectory::TableInfoKey));
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool: return value.toString();
+    case QMetaType::UnknownType: return {};
+    default:
+        LUDO_LOG(QStringLiteral("rooms::the table record is not a text and is dropped"));
+        return {};
+    }
+}
+
+qint64 bytesOf(const QString &text) { return qint64(text.size()) * qint64(sizeof(QChar)); }
 
 } // namespace
 
@@ -63,16 +67,9 @@ RoomDirectory::~RoomDirectory()
     }
 }
 
-QString RoomDirectory::lobbyId(const QString &lobbyName)
+QString RoomDirectory::lobbyId(const QString &lobbyName) const
 {
-    const QString name = lobbyName.trimmed().isEmpty() ? QString::fromLatin1(DefaultLobbyName) : lobbyName;
-    const auto found = m_lobbyIdsByName.constFind(name);
-    if (found != m_lobbyIdsByName.constEnd())
-        return *found;
-    const QString id = QUuid::createUuidV5(LobbyNamespace, name).toString(QUuid::WithoutBraces);
-    m_lobbyIdsByName.insert(name, id);
-    m_lobbies.emplace(id, Lobby{id, name, {}});
-    return id;
+    return QUuid::createUuidV5(LobbyNamespace, lobbyNameOf(lobbyName)).toString(QUuid::WithoutBraces);
 }
 
 const RoomDirectory::Room *RoomDirectory::room(const QString &roomId) const
@@ -106,28 +103,45 @@ RoomDirectory::Room *RoomDirectory::findByName(const QString &lobbyId, const QSt
     return nullptr;
 }
 
-RoomDirectory::Room &RoomDirectory::createRoom(const QString &lobbyId, const QString &name, const JoinRequest &request)
+std::optional<QString> RoomDirectory::refuseToCreate(const QString &lobbyName, const JoinRequest &request) const
 {
+    if (lobbyName.size() > MaxNameLength)
+        return QStringLiteral("The lobby name is too long");
+    if (request.roomName.size() > MaxNameLength)
+        return QStringLiteral("The room name is too long");
+    if (request.plugin.size() > MaxNameLength)
+        return QStringLiteral("The plugin name is too long");
+    if (m_lobbyPolicy && !m_lobbyPolicy(lobbyNameOf(lobbyName)))
+        return QStringLiteral("Unknown lobby");
+    if (tableInfoOf(request.options).toUtf8().size() > MaxTableInfoBytes)
+        return QStringLiteral("The table record is too large");
+    return std::nullopt;
+}
+
+RoomDirectory::Room &RoomDirectory::createRoom(const QString &lobbyName, const QString &name, const JoinRequest &request)
+{
+    const QString normalized = lobbyNameOf(lobbyName);
+    const QString lobby = lobbyId(normalized);
     auto room = std::make_unique<Room>();
     room->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     room->name = name.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : name;
-    room->lobbyId = lobbyId;
+    room->lobbyId = lobby;
     room->plugin = request.plugin;
     room->isPublic = request.isPublic;
     const RoomOptions &o = request.options;
     room->maxPlayers = o.MaxPlayers <= 0 ? DefaultMaxPlayers : clamp(o.MaxPlayers, 1, MaxPlayersLimit);
     room->playerTtl = clamp(o.PlayerTtl, 0, TtlLimit);
     room->emptyRoomTtl = clamp(o.EmptyRoomTtl, 0, TtlLimit);
-    room->customProperties = textMap(o.CustomRoomProperties);
+    room->tableInfo = tableInfoOf(o);
     Room &ref = *room;
-    m_lobbies[lobbyId].roomIds.append(room->id);
+    m_lobbies.try_emplace(lobby, Lobby{lobby, normalized, {}}).first->second.roomIds.append(room->id);
     m_rooms.emplace(room->id, std::move(room));
-    LUDO_LOG(QStringLiteral("rooms::created %1 (%2) in lobby %3, %4 seats").arg(ref.id, ref.name, lobbyId).arg(ref.maxPlayers));
+    LUDO_LOG(QStringLiteral("rooms::created %1 (%2) in lobby %3, %4 seats").arg(ref.id, ref.name, lobby).arg(ref.maxPlayers));
     return ref;
 }
 
 RoomDirectory::JoinOutcome RoomDirectory::enter(Room &room, const QString &userId, const QString &connectionId,
-                                                const QMap<QString, QString> &properties, bool mustBeMember)
+                                                bool mustBeMember)
 {
     JoinOutcome outcome;
     outcome.lobbyId = room.lobbyId;
@@ -137,8 +151,6 @@ RoomDirectory::JoinOutcome RoomDirectory::enter(Room &room, const QString &userI
         m_scheduler.cancel(it->ttlTimer);
         it->ttlTimer = 0;
         it->connectionId = connectionId;
-        if (!properties.isEmpty())
-            it->properties = properties;
         outcome.returned = true;
     } else {
         if (mustBeMember) {
@@ -153,13 +165,27 @@ RoomDirectory::JoinOutcome RoomDirectory::enter(Room &room, const QString &userI
             outcome.message = QStringLiteral("The room is full");
             return outcome;
         }
-        room.members.push_back(Member{userId, connectionId, properties, 0});
+        room.members.push_back(Member{userId, connectionId, 0});
     }
     m_scheduler.cancel(room.emptyTimer);
     room.emptyTimer = 0;
+    if (!room.emptiedBy.isEmpty()) {
+        if (m_waitingRoomOf.value(room.emptiedBy) == room.id)
+            m_waitingRoomOf.remove(room.emptiedBy);
+        room.emptiedBy.clear();
+    }
+    // One room per user: the one sat in before is left, as a leave would, once this one has taken
+    // the user (a refused join changes nothing).
+    const QString roomId = room.id;
+    const QString previous = m_roomOfUser.value(userId);
+    if (!previous.isEmpty() && previous != roomId && leave(userId, previous)) {
+        LUDO_LOG(QStringLiteral("rooms::%1 left %2 for %3").arg(userId, previous, roomId));
+        outcome.left = previous;
+    }
+    m_roomOfUser.insert(userId, roomId);
     outcome.ok = true;
     outcome.message = outcome.returned ? QStringLiteral("Rejoined") : QStringLiteral("Joined");
-    Q_EMIT memberJoined(room.id, userId, outcome.returned);
+    Q_EMIT memberJoined(roomId, userId, outcome.returned);
     return outcome;
 }
 
@@ -174,7 +200,7 @@ RoomDirectory::JoinOutcome RoomDirectory::join(const QString &userId, const QStr
     const auto pluginDiffers = [&request](const Room &room) {
         return !request.plugin.isEmpty() && !room.plugin.isEmpty() && request.plugin != room.plugin;
     };
-    // A known room, named by id or else by lobby and name.
+    // A known room, named by id or else by lobby and name. Looking makes nothing.
     const auto target = [this, &request]() -> Room * {
         if (!request.roomId.isEmpty()) {
             Room *r = findRoom(request.roomId);
@@ -187,7 +213,6 @@ RoomDirectory::JoinOutcome RoomDirectory::join(const QString &userId, const QStr
         const QString lobby = request.lobbyId.isEmpty() ? lobbyId(request.lobbyName) : request.lobbyId;
         return findByName(lobby, request.roomName);
     };
-    const QMap<QString, QString> properties = textMap(request.options.PlayerProperties);
 
     switch (request.method) {
     case Methods::JoinOrCreateRoom: {
@@ -196,29 +221,39 @@ RoomDirectory::JoinOutcome RoomDirectory::join(const QString &userId, const QStr
             if (Room *existing = findByName(lobby, request.roomName)) {
                 if (pluginDiffers(*existing))
                     return failed(QStringLiteral("The room runs another plugin"));
-                return enter(*existing, userId, connectionId, properties, false);
+                return enter(*existing, userId, connectionId, false);
             }
         }
-        Room &created = createRoom(lobby, request.roomName, request);
-        JoinOutcome outcome = enter(created, userId, connectionId, properties, false);
+        if (const auto refusal = refuseToCreate(request.lobbyName, request))
+            return failed(*refusal);
+        Room &created = createRoom(request.lobbyName, request.roomName, request);
+        JoinOutcome outcome = enter(created, userId, connectionId, false);
         outcome.created = outcome.ok;
         return outcome;
     }
     case Methods::JoinRandomRoom: {
-        const QString lobby = lobbyId(request.lobbyName);
+        Room *mine = nullptr;
         Room *free = nullptr;
-        for (const QString &id : m_lobbies[lobby].roomIds) {
-            Room *r = findRoom(id);
-            if (!r || !r->isPublic || !r->isOpen || r->plugin != request.plugin)
-                continue;
-            if (r->member(userId))
-                return enter(*r, userId, connectionId, properties, true);
-            if (!free && int(r->members.size()) < r->maxPlayers)
-                free = r;
+        const auto lobby = m_lobbies.find(lobbyId(request.lobbyName));
+        if (lobby != m_lobbies.end()) {
+            for (const QString &id : lobby->second.roomIds) {
+                Room *r = findRoom(id);
+                if (!r || !r->isPublic || !r->isOpen || r->plugin != request.plugin)
+                    continue;
+                if (r->member(userId)) {
+                    mine = r;
+                    break;
+                }
+                if (!free && int(r->members.size()) < r->maxPlayers)
+                    free = r;
+            }
         }
+        // Entered after the search: entering may leave (and remove) a room of this very lobby.
+        if (mine)
+            return enter(*mine, userId, connectionId, true);
         if (!free)
             return failed(QStringLiteral("No open room with a free seat in this lobby"));
-        return enter(*free, userId, connectionId, properties, false);
+        return enter(*free, userId, connectionId, false);
     }
     case Methods::JoinRoom: {
         if (request.roomId.isEmpty() && request.roomName.isEmpty())
@@ -228,13 +263,13 @@ RoomDirectory::JoinOutcome RoomDirectory::join(const QString &userId, const QStr
             return failed(QStringLiteral("Room not found"));
         if (pluginDiffers(*r))
             return failed(QStringLiteral("The room runs another plugin"));
-        return enter(*r, userId, connectionId, properties, false);
+        return enter(*r, userId, connectionId, false);
     }
     case Methods::ReJoinRoom: {
         Room *r = request.roomId.isEmpty() ? nullptr : target();
         if (!r)
             return failed(QStringLiteral("Room not found"));
-        return enter(*r, userId, connectionId, properties, true);
+        return enter(*r, userId, connectionId, true);
     }
     case Methods::SwitchRoom: {
         if (request.roomId.isEmpty() && request.roomName.isEmpty())
@@ -242,22 +277,8 @@ RoomDirectory::JoinOutcome RoomDirectory::join(const QString &userId, const QStr
         Room *r = target();
         if (!r)
             return failed(QStringLiteral("Room not found"));
-        // Check the seat before leaving anything, so that a refused switch changes nothing.
-        if (!r->member(userId)) {
-            if (!r->isOpen)
-                return failed(QStringLiteral("The room is closed"));
-            if (int(r->members.size()) >= r->maxPlayers)
-                return failed(QStringLiteral("The room is full"));
-        }
-        const QString targetId = r->id;
-        for (const QString &other : roomsOf(userId)) {
-            if (other != targetId)
-                leave(userId, other);
-        }
-        Room *still = findRoom(targetId);
-        if (!still)
-            return failed(QStringLiteral("Room not found"));
-        return enter(*still, userId, connectionId, properties, false);
+        // Entering leaves the room sat in before only once the seat is taken.
+        return enter(*r, userId, connectionId, false);
     }
     }
     return failed(QStringLiteral("Unknown join method"));
@@ -269,7 +290,7 @@ bool RoomDirectory::leave(const QString &userId, const QString &roomId)
     if (!r || !r->member(userId))
         return false;
     removeMember(*r, userId);
-    checkEmpty(*r);
+    checkEmpty(*r, userId);
     return true;
 }
 
@@ -280,6 +301,8 @@ void RoomDirectory::removeMember(Room &room, const QString &userId)
         return;
     m_scheduler.cancel(it->ttlTimer);
     room.members.erase(it);
+    if (m_roomOfUser.value(userId) == room.id)
+        m_roomOfUser.remove(userId);
     Q_EMIT memberLeft(room.id, userId);
 }
 
@@ -317,7 +340,7 @@ void RoomDirectory::connectionLost(const QString &connectionId)
                     return;
                 LUDO_LOG(QStringLiteral("rooms::%1::seat of %2 expired").arg(roomId, userId));
                 removeMember(*r, userId);
-                checkEmpty(*r);
+                checkEmpty(*r, userId);
             });
             away << userId;
         }
@@ -328,11 +351,11 @@ void RoomDirectory::connectionLost(const QString &connectionId)
         for (const QString &userId : away)
             Q_EMIT memberAway(roomId, userId);
         if ((room = findRoom(roomId)))
-            checkEmpty(*room);
+            checkEmpty(*room, gone.isEmpty() ? QString() : gone.last());
     }
 }
 
-void RoomDirectory::checkEmpty(Room &room)
+void RoomDirectory::checkEmpty(Room &room, const QString &lastOut)
 {
     // Seats held for members who are away keep the room; the empty-room time starts once the last
     // of them has gone.
@@ -343,6 +366,15 @@ void RoomDirectory::checkEmpty(Room &room)
         return;
     }
     const QString id = room.id;
+    if (!lastOut.isEmpty()) {
+        // Each user leaves at most one empty room waiting behind: the one emptied last. Otherwise
+        // joining and leaving fresh rooms would keep one for every request until its time is up.
+        const QString older = m_waitingRoomOf.value(lastOut);
+        if (!older.isEmpty() && older != id)
+            removeRoom(older);
+        m_waitingRoomOf.insert(lastOut, id);
+        room.emptiedBy = lastOut;
+    }
     room.emptyTimer = m_scheduler.after(room.emptyRoomTtl, [this, id] {
         Room *r = findRoom(id);
         if (!r)
@@ -361,11 +393,20 @@ void RoomDirectory::removeRoom(const QString &roomId)
     std::unique_ptr<Room> room = std::move(it->second);
     m_rooms.erase(it);
     m_scheduler.cancel(room->emptyTimer);
-    for (Member &m : room->members)
+    for (Member &m : room->members) {
         m_scheduler.cancel(m.ttlTimer);
+        if (m_roomOfUser.value(m.userId) == roomId)
+            m_roomOfUser.remove(m.userId);
+    }
+    if (!room->emptiedBy.isEmpty() && m_waitingRoomOf.value(room->emptiedBy) == roomId)
+        m_waitingRoomOf.remove(room->emptiedBy);
     const auto lobby = m_lobbies.find(room->lobbyId);
-    if (lobby != m_lobbies.end())
+    if (lobby != m_lobbies.end()) {
         lobby->second.roomIds.removeAll(roomId);
+        // A lobby is its rooms: with the last one it goes too.
+        if (lobby->second.roomIds.isEmpty())
+            m_lobbies.erase(lobby);
+    }
     LUDO_LOG(QStringLiteral("rooms::removed %1").arg(roomId));
     Q_EMIT roomRemoved(roomId);
 }
@@ -381,12 +422,8 @@ bool RoomDirectory::setOpen(const QString &roomId, bool open)
 
 QStringList RoomDirectory::roomsOf(const QString &userId) const
 {
-    QStringList out;
-    for (const auto &[id, room] : m_rooms) {
-        if (room->member(userId))
-            out << id;
-    }
-    return out;
+    const QString roomId = roomOf(userId);
+    return roomId.isEmpty() ? QStringList() : QStringList{roomId};
 }
 
 QStringList RoomDirectory::activeConnections(const QString &roomId) const
@@ -406,6 +443,27 @@ bool RoomDirectory::isActiveMember(const QString &roomId, const QString &userId,
     const Room *r = room(roomId);
     const Member *m = r ? r->member(userId) : nullptr;
     return m && m->active() && m->connectionId == connectionId;
+}
+
+qint64 RoomDirectory::storedTextBytes() const
+{
+    qint64 bytes = 0;
+    for (const auto &[id, room] : m_rooms) {
+        bytes += bytesOf(room->id) + bytesOf(room->name) + bytesOf(room->lobbyId) + bytesOf(room->plugin) +
+                 bytesOf(room->tableInfo) + bytesOf(room->emptiedBy);
+        for (const Member &m : room->members)
+            bytes += bytesOf(m.userId) + bytesOf(m.connectionId);
+    }
+    for (const auto &[id, lobby] : m_lobbies) {
+        bytes += bytesOf(lobby.id) + bytesOf(lobby.name);
+        for (const QString &roomId : lobby.roomIds)
+            bytes += bytesOf(roomId);
+    }
+    for (auto it = m_roomOfUser.cbegin(); it != m_roomOfUser.cend(); ++it)
+        bytes += bytesOf(it.key()) + bytesOf(it.value());
+    for (auto it = m_waitingRoomOf.cbegin(); it != m_waitingRoomOf.cend(); ++it)
+        bytes += bytesOf(it.key()) + bytesOf(it.value());
+    return bytes;
 }
 
 } // namespace ludo::server

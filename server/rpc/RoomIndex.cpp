@@ -17,12 +17,9 @@ RoomIndex::RoomIndex(RoomDirectory &rooms, QObject *parent) : QObject(parent), m
 std::optional<TableInfoModel> RoomIndex::tableInfo(const QString &roomId) const
 {
     const RoomDirectory::Room *room = m_rooms.room(roomId);
-    if (!room)
+    if (!room || room->tableInfo.isEmpty())
         return std::nullopt;
-    const auto it = room->customProperties.constFind(QLatin1String(TableInfoKey));
-    if (it == room->customProperties.constEnd())
-        return std::nullopt;
-    return json::read<TableInfoModel>(it->toUtf8());
+    return json::read<TableInfoModel>(room->tableInfo.toUtf8());
 }
 
 OnlinePlayers RoomIndex::onlinePlayers() const
@@ -55,19 +52,8 @@ OnlinePlayers RoomIndex::onlinePlayers() const
 
 std::optional<CurrentGameDataModel> RoomIndex::currentGame(const QString &userId) const
 {
-    const QStringList mine = m_rooms.roomsOf(userId);
-    const RoomDirectory::Room *chosen = nullptr;
-    for (const QString &roomId : m_roomIds) {
-        if (!mine.contains(roomId))
-            continue;
-        const RoomDirectory::Room *room = m_rooms.room(roomId);
-        const RoomDirectory::Member *member = room ? room->member(userId) : nullptr;
-        if (!member)
-            continue;
-        // A seat the user has lost the connection to is the one to go back to.
-        if (!chosen || (!member->active() && chosen->member(userId)->active()))
-            chosen = room;
-    }
+    // A user sits in one room at most: the one to go back to.
+    const RoomDirectory::Room *chosen = m_rooms.room(m_rooms.roomOf(userId));
     if (!chosen)
         return std::nullopt;
     CurrentGameDataModel game;

@@ -21,7 +21,8 @@ class RoomIndex : public QObject
 {
     Q_OBJECT
 public:
-    // The key under which a joining client puts its table record in the room's properties.
+    // The key under which a joining client puts its table record in the room's properties (the
+    // directory keeps that one property).
     static constexpr const char *TableInfoKey = "TableInfo";
 
     explicit RoomIndex(RoomDirectory &rooms, QObject *parent = nullptr);
@@ -29,7 +30,7 @@ public:
     QStringList roomIds() const { return m_roomIds; }
     // Active members of the rooms of each mode; rooms without a readable table record count nowhere.
     OnlinePlayers onlinePlayers() const;
-    // The room the user is still a member of (one it is away from first); nullopt when none.
+    // The room the user is still a member of (present or away); nullopt when none.
     std::optional<CurrentGameDataModel> currentGame(const QString &userId) const;
 
     // The table record a room was made with; nullopt when it has none or it is not JSON.

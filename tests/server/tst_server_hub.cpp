@@ -8,6 +8,8 @@
 #include "platform/cipher/Encrypt.h"
 #include "platform/Scheduler.h"
 
+#include <QJsonArray>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -246,13 +248,12 @@ private Q_SLOTS:
         QCOMPARE(second.method, QStringLiteral("OnRoomJoined"));
         QCOMPARE(second.data.value(QLatin1String("RoomId")).toString(), roomId);
 
-        // The creator's options stand; each member keeps its own properties.
+        // The creator's options stand, with the table record the lobby reads.
         const RoomDirectory::Room *room = rooms->room(roomId);
         QCOMPARE(room->maxPlayers, 2);
         QCOMPARE(room->playerTtl, 60);
-        QCOMPARE(room->customProperties.value(QStringLiteral("TableInfo")), QStringLiteral("{\"BetAmount\":10}"));
-        QCOMPARE(room->member(asha.UserId)->properties.value(QStringLiteral("IsNewJoiner")), QStringLiteral("True"));
-        QCOMPARE(room->member(ravi.UserId)->properties.value(QStringLiteral("IsNewJoiner")), QStringLiteral("False"));
+        QCOMPARE(room->tableInfo, QStringLiteral("{\"BetAmount\":10}"));
+        QCOMPARE(room->members.size(), size_t(2));
 
         // Full now: a third is turned away; an empty name makes a fresh room.
         Client m = signedIn(meera);
@@ -418,9 +419,10 @@ private Q_SLOTS:
     {
         Client a = signedIn(asha);
         Client r = signedIn(ravi);
+        Client m = signedIn(meera);
         const Call roomA = answer(a, QStringLiteral("JoinRoom"), joinOrCreate(QStringLiteral("L"), QStringLiteral("A")));
         const Call roomB = answer(r, QStringLiteral("JoinRoom"), joinOrCreate(QStringLiteral("L"), QStringLiteral("B")));
-        const Call roomC = answer(r, QStringLiteral("JoinRoom"),
+        const Call roomC = answer(m, QStringLiteral("JoinRoom"),
                                   joinOrCreate(QStringLiteral("L"), QStringLiteral("C"), options(1)));
         const auto switchTo = [](const Call &room) {
             return QJsonObject{{"LobbyId", room.data.value(QLatin1String("LobbyId"))},
@@ -483,9 +485,9 @@ private Q_SLOTS:
         const Call room = answer(a, QStringLiteral("JoinRoom"), joinOrCreate(QStringLiteral("L"), QStringLiteral("R")));
         answer(r, QStringLiteral("JoinRoom"), joinOrCreate(QStringLiteral("L"), QStringLiteral("R")));
         const QString roomId = room.data.value(QLatin1String("RoomId")).toString();
-        const auto chat = [&roomId](const QString &from, const QString &key = QStringLiteral("UserId")) {
+        const auto chat = [&roomId](const QString &from) {
             return QJsonObject{{"RoomId", roomId}, {"LobbyId", ""}, {"Method", "ChatMessage"},
-                               {"Data", QJsonObject{{key, from}, {"Message", "hi"}}}};
+                               {"Data", QJsonObject{{"UserId", from}, {"Message", "hi"}}}};
         };
         invoke(a, QStringLiteral("PublicBroadcast"), chat(asha.UserId));
         QCOMPARE(countOf(a, QStringLiteral("OnPublicBroadcast")), 1); // the sender sees it come back
@@ -496,16 +498,259 @@ private Q_SLOTS:
         QCOMPARE(got.data.value(QLatin1String("LobbyId")).toString(), rooms->lobbyId(QStringLiteral("L")));
         QCOMPARE(got.data.value(QLatin1String("Data")).toObject().value(QLatin1String("Message")).toString(), QStringLiteral("hi"));
 
-        invoke(m, QStringLiteral("PublicBroadcast"), chat(meera.UserId));       // not a member
-        invoke(a, QStringLiteral("PublicBroadcast"), chat(ravi.UserId));        // speaks for Ravi
-        invoke(a, QStringLiteral("PublicBroadcast"), chat(ravi.UserId, QStringLiteral("FromUserId")));
+        invoke(m, QStringLiteral("PublicBroadcast"), chat(meera.UserId)); // not a member
         QJsonObject elsewhere = chat(asha.UserId);
         elsewhere.insert(QStringLiteral("LobbyId"), rooms->lobbyId(QStringLiteral("OTHER")));
         invoke(a, QStringLiteral("PublicBroadcast"), elsewhere);
         QCOMPARE(countOf(a, QStringLiteral("OnPublicBroadcast")), 1);
         QCOMPARE(countOf(r, QStringLiteral("OnPublicBroadcast")), 1);
         QCOMPARE(countOf(m, QStringLiteral("OnPublicBroadcast")), 0);
-        QCOMPARE(a.results.size(), 6); // every invocation settled
+        QCOMPARE(a.results.size(), 4); // every invocation settled
+    }
+
+    // Chat and emoji name their sender: whatever the caller wrote there, the room hears the user the
+    // connection proved to be. Anything that is not a chat or emoji record is not relayed.
+    void broadcastSenderIsTheProvedUser_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QJsonValue>("data");
+        QTest::addColumn<QJsonObject>("relayed"); // empty: dropped
+        const QString ravi = QStringLiteral("$RAVI");
+        const QJsonObject chat{{"UserId", "$ASHA"}, {"Message", "hi"}};
+        QTest::newRow("chat as herself") << "ChatMessage" << QJsonValue(QJsonObject{{"UserId", "$ASHA"}, {"Message", "hi"}}) << chat;
+        QTest::newRow("chat naming Ravi") << "ChatMessage" << QJsonValue(QJsonObject{{"UserId", ravi}, {"Message", "hi"}}) << chat;
+        QTest::newRow("chat, userId") << "ChatMessage" << QJsonValue(QJsonObject{{"userId", ravi}, {"Message", "hi"}}) << chat;
+        QTest::newRow("chat, USERID") << "ChatMessage" << QJsonValue(QJsonObject{{"USERID", ravi}, {"Message", "hi"}}) << chat;
+        QTest::newRow("chat, both spellings")
+            << "ChatMessage" << QJsonValue(QJsonObject{{"UserId", "$ASHA"}, {"userid", ravi}, {"Message", "hi"}}) << chat;
+        QTest::newRow("chat naming nobody") << "ChatMessage" << QJsonValue(QJsonObject{{"Message", "hi"}}) << chat;
+        QTest::newRow("chat, sender as a number") << "ChatMessage" << QJsonValue(QJsonObject{{"UserId", 7}, {"Message", "hi"}}) << chat;
+        QTest::newRow("chat as JSON text naming Ravi")
+            << "ChatMessage" << QJsonValue(QStringLiteral(R"({"UserId":"$RAVI","Message":"hi"})")) << chat;
+        QTest::newRow("chat with a nested sender")
+            << "ChatMessage"
+            << QJsonValue(QJsonObject{{"Message", "hi"}, {"Data", QJsonObject{{"UserId", ravi}}}, {"FromUserId", ravi}}) << chat;
+        const QJsonObject emoji{{"FromUserId", "$ASHA"}, {"ToUserId", "$MEERA"}, {"ToUserPosition", 2}, {"emojiType", "Kiss"}};
+        QTest::newRow("emoji naming Ravi")
+            << "SendEmoji"
+            << QJsonValue(QJsonObject{{"FromUserId", ravi}, {"ToUserId", "$MEERA"}, {"ToUserPosition", 2}, {"emojiType", 1}}) << emoji;
+        QTest::newRow("emoji, fromuserid")
+            << "SendEmoji"
+            << QJsonValue(QJsonObject{{"fromuserid", ravi}, {"ToUserId", "$MEERA"}, {"ToUserPosition", 2}, {"emojiType", "Kiss"}}) << emoji;
+        QTest::newRow("emoji as JSON text, with a UserId too")
+            << "SendEmoji"
+            << QJsonValue(QStringLiteral(R"({"FromUserId":"$RAVI","UserId":"$RAVI","ToUserId":"$MEERA","ToUserPosition":2,"emojiType":"Kiss"})"))
+            << emoji;
+        QTest::newRow("JSON text of JSON text") << "ChatMessage" << QJsonValue(QStringLiteral("\"{\\\"UserId\\\":\\\"$RAVI\\\"}\"")) << QJsonObject();
+        QTest::newRow("text that is no JSON") << "ChatMessage" << QJsonValue(QStringLiteral("hi")) << QJsonObject();
+        QTest::newRow("a number") << "ChatMessage" << QJsonValue(4) << QJsonObject();
+        QTest::newRow("a list") << "SendEmoji" << QJsonValue(QJsonArray{QJsonObject{{"FromUserId", ravi}}}) << QJsonObject();
+        QTest::newRow("no data") << "ChatMessage" << QJsonValue() << QJsonObject();
+        QTest::newRow("unknown method") << "Announce" << QJsonValue(QJsonObject{{"UserId", ravi}, {"Message", "hi"}}) << QJsonObject();
+        QTest::newRow("method in another case") << "chatmessage" << QJsonValue(QJsonObject{{"Message", "hi"}}) << QJsonObject();
+    }
+    void broadcastSenderIsTheProvedUser()
+    {
+        QFETCH(QString, method);
+        QFETCH(QJsonValue, data);
+        QFETCH(QJsonObject, relayed);
+        const auto withIds = [this](QByteArray text) {
+            return text.replace("$ASHA", asha.UserId.toUtf8()).replace("$RAVI", ravi.UserId.toUtf8()).replace("$MEERA", meera.UserId.toUtf8());
+        };
+        const auto named = [&withIds](const QJsonValue &value) {
+            const QByteArray text = withIds(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+            return QJsonDocument::fromJson(text).array().first();
+        };
+        Client a = signedIn(asha);
+        Client r = signedIn(ravi);
+        const Call room = answer(a, QStringLiteral("JoinRoom"), joinOrCreate(QStringLiteral("L"), QStringLiteral("R")));
+        answer(r, QStringLiteral("JoinRoom"), joinOrCreate(QStringLiteral("L"), QStringLiteral("R")));
+        const QString roomId = room.data.value(QLatin1String("RoomId")).toString();
+
+        invoke(a, QStringLiteral("PublicBroadcast"), {{"RoomId", roomId}, {"Method", method}, {"Data", named(data)}});
+        QCOMPARE(countOf(a, QStringLiteral("OnPublicBroadcast")), relayed.isEmpty() ? 0 : 1);
+        QCOMPARE(countOf(r, QStringLiteral("OnPublicBroadcast")), relayed.isEmpty() ? 0 : 1);
+        if (relayed.isEmpty())
+            return;
+        const QJsonObject got = r.calls.last().data;
+        QCOMPARE(got.value(QLatin1String("Method")).toString(), method);
+        QCOMPARE(got.value(QLatin1String("Data")), named(relayed));
+    }
+
+    // A user sits in one room: joining another, however it is asked for, leaves the first as a
+    // leave would; a join that is refused leaves her where she was.
+    void userSitsInOneRoom_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("admitted");
+        QTest::newRow("creates another by name") << "create" << true;
+        QTest::newRow("random join") << "random" << true;
+        QTest::newRow("known room by ids") << "ids" << true;
+        QTest::newRow("switch") << "switch" << true;
+        QTest::newRow("refused: the other room is full") << "full" << false;
+    }
+    void userSitsInOneRoom()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, admitted);
+        Client a = signedIn(asha);
+        Client r = signedIn(ravi);
+        Client m = signedIn(meera);
+        // Ravi waits in the room she leaves: he hears nothing of hers any more.
+        const Call first = answer(a, QStringLiteral("JoinRoom"), joinOrCreate(QStringLiteral("L"), QStringLiteral("first"), options(4, 30, 30)));
+        answer(r, QStringLiteral("JoinRoom"), joinOrCreate(QStringLiteral("L"), QStringLiteral("first")));
+        const QString firstId = first.data.value(QLatin1String("RoomId")).toString();
+        const Call other = answer(m, QStringLiteral("JoinRoom"),
+                                  joinOrCreate(QStringLiteral("M"), QStringLiteral("other"), options(how == QLatin1String("full") ? 1 : 4)));
+        const QString otherId = other.data.value(QLatin1String("RoomId")).toString();
+        QSignalSpy left(rooms, &RoomDirectory::memberLeft);
+
+        const QJsonObject byIds{{"LobbyId", other.data.value(QLatin1String("LobbyId"))}, {"RoomId", otherId}};
+        QJsonObject request;
+        if (how == QLatin1String("create")) {
+            request = joinOrCreate(QStringLiteral("N"), QStringLiteral("new"));
+        } else if (how == QLatin1String("random")) {
+            request = {{"lobby", "M"}, {"Plugin", "LudoPlugin"}, {"IsPublicRoom", "True"}, {"roomOptions", "{}"}, {"Method", "2"}};
+        } else {
+            request = byIds;
+            request.insert(QStringLiteral("Plugin"), QStringLiteral("LudoPlugin"));
+            request.insert(QStringLiteral("Method"), how == QLatin1String("switch") ? QStringLiteral("5") : QStringLiteral("3"));
+        }
+        const Call joined = answer(a, QStringLiteral("JoinRoom"), request);
+        const QString now = rooms->roomOf(asha.UserId);
+        if (!admitted) {
+            QCOMPARE(joined.method, QStringLiteral("OnRoomJoinFailed"));
+            QCOMPARE(joined.data.value(QLatin1String("Msg")).toString(), QStringLiteral("The room is full"));
+            QCOMPARE(now, firstId);
+            QVERIFY(rooms->room(firstId)->member(asha.UserId));
+            QCOMPARE(left.size(), 0);
+            return;
+        }
+        QVERIFY2(joined.method == QLatin1String("OnRoomJoined") || joined.method == QLatin1String("OnSwitchRoom"),
+                 qPrintable(joined.method));
+        QCOMPARE(now, joined.data.value(QLatin1String("RoomId")).toString());
+        QVERIFY(now != firstId);
+        QCOMPARE(rooms->roomsOf(asha.UserId), QStringList{now});
+        QVERIFY(!rooms->room(firstId)->member(asha.UserId));
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first(), (QList<QVariant>{firstId, asha.UserId}));
+        // As a leave: her old room's broadcasts no longer reach her, and she cannot speak there.
+        const auto chatIn = [](const QString &roomId) {
+            return QJsonObject{{"RoomId", roomId}, {"Method", "ChatMessage"}, {"Data", QJsonObject{{"Message", "hi"}}}};
+        };
+        invoke(r, QStringLiteral("PublicBroadcast"), chatIn(firstId));
+        invoke(a, QStringLiteral("PublicBroadcast"), chatIn(firstId));
+        QCOMPARE(countOf(a, QStringLiteral("OnPublicBroadcast")), 0);
+        QCOMPARE(countOf(r, QStringLiteral("OnPublicBroadcast")), 1);
+        // Leaving the old one now is answered, and changes nothing.
+        QCOMPARE(answer(a, QStringLiteral("LeaveRoom"), {{"RoomId", firstId}}).data.value(QLatin1String("Msg")).toString(),
+                 QStringLiteral("Not a member of this room"));
+        QCOMPARE(rooms->roomOf(asha.UserId), now);
+    }
+
+    // A lobby exists while it has rooms: looking into one makes none, and it goes with its last
+    // room, also when that room waited out its EmptyRoomTtl.
+    void lobbyGoesWithItsLastRoom()
+    {
+        Client a = signedIn(asha);
+        Client r = signedIn(ravi);
+        const QJsonObject random{{"lobby", "NOBODY"}, {"Plugin", "LudoPlugin"}, {"roomOptions", "{}"}, {"Method", "2"}};
+        QCOMPARE(answer(a, QStringLiteral("JoinRoom"), random).method, QStringLiteral("OnRoomJoinFailed"));
+        const QJsonObject byName{{"lobby", "NOBODY"}, {"roomName", "x"}, {"Plugin", "LudoPlugin"}, {"Method", "3"}};
+        QCOMPARE(answer(a, QStringLiteral("JoinRoom"), byName).method, QStringLiteral("OnRoomJoinFailed"));
+        QCOMPARE(rooms->lobbyCount(), 0);
+
+        const Call one = answer(a, QStringLiteral("JoinRoom"), joinOrCreate(QStringLiteral("L"), QStringLiteral("one")));
+        const Call two = answer(r, QStringLiteral("JoinRoom"), joinOrCreate(QStringLiteral("L"), QStringLiteral("two"), options(4, 0, 10)));
+        const QString lobbyId = rooms->lobbyId(QStringLiteral("L"));
+        QCOMPARE(one.data.value(QLatin1String("LobbyId")).toString(), lobbyId);
+        QCOMPARE(rooms->lobbyCount(), 1);
+        QCOMPARE(rooms->lobby(lobbyId)->roomIds.size(), 2);
+
+        answer(a, QStringLiteral("LeaveRoom"), {{"RoomId", one.data.value(QLatin1String("RoomId"))}});
+        QCOMPARE(rooms->lobby(lobbyId)->roomIds.size(), 1);
+        answer(r, QStringLiteral("LeaveRoom"), {{"RoomId", two.data.value(QLatin1String("RoomId"))}});
+        QVERIFY(rooms->lobby(lobbyId)); // the room waits, and its lobby with it
+        clock->advance(10.1);
+        QCOMPARE(rooms->roomCount(), 0);
+        QCOMPARE(rooms->lobby(lobbyId), nullptr);
+        QCOMPARE(rooms->lobbyCount(), 0);
+        // The id stays what it was: the next room makes the same lobby again.
+        const Call again = answer(a, QStringLiteral("JoinRoom"), joinOrCreate(QStringLiteral("L"), QStringLiteral("one")));
+        QCOMPARE(again.data.value(QLatin1String("LobbyId")).toString(), lobbyId);
+    }
+
+    // Rooms are made only in the lobbies the policy allows; looking for rooms is not limited.
+    void lobbyPolicyLimitsWhereRoomsAreMade()
+    {
+        const QString allowed = QStringLiteral("ONLINE_CLASSIC_2_10");
+        rooms->setLobbyPolicy([allowed](const QString &name) { return name == allowed; });
+        Client a = signedIn(asha);
+        const Call refused = answer(a, QStringLiteral("JoinRoom"), joinOrCreate(QStringLiteral("FREE_FORM"), QStringLiteral("x")));
+        QCOMPARE(refused.method, QStringLiteral("OnRoomJoinFailed"));
+        QCOMPARE(refused.data.value(QLatin1String("Msg")).toString(), QStringLiteral("Unknown lobby"));
+        QCOMPARE(answer(a, QStringLiteral("JoinRoom"), joinOrCreate(QString(), QStringLiteral("x"))).method,
+                 QStringLiteral("OnRoomJoinFailed")); // the default lobby is a name like any other
+        QCOMPARE(rooms->roomCount(), 0);
+        QCOMPARE(rooms->lobbyCount(), 0);
+        QCOMPARE(answer(a, QStringLiteral("JoinRoom"), joinOrCreate(allowed, QStringLiteral("x"))).method, QStringLiteral("OnRoomJoined"));
+        QCOMPARE(rooms->lobbyCount(), 1);
+    }
+
+    // What one signed-in connection can make the server hold does not grow with its requests:
+    // counted in rooms, lobbies, members and the bytes of text the directory keeps.
+    void joinsKeepTheServerBounded_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("joins");
+        QTest::addColumn<int>("rooms");   // left at the end
+        QTest::addColumn<int>("lobbies");
+        QTest::newRow("random joins in lobbies nobody made") << "random" << 4000 << 0 << 0;
+        QTest::newRow("joins of rooms that do not exist") << "known" << 1000 << 0 << 0;
+        // Each left empty for EmptyRoomTtl: the one she sits in, and the last one she emptied.
+        QTest::newRow("fresh rooms with 500 kB of player properties") << "fresh" << 100 << 2 << 2;
+        QTest::newRow("fresh rooms, each left") << "leave" << 500 << 2 << 2;
+        QTest::newRow("rooms with an oversized table record") << "bigtable" << 50 << 0 << 0;
+    }
+    void joinsKeepTheServerBounded()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, joins);
+        QFETCH(int, rooms);
+        QFETCH(int, lobbies);
+        Client a = signedIn(asha);
+        const QJsonObject bulky{{"profile", QString(500 * 1024, QLatin1Char('p'))}, {"IsNewJoiner", "True"}};
+        const QString bigTable = QStringLiteral("{\"Note\":\"%1\"}").arg(QString(RoomDirectory::MaxTableInfoBytes, QLatin1Char('t')));
+        qsizetype answered = 0;
+        for (int i = 0; i < joins; ++i) {
+            const QString lobby = QStringLiteral("L%1").arg(i);
+            const QString name = QStringLiteral("R%1").arg(i);
+            QJsonObject request;
+            if (kind == QLatin1String("random")) {
+                request = {{"lobby", lobby}, {"Plugin", "LudoPlugin"}, {"roomOptions", "{}"}, {"Method", "2"}};
+            } else if (kind == QLatin1String("known")) {
+                request = {{"lobby", lobby}, {"roomName", name}, {"RoomId", QStringLiteral("no-%1").arg(i)}, {"Method", "3"}};
+            } else {
+                QJsonObject o = options(4, 60, 600, kind == QLatin1String("fresh") ? bulky : QJsonObject{});
+                if (kind == QLatin1String("bigtable"))
+                    o.insert(QStringLiteral("CustomRoomProperties"), QJsonObject{{"TableInfo", bigTable}});
+                request = joinOrCreate(lobby, name, o);
+            }
+            const Call joined = answer(a, QStringLiteral("JoinRoom"), request);
+            answered += joined.method.isEmpty() ? 0 : 1;
+            if (kind == QLatin1String("leave") && i + 1 < joins)
+                answer(a, QStringLiteral("LeaveRoom"), {{"RoomId", joined.data.value(QLatin1String("RoomId"))}});
+            clock->advance(0.03); // within the calls a connection may make
+        }
+        QCOMPARE(answered, qsizetype(joins));
+        QCOMPARE(countOf(a, QStringLiteral("OnRoomJoined")), kind == QLatin1String("fresh") || kind == QLatin1String("leave") ? joins : 0);
+        QCOMPARE(this->rooms->roomCount(), rooms);
+        QCOMPARE(this->rooms->lobbyCount(), lobbies);
+        QVERIFY(this->rooms->memberCount() <= 1);
+        // A room costs its ids, names and table record: a few hundred bytes, whatever was sent.
+        QVERIFY2(this->rooms->storedTextBytes() <= rooms * 1024, qPrintable(QString::number(this->rooms->storedTextBytes())));
+        if (kind == QLatin1String("fresh"))
+            QCOMPARE(this->rooms->roomsOf(asha.UserId).size(), 1);
     }
 
     void envelopesGoToTheirHandler()

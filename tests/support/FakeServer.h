@@ -95,6 +95,9 @@ public:
 
     // Down: every request and transport fails as a refused connection would.
     bool up = true;
+    // Silent: requests and transports are taken and never answered, as by a host that drops every
+    // packet; only the client's own time limits end them.
+    bool silent = false;
 
     QList<Request> requests;
     QList<Invocation> invocations;
@@ -188,6 +191,8 @@ private:
         const RequestId id = m_next++;
         const QString action = url.path().section(QLatin1Char('/'), -1);
         requests.append(Request{action, m_clock.now(), url, body});
+        if (silent)
+            return id;
         const bool up = this->up;
         auto aborted = m_aborted;
         m_clock.after(0, [id, aborted, up, action, done = std::move(done)]() {
@@ -228,6 +233,8 @@ inline void FakeServerTransport::open(const signalr::TransportSession &session)
                               m_server.clock().now(),
                               {},
                               {}});
+    if (m_server.silent)
+        return;
     const bool up = m_server.up;
     QPointer<FakeServerTransport> self(this);
     m_server.clock().after(0, [self, up, reconnect]() {

@@ -136,6 +136,7 @@ void SignalRConnection::SetIsOfflineMode(bool value)
     if (value) {
         stopReconnectSchedule();
         stopInternetWatch();
+        m_lastError = QStringLiteral("offline mode");
         Disconnect([]() {});
     } else {
         checkInternet();
@@ -227,6 +228,8 @@ void SignalRConnection::ConfigureServer(const QString &address, Action action)
         unsubscribe(previous);
         previous->close();
         previous->deleteLater();
+        // What waited for that connection will not be sent on it.
+        failPending(QStringLiteral("the server address changed"));
     }
     auto *connection = new Connection(url, {hubName()}, m_hubDependencies, this);
     connection->setTransports(m_transports);
@@ -345,6 +348,7 @@ void SignalRConnection::refuseServerKeys()
     qCritical().noquote() << error;
     Q_EMIT configurationErrorChanged();
     stopReconnectSchedule();
+    m_lastError = error;
     Disconnect({});
 }
 
@@ -352,8 +356,7 @@ void SignalRConnection::refuseServerKeys()
 
 void SignalRConnection::Connect(Action onConnected, FailureAction onFailedToConnect)
 {
-    m_OnConnected = std::move(onConnected);
-    m_OnFailedToConnect = std::move(onFailedToConnect);
+    m_pending.push_back({std::move(onConnected), std::move(onFailedToConnect)});
     QString refusal;
     if (ServerAddress().isEmpty())
         refusal = QString(NC::ERROR_SERVER_ADDRESS_NOT_FOUND);
@@ -361,33 +364,33 @@ void SignalRConnection::Connect(Action onConnected, FailureAction onFailedToConn
         refusal = m_configurationError;
     if (!refusal.isEmpty()) {
         log(QStringLiteral("Connect refused: ") + refusal);
-        if (FailureAction failed = std::exchange(m_OnFailedToConnect, {}))
-            failed(refusal);
+        // Nothing can be opened: whatever waits would wait for good.
+        failPending(refusal);
         return;
     }
     if (!m_signalR)
         ConfigureServer(ServerAddress(), {});
     if (m_signalR->state() == State::Connected) {
-        if (Action done = std::exchange(m_OnConnected, {}))
-            done();
+        runPendingConnected();
         return;
     }
+    // Does nothing while an opening or a reconnect is under way: the request waits for its end.
+    m_lastError.clear();
     m_signalR->open();
 }
 
 void SignalRConnection::IsAlive(Action onConnected, FailureAction onFailedToConnect)
 {
-    m_OnConnected = onConnected;
-    m_OnFailedToConnect = onFailedToConnect;
     const State state = ConnectionState();
     // A connection that was never opened is as good as closed: it goes through Connect's checks.
     if (!m_signalR || state == State::Closed || state == State::Initial) {
         Connect(std::move(onConnected), std::move(onFailedToConnect));
         return;
     }
+    m_pending.push_back({std::move(onConnected), std::move(onFailedToConnect)});
+    // Queued even when connected: requests that waited for the "connected" notification go first.
     if (state == State::Connected) {
-        if (Action done = std::exchange(m_OnConnected, {}))
-            done();
+        runPendingConnected();
         return;
     }
     m_signalR->reconnect();
@@ -414,27 +417,52 @@ void SignalRConnection::ClearBuffer()
 
 void SignalRConnection::runPendingConnected()
 {
-    if (Action done = std::exchange(m_OnConnected, {}))
-        done();
+    // One at a time from the front, each taken before it runs: an action may queue another request
+    // or close the connection, and whatever still waits keeps its turn and runs once.
+    QPointer<SignalRConnection> self(this);
+    while (self && !m_pending.empty() && ConnectionState() == State::Connected) {
+        PendingRequest next = std::move(m_pending.front());
+        m_pending.pop_front();
+        if (next.onConnected)
+            next.onConnected();
+    }
+}
+
+void SignalRConnection::failPending(const QString &reason)
+{
+    // Taken first: a failure action that asks again waits for a later connection.
+    std::deque<PendingRequest> failed = std::exchange(m_pending, {});
+    for (PendingRequest &request : failed) {
+        if (request.onFailedToConnect)
+            request.onFailedToConnect(reason);
+    }
 }
 
 void SignalRConnection::OnConnected(Connection *)
 {
     setDisconnected(false);
+    m_lastError.clear();
     runPendingConnected();
 }
 
 void SignalRConnection::OnClosed(Connection *)
 {
     setDisconnected(true);
+    // Nothing that waits can be sent on this connection any more: each request hears so once, and
+    // the reconnect schedule (or its caller) tries again. Before the closed action, which may
+    // already queue the requests of the next connection (a server switch).
+    if (!m_pending.empty())
+        failPending(m_lastError.isEmpty() ? QStringLiteral("the connection closed") : m_lastError);
     if (Action done = std::exchange(m_OnDisconnected, {}))
         done();
 }
 
 void SignalRConnection::OnError(Connection *, const QString &error)
 {
-    // Recovery follows from the state change that comes with the error.
+    // Recovery follows from the state change that comes with the error; the text is what the
+    // requests that wait are told if the connection closes.
     log(QStringLiteral("OnError:::") + error);
+    m_lastError = error;
 }
 
 void SignalRConnection::OnReconnecting(Connection *)
@@ -504,6 +532,18 @@ void SignalRConnection::stopReconnectSchedule()
     m_reconnectTimer = 0;
 }
 
+void SignalRConnection::cancelReconnectSchedule()
+{
+    stopReconnectSchedule();
+    m_lastReconnectAttempt.reset();
+}
+
+void SignalRConnection::resumeReconnectSchedule()
+{
+    if (!m_IsOfflineMode && ConnectionState() == State::Closed)
+        startReconnectSchedule();
+}
+
 void SignalRConnection::reconnectTick()
 {
     if (m_IsDisconnectToInternet)
@@ -513,8 +553,7 @@ void SignalRConnection::reconnectTick()
         return;
     }
     LUDO_LOG(QStringLiteral("###############################OnCloseReconnect"));
-    m_OnConnected = nullptr;
-    m_OnFailedToConnect = nullptr;
+    // The attempt queues behind whatever waits: those requests go out on it or fail with it, once.
     m_lastReconnectAttempt = m_scheduler->now();
     Disconnect([this]() { Connect([this]() { OnReconnected(m_signalR); }, [](const QString &) {}); });
 }

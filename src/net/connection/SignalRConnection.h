@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -147,9 +148,15 @@ public:
     void ConfigureServer(const QString &address, Action action);
     // Closes the connection, then configures the default server (isDefault) or address.
     void SwitchServer(const QString &address, Action action, bool isDefault);
+    // Connect and IsAlive queue their two actions: every request waits in turn, and each one ends
+    // exactly once, with onConnected when the connection is up (in the order they were asked for)
+    // or with onFailedToConnect when it cannot be made (refused, or the connection closed before
+    // it was up, with the reason).
     void Connect(Action onConnected, FailureAction onFailedToConnect);
     // The guard in front of every request: runs onConnected once the connection is up.
     void IsAlive(Action onConnected, FailureAction onFailedToConnect);
+    // Requests waiting for the connection.
+    int pendingRequests() const { return int(m_pending.size()); }
 
     // --- hub methods ---
     void PublicBroadcast(const RoomInfo &roomInfo, const QString &method, const QJsonValue &data);
@@ -192,6 +199,11 @@ protected:
     // A base operation the subclass is meant to replace was reached.
     static void notImplemented(const char *operation);
 
+    // For a subclass that holds back the state handling for a while (a server switch): stops the
+    // schedule and forgets its cadence, and later picks it up again when the connection is closed.
+    void cancelReconnectSchedule();
+    void resumeReconnectSchedule();
+
 private:
     using Fields = QList<std::pair<QString, QString>>;
 
@@ -215,6 +227,7 @@ private:
     void checkInternet();
     void stopInternetWatch();
     void runPendingConnected();
+    void failPending(const QString &reason);
 
     Scheduler *m_scheduler = nullptr;
     std::unique_ptr<Reachability> m_ownReachability;
@@ -241,8 +254,13 @@ private:
     bool m_IsOfflineMode = false;
     bool m_IsDisconnectToInternet = false;
     bool m_isDisconnected = false;
-    Action m_OnConnected;
-    FailureAction m_OnFailedToConnect;
+    struct PendingRequest
+    {
+        Action onConnected;
+        FailureAction onFailedToConnect;
+    };
+    std::deque<PendingRequest> m_pending; // oldest first
+    QString m_lastError;                  // why the connection last failed, for the failure actions
     Action m_OnDisconnected;
 
     double m_reconnectFirstDelay = ReconnectFirstDelay;

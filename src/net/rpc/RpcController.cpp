@@ -4,9 +4,9 @@
 
 #include "net/rpc/RpcShared.h"
 #include "net/session/ServerManager.h"
+#include "platform/config/Settings.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
-#include "platform/config/Settings.h"
 #include "services/core/ApplicationManager.h"
 #include "services/core/SceneManager.h"
 #include "services/feedback/ApplicationDialogManager.h"

@@ -4,8 +4,8 @@
 
 #include "net/rest/ResponseData.h"
 #include "net/rpc/RpcShared.h"
-#include "platform/Log.h"
 #include "platform/json/Json.h"
+#include "platform/Log.h"
 #include "services/core/ApplicationManager.h"
 #include "services/feedback/ApplicationDialogManager.h"
 #include "services/preferences/Constant.h"

@@ -14,8 +14,12 @@
 #include "services/preferences/PreferenceManager.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QMetaEnum>
 #include <QPointer>
+
+#include <memory>
+#include <utility>
 
 namespace ludo::net {
 
@@ -57,15 +61,18 @@ std::optional<QJsonObject> dataObject(const QJsonValue &data)
     return std::nullopt;
 }
 
-// The profile as the other players of a room get it: the PIN and the per-user identifier stay on
-// the device, the room needs neither.
+// The profile as the other players of a room get it: who sits there, under which name and
+// picture. Everything else (contact data, login, figures, the PIN and the per-user identifier)
+// stays on the device; the room needs none of it.
 QString roomProfileJson()
 {
-    const std::optional<UserProfileModel> stored = PreferenceManager::GetUserProfile();
-    UserProfileModel profile = stored.value_or(UserProfileModel{});
-    profile.Pin.clear();
-    profile.Guid.clear();
-    return QString::fromUtf8(json::write(profile, json::Mode::Platform));
+    const UserProfileModel profile = PreferenceManager::GetUserProfile().value_or(UserProfileModel{});
+    // The platform's form: an absent text is written as an empty one.
+    const auto text = [](const QString &value) { return value.isNull() ? QStringLiteral("") : value; };
+    const QJsonObject shown{{QStringLiteral("UserId"), text(profile.UserId)},
+                            {QStringLiteral("UName"), text(profile.UName)},
+                            {QStringLiteral("PPic"), text(profile.PPic)}};
+    return QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -198,40 +205,55 @@ void ServerManager::Disconnect(Action OnDisconnected)
 void ServerManager::SwitchServer(bool IsDefault, const QString &serverAddress, Action OnConnect,
                                  FailureAction FailedToConnect)
 {
+    const quint64 attempt = ++m_switchAttempt;
     setSwitchingServer(true);
+    // The old connection's attempts would close the new one while it opens.
+    cancelReconnectSchedule();
     log(QStringLiteral("IsDefault::::%1  SwitchServer::::%2")
             .arg(flag(IsDefault), IsDefault ? ServerAddress() : serverAddress));
     QPointer<ServerManager> self(this);
-    const auto failed = [FailedToConnect]() {
+    // A switch ends once: signed in, or failed for whichever reason comes first. A failed switch
+    // gives the connection back to the reconnect schedule, unless a newer switch has taken over.
+    const auto settled = std::make_shared<bool>(false);
+    const auto failed = [self, attempt, settled, FailedToConnect](const QString &why) {
+        if (std::exchange(*settled, true))
+            return;
+        log(Log::timed(ClassName, why));
+        if (self && self->m_switchAttempt == attempt) {
+            self->m_switchLost = nullptr;
+            self->setSwitchingServer(false);
+            self->resumeReconnectSchedule();
+        }
         if (FailedToConnect)
             FailedToConnect(Constant::MESSAGE_CONNET_USER_FAILED);
     };
+    const auto signedIn = [self, attempt, settled, OnConnect]() {
+        if (std::exchange(*settled, true))
+            return;
+        if (self && self->m_switchAttempt == attempt)
+            self->m_switchLost = nullptr;
+        if (OnConnect)
+            OnConnect();
+    };
     SignalRConnection::SwitchServer(
         serverAddress,
-        [self, OnConnect, failed]() {
+        [self, failed, signedIn]() {
             if (!self)
                 return;
             self->Connect(
-                [self, OnConnect, failed]() {
+                [self, failed, signedIn]() {
                     if (!self)
                         return;
+                    // Connected, not yet signed in: a close before the answer is a failure too.
+                    self->m_switchLost = [failed]() {
+                        failed(QStringLiteral("Connection lost while signing in"));
+                    };
                     const QString userId =
                         PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).UserId;
-                    self->ConnectUser(
-                        userId,
-                        [OnConnect]() {
-                            if (OnConnect)
-                                OnConnect();
-                        },
-                        [failed]() {
-                            log(Log::timed(ClassName, QStringLiteral("Connect User Failed")));
-                            failed();
-                        });
+                    self->ConnectUser(userId, signedIn,
+                                      [failed]() { failed(QStringLiteral("Connect User Failed")); });
                 },
-                [failed](const QString &) {
-                    log(Log::timed(ClassName, QStringLiteral("Failed to connect server")));
-                    failed();
-                });
+                [failed](const QString &) { failed(QStringLiteral("Failed to connect server")); });
         },
         IsDefault);
 }
@@ -281,6 +303,8 @@ void ServerManager::OnClosed(Connection *connection)
     if (!IsDisconnected() && !IsOfflineMode() && !m_IsSwitchingServer)
         showToast(Constant::MESSAGE_DISCONNECTED_FROM_SERVER);
     SignalRConnection::OnClosed(connection);
+    if (Action lost = std::exchange(m_switchLost, {}))
+        lost();
 }
 
 void ServerManager::OnError(Connection *connection, const QString &error)

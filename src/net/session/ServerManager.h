@@ -63,7 +63,9 @@ public:
     void Disconnect(Action OnDisconnected) override;
     // Moves the connection to the default server (IsDefault) or serverAddress and signs the stored
     // user in there. OnConnect runs once the user is signed in; FailedToConnect receives
-    // "ConnectUser failed on GameServer!" on any failure.
+    // "ConnectUser failed on GameServer!" on any failure (the server cannot be reached, the
+    // connection is lost before the sign-in is answered, the user is refused), exactly one of the
+    // two runs, and after a failure the reconnect schedule looks after the connection again.
     void SwitchServer(bool IsDefault, const QString &serverAddress, Action OnConnect,
                       FailureAction FailedToConnect);
     // Signs the user in on the game server with the stored token, the device id and public address.
@@ -148,6 +150,8 @@ private:
     QList<QMetaObject::Connection> m_subscriptions;
 
     bool m_IsSwitchingServer = false;
+    quint64 m_switchAttempt = 0; // the latest switch; an older one that fails leaves the state alone
+    Action m_switchLost;         // fails the switch that waits for its sign-in answer
     Action m_OnUserConnect;
     Action m_OnUserConnectToFailed;
     EnvelopeListener m_RpcResponse;

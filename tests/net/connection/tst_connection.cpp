@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <utility>
+
 using namespace ludo;
 using namespace ludo::net;
 using namespace ludo::net::test;
@@ -248,9 +250,10 @@ private Q_SLOTS:
         QTest::newRow("own scheme") << "https://game.test" << false << "https://game.test//signalr" << true
                                     << QString();
         // Without IsAllowHttp the address must carry its scheme; the protocol client refuses it
-        // before any request, and (as every connection error) it does not reach the failure action.
+        // before any request, and the request that asked hears why.
         QTest::newRow("no scheme, plain HTTP not allowed")
-            << "game.test:5000" << false << "game.test:5000//signalr" << false << QString();
+            << "game.test:5000" << false << "game.test:5000//signalr" << false
+            << "the connection URL needs an http or https scheme";
         QTest::newRow("no address") << "" << true << "http:////signalr" << false << "Invalid server address!";
         QTest::newRow("blank address")
             << "   " << true << "http:////signalr" << false << "Invalid server address!";
@@ -323,41 +326,86 @@ private Q_SLOTS:
         QVERIFY(rig.server.requests.isEmpty());
     }
 
-    void pendingActions()
+    // Every request waits in turn for the one connection: each ends exactly once, run in the order
+    // asked for when the connection is up, or failed with the reason when it cannot be made. A
+    // second request never takes the first one's place.
+    void requestsWaitInOrder_data()
+    {
+        QTest::addColumn<QStringList>("calls"); // "alive" or "connect", in order, while not connected
+        QTest::addColumn<bool>("serverUp");
+        QTest::addColumn<QStringList>("outcome");
+        const QString refused = QStringLiteral("negotiate failed: Connection refused");
+        QTest::newRow("two IsAlive while closed")
+            << QStringList{"alive", "alive"} << true << QStringList{"1 ran", "2 ran"};
+        QTest::newRow("IsAlive while Connect opens")
+            << QStringList{"connect", "alive"} << true << QStringList{"1 ran", "2 ran"};
+        QTest::newRow("Connect while IsAlive opens")
+            << QStringList{"alive", "connect", "alive"} << true << QStringList{"1 ran", "2 ran", "3 ran"};
+        QTest::newRow("server refuses: each fails once")
+            << QStringList{"alive", "connect", "alive"} << false
+            << QStringList{"1 failed: " + refused, "2 failed: " + refused, "3 failed: " + refused};
+    }
+    void requestsWaitInOrder()
+    {
+        QFETCH(QStringList, calls);
+        QFETCH(bool, serverUp);
+        QFETCH(QStringList, outcome);
+        Rig rig;
+        rig.server.up = serverUp;
+        QStringList heard;
+        for (int i = 0; i < calls.size(); ++i) {
+            const QString n = QString::number(i + 1);
+            const auto ran = [&heard, n]() { heard << n + " ran"; };
+            const auto failed = [&heard, n](const QString &why) { heard << n + " failed: " + why; };
+            if (calls[i] == QLatin1String("alive"))
+                rig.hub->IsAlive(ran, failed);
+            else
+                rig.hub->Connect(ran, failed);
+        }
+        QVERIFY(heard.isEmpty()); // nothing is decided inside the calls
+        QCOMPARE(rig.hub->pendingRequests(), int(calls.size()));
+        rig.settle();
+        QCOMPARE(heard, outcome);
+        QCOMPARE(rig.server.count(QStringLiteral("negotiate")), 1);
+        QCOMPARE(rig.hub->pendingRequests(), 0);
+
+        // Whatever the reconnect schedule does later, no request ends a second time.
+        rig.server.up = true;
+        rig.clock.advance(30.0);
+        QCOMPARE(rig.hub->ConnectionState(), ConnectionState::Connected);
+        QCOMPARE(heard, outcome);
+    }
+
+    void requestsWhileConnected()
     {
         Rig rig;
+        QVERIFY(rig.connect());
         QStringList ran;
-        // Only one success action waits: the second IsAlive replaces the first.
-        rig.hub->IsAlive([&]() { ran << "first"; }, {});
-        rig.hub->IsAlive([&]() { ran << "second"; }, {});
-        rig.settle();
-        QCOMPARE(ran, QStringList{"second"});
-        QCOMPARE(rig.server.count(QStringLiteral("negotiate")), 1);
-
         // Connected: the action runs at once and nothing is reopened.
         rig.hub->Connect([&]() { ran << "connect"; }, {});
-        QCOMPARE(ran.last(), QStringLiteral("connect"));
         rig.hub->IsAlive([&]() { ran << "alive"; }, {});
-        QCOMPARE(ran.last(), QStringLiteral("alive"));
+        QCOMPARE(ran, (QStringList{"connect", "alive"}));
         rig.settle();
         QCOMPARE(rig.server.count(QStringLiteral("negotiate")), 1);
-        QCOMPARE(ran.size(), 3);
-
-        // A connect under way keeps the action for the "connected" notification.
-        rig.hub->Disconnect([&]() { ran << "closed"; });
-        QCOMPARE(ran.last(), QStringLiteral("closed"));
-        QVERIFY(rig.hub->IsDisconnected());
-        rig.hub->Connect([&]() { ran << "late"; }, {});
-        rig.hub->IsAlive([&]() { ran << "while connecting"; }, {});
-        QCOMPARE(rig.hub->ConnectionState(), ConnectionState::Negotiating);
-        QCOMPARE(ran.size(), 4);
-        rig.settle();
-        QCOMPARE(ran.last(), QStringLiteral("while connecting"));
-        QCOMPARE(ran.size(), 5);
-        QVERIFY(!rig.hub->IsDisconnected());
 
         // Closed already: the action runs at once.
-        rig.hub->Disconnect({});
+        bool closed = false;
+        rig.hub->Disconnect([&]() { closed = true; });
+        QVERIFY(closed);
+        QVERIFY(rig.hub->IsDisconnected());
+
+        // A request made by an action that runs on connecting waits behind those already waiting.
+        ran.clear();
+        rig.hub->IsAlive(
+            [&]() {
+                ran << "1";
+                rig.hub->IsAlive([&]() { ran << "3"; }, {});
+            },
+            {});
+        rig.hub->IsAlive([&]() { ran << "2"; }, {});
+        rig.settle();
+        QCOMPARE(ran, (QStringList{"1", "2", "3"}));
+        QCOMPARE(rig.hub->pendingRequests(), 0);
         bool again = false;
         rig.hub->Disconnect([&]() { again = true; });
         QVERIFY(again);
@@ -406,23 +454,82 @@ private Q_SLOTS:
         QCOMPARE(rig.reconnected, 2);
     }
 
-    void reconnectClearsPendingActions()
+    // A request made while a reconnect attempt of the schedule is under way goes out on that
+    // attempt or fails with it, once; the schedule's next attempts neither drop nor repeat it.
+    void requestDuringAReconnectAttempt_data()
     {
+        QTest::addColumn<bool>("attemptConnects");
+        QTest::addColumn<QStringList>("outcome");
+        QTest::newRow("the attempt connects") << true << QStringList{"ran"};
+        QTest::newRow("the attempt fails")
+            << false << QStringList{"failed: negotiate failed: Connection refused"};
+    }
+    void requestDuringAReconnectAttempt()
+    {
+        QFETCH(bool, attemptConnects);
+        QFETCH(QStringList, outcome);
         Rig rig;
         QVERIFY(rig.connect());
         rig.server.up = false;
         QVERIFY(rig.server.endConnection());
-        rig.clock.advance(1.0); // first attempt, fails
-        // A request that waits while closed-and-connecting is dropped by the next attempt: the
-        // schedule's own success action takes the slot.
-        bool stale = false;
-        rig.hub->IsAlive([&]() { stale = true; }, {});
-        rig.settle();
+        rig.clock.advance(1.0); // the first attempt fails
+        QCOMPARE(rig.hub->ConnectionState(), ConnectionState::Closed);
+        QVERIFY(rig.hub->isReconnectScheduled());
+
+        QStringList heard;
+        bool asked = false;
+        QObject::connect(rig.hub.get(), &SignalRConnection::ConnectionStateChanged, rig.hub.get(),
+                         [&](signalr::HubConnection *, ConnectionState, ConnectionState to) {
+                             if (to != ConnectionState::Negotiating || std::exchange(asked, true))
+                                 return;
+                             rig.hub->IsAlive([&]() { heard << "ran"; },
+                                              [&](const QString &why) { heard << "failed: " + why; });
+                         });
+        rig.server.up = attemptConnects;
+        const int before = rig.server.count(QStringLiteral("negotiate"));
+        rig.clock.advance(5.0); // the second attempt, with the request made during it
+        QVERIFY(asked);
+        QCOMPARE(rig.server.count(QStringLiteral("negotiate")), before + 1);
+        QCOMPARE(heard, outcome);
+        QCOMPARE(rig.reconnected, attemptConnects ? 1 : 0);
+
         rig.server.up = true;
-        rig.clock.advance(6.0);
+        rig.clock.advance(20.0);
         QCOMPARE(rig.hub->ConnectionState(), ConnectionState::Connected);
-        QVERIFY(!stale);
         QCOMPARE(rig.reconnected, 1);
+        QCOMPARE(heard, outcome);
+        QCOMPARE(rig.hub->pendingRequests(), 0);
+    }
+
+    // A request that waits while the transport is being reconnected runs when it is back, or
+    // fails once when the connection gives up (the server forgot it).
+    void requestDuringATransportReconnect_data()
+    {
+        QTest::addColumn<bool>("serverBack");
+        QTest::newRow("the transport comes back") << true;
+        QTest::newRow("the connection gives up") << false;
+    }
+    void requestDuringATransportReconnect()
+    {
+        QFETCH(bool, serverBack);
+        Rig rig;
+        QVERIFY(rig.connect());
+        QVERIFY(rig.server.dropTransport());
+        rig.server.up = serverBack;
+        QCOMPARE(rig.hub->ConnectionState(), ConnectionState::Reconnecting);
+        int ran = 0;
+        QStringList failures;
+        rig.hub->IsAlive([&]() { ++ran; }, [&](const QString &why) { failures << why; });
+        rig.clock.advance(29.0);
+        QCOMPARE(ran, serverBack ? 1 : 0);
+        QVERIFY(failures.isEmpty()); // still trying within DisconnectTimeout
+        rig.clock.advance(2.0);
+        QCOMPARE(ran, serverBack ? 1 : 0);
+        QCOMPARE(failures.size(), serverBack ? 0 : 1);
+        if (!serverBack) {
+            QCOMPARE(failures.first(), QStringLiteral("the connection could not be re-established in time"));
+            QCOMPARE(rig.hub->ConnectionState(), ConnectionState::Closed);
+        }
     }
 
     void internetWatch()

@@ -138,11 +138,15 @@ int dropTransport(SignalRConnection &client, QNetworkAccessManager &network, Tra
     return dropped;
 }
 
+// The numbers of numbered chat messages, in the order they arrived.
 QList<int> sequence(const QList<BroadcastDataModel> &broadcasts)
 {
     QList<int> numbers;
-    for (const BroadcastDataModel &b : broadcasts)
-        numbers << b.Data.toObject().value(QStringLiteral("Seq")).toInt(-1);
+    for (const BroadcastDataModel &b : broadcasts) {
+        bool ok = false;
+        const int n = b.Data.toObject().value(QStringLiteral("Message")).toString().toInt(&ok);
+        numbers << (ok ? n : -1);
+    }
     return numbers;
 }
 
@@ -304,7 +308,8 @@ private Q_SLOTS:
         // The room reaches its own members, the sender too: Bob hearing his message means the
         // server has queued it for Alice.
         const auto say = [&](int seq) {
-            b.PublicBroadcast(room, QStringLiteral("Numbered"), QJsonObject{{QStringLiteral("Seq"), seq}});
+            b.PublicBroadcast(room, QStringLiteral("ChatMessage"),
+                              QJsonObject{{QStringLiteral("Message"), QString::number(seq)}});
         };
         say(0);
         QTRY_COMPARE_WITH_TIMEOUT(a.broadcasts.size(), 1, Wait);

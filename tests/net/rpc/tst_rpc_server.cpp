@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -249,6 +250,42 @@ private Q_SLOTS:
         QCOMPARE(joined, 0);
         QVERIFY(!client.toasts.isEmpty());
         QVERIFY(!client.dialogs.DataLoaderDialog().isVisible());
+    }
+
+    // A table server that cannot be reached: the switch ends with the failure the caller shows, the
+    // reconnect schedule takes the connection on again, and a switch back to the default server
+    // signs the user in there.
+    void switchToAClosedPortFails()
+    {
+        Client client(m_server.port(), m_clock);
+        QVERIFY(client.signIn(m_alice));
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closedPort = probe.serverPort();
+        }
+        QStringList heard;
+        client.session->SwitchServer(
+            false, QStringLiteral("127.0.0.1:%1").arg(closedPort), [&heard]() { heard << "connected"; },
+            [&heard](const QString &why) { heard << why; });
+        QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty(), Wait);
+        QCOMPARE(heard, QStringList{Constant::MESSAGE_CONNET_USER_FAILED});
+        QVERIFY(!client.session->IsSwitchingServer());
+
+        // The schedule tries again (and is refused again), visibly to the listeners.
+        QSignalSpy states(client.session.get(), &SignalRConnection::ConnectionStateChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(states.count() >= 4, Wait);
+        QCOMPARE(heard.size(), 1);
+        QVERIFY(client.session->GetServerAddress().contains(QString::number(closedPort)));
+
+        bool back = false;
+        client.session->SwitchServer(
+            true, {}, [&back]() { back = true; }, [&heard](const QString &why) { heard << why; });
+        QTRY_VERIFY_WITH_TIMEOUT(back, Wait);
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(client.session->ConnectionState(), ConnectionState::Connected);
+        QVERIFY(!client.session->IsSwitchingServer());
     }
 
     // Runs last: the server is restarted on the same port.

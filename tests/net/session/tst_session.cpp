@@ -206,6 +206,161 @@ private Q_SLOTS:
         QCOMPARE(failures, accepted ? QStringList() : QStringList{Constant::MESSAGE_CONNET_USER_FAILED});
     }
 
+    // A switch to a server that cannot be reached, or that is lost before it answers the sign-in,
+    // ends: the caller hears it once, the switch is over and the reconnect schedule looks after the
+    // connection again (it tries the new server, and reconnects once it is there).
+    void switchServerThatFailsEnds_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("the server refuses") << false;
+        QTest::newRow("lost before the sign-in is answered") << true;
+    }
+    void switchServerThatFailsEnds()
+    {
+        QFETCH(bool, reachable);
+        Rig rig;
+        PreferenceManager::SetUserProfile(sampleProfile());
+        QVERIFY(rig.connect());
+        QSignalSpy reconnected(rig.session.get(), &SignalRConnection::ReconnectedToServer);
+
+        int connected = 0;
+        QStringList failures;
+        rig.server.up = reachable;
+        rig.session->SwitchServer(
+            false, QStringLiteral("tables.test:7000"), [&connected]() { ++connected; },
+            [&failures](const QString &why) { failures << why; });
+        rig.settle();
+        if (reachable) {
+            QCOMPARE(rig.sent(QStringLiteral("ConnectUser")).size(), 1);
+            QVERIFY(failures.isEmpty());
+            rig.server.up = false;
+            QVERIFY(rig.server.endConnection());
+        } else {
+            QVERIFY(!rig.toasts.contains(Constant::MESSAGE_DISCONNECTED_FROM_SERVER));
+        }
+        QCOMPARE(failures, QStringList{Constant::MESSAGE_CONNET_USER_FAILED});
+        QCOMPARE(connected, 0);
+        QVERIFY(!rig.session->IsSwitchingServer());
+        QCOMPARE(rig.session->ConnectionState(), ConnectionState::Closed);
+        QVERIFY(rig.session->isReconnectScheduled());
+
+        const int before = rig.server.count(QStringLiteral("negotiate"));
+        rig.clock.advance(1.0);
+        QCOMPARE(rig.server.count(QStringLiteral("negotiate")), before + 1);
+        QVERIFY(rig.server.requests.last().url.toString().contains(QStringLiteral("tables.test:7000")));
+        rig.server.up = true;
+        rig.clock.advance(5.0);
+        QCOMPARE(rig.session->ConnectionState(), ConnectionState::Connected);
+        QCOMPARE(reconnected.size(), 1);
+        // A late answer to the sign-in changes nothing: the switch ended once.
+        QVERIFY(rig.push(QStringLiteral("OnConnectUser"), LobbyInfo{}));
+        QCOMPARE(connected, 0);
+        QCOMPARE(failures.size(), 1);
+    }
+
+    // A newer switch takes over: the older one's caller hears it failed, the newer one goes on.
+    void newerSwitchTakesOver()
+    {
+        Rig rig;
+        PreferenceManager::SetUserProfile(sampleProfile());
+        QVERIFY(rig.connect());
+        rig.server.silent = true;
+        QStringList heard;
+        rig.session->SwitchServer(
+            false, QStringLiteral("first.test:7000"), [&heard]() { heard << "first connected"; },
+            [&heard](const QString &why) { heard << "first: " + why; });
+        rig.settle();
+        rig.server.silent = false;
+        rig.session->SwitchServer(
+            false, QStringLiteral("second.test:7000"), [&heard]() { heard << "second connected"; },
+            [&heard](const QString &why) { heard << "second: " + why; });
+        QCOMPARE(heard, QStringList{"first: " + Constant::MESSAGE_CONNET_USER_FAILED});
+        QVERIFY(rig.session->IsSwitchingServer());
+        rig.settle();
+        QVERIFY(!rig.session->IsSwitchingServer());
+        QVERIFY(rig.session->GetServerAddress().contains(QStringLiteral("second.test:7000")));
+        QVERIFY(rig.push(QStringLiteral("OnConnectUser"), LobbyInfo{}));
+        QCOMPARE(heard, (QStringList{"first: " + Constant::MESSAGE_CONNET_USER_FAILED, "second connected"}));
+    }
+
+    // Requests made before the connection is up all go out, in the order they were made.
+    void requestsWhileConnectingAllGoOut()
+    {
+        Rig rig;
+        TableInfoModel table;
+        table.LobbyName = QStringLiteral("ONLINE_CLASSIC_2_10");
+        rig.session->JoinGame(table, GameJoinMode::CreateAndJoin, {}, {}, true);
+        rig.session->RaiseEvent(QStringLiteral("12"), QJsonValue(), 0, RequestType::EVENT);
+        rig.session->PublicBroadcast(QStringLiteral("ChatMessage"), QJsonObject{{"Message", "hi"}});
+        QCOMPARE(rig.session->ConnectionState(), ConnectionState::Negotiating);
+        rig.settle();
+        QStringList methods;
+        for (const FakeServer::Invocation &i : rig.server.invocations)
+            methods << i.method;
+        QCOMPARE(methods, (QStringList{"JoinRoom", "OnRequestEvent", "PublicBroadcast"}));
+        QCOMPARE(rig.server.count(QStringLiteral("negotiate")), 1);
+    }
+
+    // The profile a room gets says who sits there and nothing more.
+    void roomProfileCarriesOnlyWhoSitsThere_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("join by table settings") << "table";
+        QTest::newRow("join by ids") << "ids";
+        QTest::newRow("leave") << "leave";
+    }
+    void roomProfileCarriesOnlyWhoSitsThere()
+    {
+        QFETCH(QString, operation);
+        Rig rig;
+        UserProfileModel stored = sampleProfile();
+        stored.PPic = QStringLiteral("avatar-3");
+        stored.LoginId = QStringLiteral("rani-login");
+        stored.Email = QStringLiteral("rani@example.org");
+        stored.Name = QStringLiteral("Rani Full Name");
+        stored.ReferredBy = QStringLiteral("ref-1");
+        PreferenceManager::SetUserProfile(stored);
+        QVERIFY(rig.connect());
+
+        QString sentProfile;
+        if (operation == QLatin1String("leave")) {
+            rig.session->LeaveRoom(QStringLiteral("l-1"), QStringLiteral("r-1"), {});
+            rig.settle();
+            const QList<QJsonObject> leaves = rig.sent(QStringLiteral("LeaveRoom"));
+            QCOMPARE(leaves.size(), 1);
+            sentProfile = parse(leaves.first().value(QStringLiteral("PlayerInfo")).toString())
+                              .value(QStringLiteral("profile"))
+                              .toString();
+        } else {
+            if (operation == QLatin1String("table"))
+                rig.session->JoinGame(TableInfoModel{}, GameJoinMode::RandomJoin, {}, {}, true);
+            else
+                rig.session->JoinGame(QStringLiteral("l-1"), QStringLiteral("r-1"), QStringLiteral("lobby"),
+                                      QStringLiteral("room"), QStringLiteral("LudoPlugin"), false, {}, {});
+            rig.settle();
+            const QList<QJsonObject> joins = rig.sent(QStringLiteral("JoinRoom"));
+            QCOMPARE(joins.size(), 1);
+            sentProfile = parse(joins.first().value(QStringLiteral("roomOptions")).toString())
+                              .value(QStringLiteral("PlayerProperties"))
+                              .toObject()
+                              .value(QStringLiteral("profile"))
+                              .toString();
+        }
+        const QJsonObject expected{{QStringLiteral("UserId"), QStringLiteral("u-7")},
+                                   {QStringLiteral("UName"), QStringLiteral("rani")},
+                                   {QStringLiteral("PPic"), QStringLiteral("avatar-3")}};
+        QCOMPARE(parse(sentProfile), expected);
+        // Nor anywhere else in what went to the server, or into the log.
+        QString everything;
+        for (const FakeServer::Invocation &i : rig.server.invocations)
+            everything += decrypt(i.arguments.first().toString());
+        for (const QString &kept : {stored.MobNo, stored.LoginId, stored.Email, stored.Name, stored.Pin,
+                                    stored.Guid, stored.ReferredBy}) {
+            QVERIFY2(!everything.contains(kept), qPrintable(kept));
+            QVERIFY2(!logContains(kept), qPrintable(kept));
+        }
+    }
+
     // Only the first close after a connect says so.
     void disconnectedToastOncePerConnection()
     {
@@ -256,7 +411,7 @@ private Q_SLOTS:
         Rig rig;
         QVERIFY(rig.connect());
         if (switching) {
-            rig.server.up = false; // the switch stays under way
+            rig.server.silent = true; // the switch stays under way
             rig.session->SwitchServer(true, {}, {}, {});
             rig.settle();
             rig.dialogs.HideLoader();
@@ -299,8 +454,8 @@ private Q_SLOTS:
         QCOMPARE(refused, 1);
     }
 
-    // The join request carries the table, the player's profile (without its secrets), the HUD
-    // figures and the joiner flag as the platform's JSON: enumerations as numbers.
+    // The join request carries the table, the player's room profile, the HUD figures and the
+    // joiner flag as the platform's JSON: enumerations as numbers.
     void joinGameByTableSettings_data()
     {
         QTest::addColumn<GameJoinMode>("mode");
@@ -362,9 +517,6 @@ private Q_SLOTS:
         QCOMPARE(players.value(QStringLiteral("IsNewJoiner")).toString(), QStringLiteral("False"));
         const QJsonObject profile = parse(players.value(QStringLiteral("profile")).toString());
         QCOMPARE(profile.value(QStringLiteral("UserId")).toString(), QStringLiteral("u-7"));
-        QCOMPARE(profile.value(QStringLiteral("userType")), QJsonValue(1));
-        QCOMPARE(profile.value(QStringLiteral("Pin")).toString(), QString());
-        QCOMPARE(profile.value(QStringLiteral("Guid")).toString(), QString());
         const QJsonObject hud = parse(players.value(QStringLiteral("HudData")).toString());
         QCOMPARE(hud.value(QStringLiteral("GWon")).toString(), QStringLiteral("12"));
     }

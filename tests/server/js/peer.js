@@ -109,7 +109,7 @@ async function joinRoom(client, roomName) {
 }
 
 const broadcast = (client, room, seq, userId) => client.send('PublicBroadcast',
-    { RoomId: room.RoomId, LobbyId: room.LobbyId, Method: 'ChatMessage', Data: { UserId: userId, Message: 'm' + seq, Seq: seq } });
+    { RoomId: room.RoomId, LobbyId: room.LobbyId, Method: 'ChatMessage', Data: { UserId: userId, Message: 'm' + seq } });
 
 async function rooms() {
     const me = makeClient('me');
@@ -137,7 +137,9 @@ async function reconnect() {
     const same = await joinRoom(peer, roomName);
     check(same.RoomId === room.RoomId, 'both clients are in one room');
 
-    const seen = () => me.calls.filter((c) => c.method === 'OnPublicBroadcast').map((c) => c.data.Data.Seq);
+    // The relay passes the chat record on as it is read: the number travels in the message.
+    const seen = () => me.calls.filter((c) => c.method === 'OnPublicBroadcast')
+        .map((c) => Number(String(c.data.Data.Message).slice(1)));
     const until = (count) => new Promise((resolve) => {
         const tick = () => (seen().length >= count ? resolve() : setTimeout(tick, 20));
         tick();

@@ -290,11 +290,8 @@ private Q_SLOTS:
 
         const auto first = f->rooms->join(asha.UserId, QStringLiteral("c-asha-1"), joinRequest(QStringLiteral("Table-Classic-1"), GameMode::CLASSIC));
         QVERIFY(first.ok);
-        const auto second = f->rooms->join(asha.UserId, QStringLiteral("c-asha-2"), joinRequest(QStringLiteral("Timer-1"), GameMode::CLASSICFIXTIME));
-        QVERIFY(second.ok);
         QVERIFY(f->rooms->join(ravi.UserId, QStringLiteral("c-ravi"), joinRequest(QStringLiteral("Table-Classic-1"), GameMode::CLASSIC)).ok);
 
-        // While she sits at both, the older room.
         CurrentGameDataModel game = ludo::json::fromObject<CurrentGameDataModel>(ask(asha.UserId).Data.toObject());
         QCOMPARE(game.RoomId, first.roomId);
         QCOMPARE(game.RoomName, QStringLiteral("Table-Classic-1"));
@@ -304,14 +301,21 @@ private Q_SLOTS:
         QCOMPARE(game.Bet, 10.0);
         QCOMPARE(game.gameMode, GameMode::CLASSIC);
 
-        // A seat that waits for her after her connection went is where she goes back to.
-        f->rooms->connectionLost(QStringLiteral("c-asha-2"));
+        // She sits at one table: the one she joins next is her game, the first one she has left.
+        const auto second = f->rooms->join(asha.UserId, QStringLiteral("c-asha-2"), joinRequest(QStringLiteral("Timer-1"), GameMode::CLASSICFIXTIME));
+        QVERIFY(second.ok);
+        QCOMPARE(second.left, first.roomId);
         game = ludo::json::fromObject<CurrentGameDataModel>(ask(asha.UserId).Data.toObject());
         QCOMPARE(game.RoomId, second.roomId);
         QCOMPARE(game.gameMode, GameMode::CLASSICFIXTIME);
 
+        // A seat that waits for her after her connection went is where she goes back to.
+        f->rooms->connectionLost(QStringLiteral("c-asha-2"));
+        game = ludo::json::fromObject<CurrentGameDataModel>(ask(asha.UserId).Data.toObject());
+        QCOMPARE(game.RoomId, second.roomId);
+
         QVERIFY(f->rooms->leave(asha.UserId, second.roomId));
-        QCOMPARE(ask(asha.UserId).Data.toObject().value(QLatin1String("RoomId")).toString(), first.roomId);
+        QVERIFY(ask(asha.UserId).Data.toObject().value(QLatin1String("RoomId")).toString().isEmpty());
 
         // Ravi asking for Asha's game is refused, and his own is his.
         QVERIFY(!d.answer({}, ravi.UserId, request(RPC::CURRENT_GAME, QJsonObject{{"UserId", asha.UserId}})).Status);
