@@ -44,10 +44,13 @@ std::string firstArgument(const std::string &frame)
     return end == std::string::npos ? std::string() : frame.substr(start, end - start);
 }
 
+// The send time in microseconds: "t":N in the relay's JSON, t=N in a hub chat line.
 std::int64_t stampOf(const std::string &plain)
 {
-    const auto at = plain.find("\"t\":");
-    return at == std::string::npos ? -1 : std::atoll(plain.c_str() + at + 4);
+    if (const auto at = plain.find("\"t\":"); at != std::string::npos)
+        return std::atoll(plain.c_str() + at + 4);
+    const auto at = plain.find("t=");
+    return at == std::string::npos ? -1 : std::atoll(plain.c_str() + at + 2);
 }
 
 } // namespace
@@ -251,8 +254,12 @@ void Peer::broadcast(int payloadBytes)
     ++m_target.sent;
     if (!m_target.ludo)
         return sendRaw(data);
+    // The hub relays only its own broadcasts (chat and emoji), with the sender rewritten: the
+    // stamp travels in the chat line.
+    const std::string chat = "{\"UserId\":\"\",\"Message\":\"t=" + std::to_string(nowMicros()) + " " +
+                             std::string(std::size_t(payloadBytes), 'x') + "\"}";
     const std::string message = "{\"RoomId\":\"" + m_roomId + "\",\"LobbyId\":\"" + m_lobbyId +
-                                "\",\"Method\":\"bench\",\"Data\":" + data + "}";
+                                "\",\"Method\":\"ChatMessage\",\"Data\":" + chat + "}";
     sendRaw(invocation("PublicBroadcast", message, m_calls++));
 }
 
