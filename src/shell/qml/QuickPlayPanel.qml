@@ -123,9 +123,17 @@ Item {
                 Layout.preferredHeight: 46 * panel.u
                 Layout.topMargin: 4 * panel.u
                 radius: height / 2
-                gradient: Gradient {
-                    GradientStop { position: 0.0; color: playArea.pressed ? "#e0b800" : "#ffe45c" }
-                    GradientStop { position: 1.0; color: "#f4b400" }
+                // A solid fill with a soft highlight: the software renderer leaves the top
+                // corners of a rounded gradient unpainted.
+                color: playArea.pressed ? "#e0a800" : "#f6c400"
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 3 * panel.u
+                    height: parent.height * 0.45
+                    radius: height / 2
+                    color: "#40ffffff"
                 }
                 border.color: "#fff3a6"
                 Text {
