@@ -24,6 +24,45 @@ const DiceNumbers &fixedList(DiceList list)
     return NumberLists[int(list)];
 }
 
+// The numbers (bit n for number n) that would carry one of the seat's pawns exactly onto another of
+// its pawns further along, outside a safe cell. The seat must be a player's.
+unsigned stackingNumbers(const BoardState &state, int seat)
+{
+    // The seat's pawns on the path (not finished), as a set of path indices (bit i for index i), and
+    // the ones among them that do not stand on a safe cell.
+    quint64 out = 0;
+    for (int id = 0; id < PawnsPerSeat; ++id)
+        out |= quint64(state.isOnBoard(seat, id)) << (state.position(seat, id) & 63);
+    const quint64 exposed = out & ~state.board->safeIndices(state.seats[seat].homePosition);
+    // Seen from a pawn, that set shifted down to the pawn's index holds the gaps to them: bit n set
+    // means a move of n would stack. A pawn at home looks at nothing, a finished one has nothing
+    // ahead, and pawns sharing a position do not count (gap 0), so fewer than two pawns on the path
+    // never stack.
+    unsigned stacks = 0;
+    for (int id = 0; id < PawnsPerSeat; ++id) {
+        const int position = state.position(seat, id);
+        const int from = position >= 0 && position <= TotalPosition ? position : 63;
+        stacks |= unsigned(exposed >> from) & 0x7Eu;
+    }
+    return stacks;
+}
+
+void dropNumbers(DiceNumbers &numbers, unsigned dropped)
+{
+    if (dropped != 0) {
+        numbers.removeIf(
+            [dropped](int number) { return number >= 1 && number <= 6 && ((dropped >> number) & 1u); });
+    }
+}
+
+// One entry of a non-empty list. The draw's upper bound stops one short of the list's end, so its
+// last number is never drawn.
+int drawFrom(const DiceNumbers &numbers, Rng &rng)
+{
+    const int last = numbers.size() - 1;
+    return numbers[qBound(0, rng.range(0, last), last)];
+}
+
 } // namespace
 
 DiceNumbers diceNumbers(DiceList list)
@@ -53,26 +92,7 @@ DiceNumbers &getUnMergeDiceNumber(DiceNumbers &numbers, const BoardState &state,
 {
     if (seat < 0 || seat >= CornerCount || !state.seats[seat].isPlayer)
         return numbers;
-    // The seat's pawns on the path (not finished), as a set of path indices (bit i for index i), and
-    // the ones among them that do not stand on a safe cell.
-    quint64 out = 0;
-    for (int id = 0; id < PawnsPerSeat; ++id)
-        out |= quint64(state.isOnBoard(seat, id)) << (state.position(seat, id) & 63);
-    const quint64 exposed = out & ~state.board->safeIndices(state.seats[seat].homePosition);
-    // Seen from a pawn, that set shifted down to the pawn's index holds the gaps to them: bit n set
-    // means a move of n would stack. A pawn at home looks at nothing, a finished one has nothing
-    // ahead, and pawns sharing a position do not count (gap 0), so fewer than two pawns on the path
-    // never stack.
-    unsigned stacks = 0; // bit n for number n
-    for (int id = 0; id < PawnsPerSeat; ++id) {
-        const int position = state.position(seat, id);
-        const int from = position >= 0 && position <= TotalPosition ? position : 63;
-        stacks |= unsigned(exposed >> from) & 0x7Eu;
-    }
-    if (stacks != 0) {
-        numbers.removeIf(
-            [stacks](int number) { return number >= 1 && number <= 6 && ((stacks >> number) & 1u); });
-    }
+    dropNumbers(numbers, stackingNumbers(state, seat));
     return numbers;
 }
 
@@ -82,14 +102,17 @@ int getDiceValue(const BoardState &state, int seat, DiceInfoData &info, Rng &rng
     const bool seated = seat >= 0 && seat < CornerCount && state.seats[seat].isPlayer;
     const int onBoard = seated ? state.pawnsOnBoard(seat) : 0;
     const DiceNumbers &list = fixedList(chooseDiceList(onBoard, info));
-    DiceNumbers numbers = list;
-    // When every number would stack, stacking cannot be avoided: the whole list is drawn from.
-    if (getUnMergeDiceNumber(numbers, state, seat).isEmpty())
-        numbers = list;
-
-    // The draw's upper bound stops one short of the list's end, so its last number is never drawn.
-    const int last = numbers.size() - 1;
-    const int number = numbers[qBound(0, rng.range(0, last), last)];
+    // Most turns no number stacks, and the fixed list is drawn from as it stands. When every number
+    // would stack, stacking cannot be avoided: the whole list is drawn from too.
+    const unsigned stacks = seated ? stackingNumbers(state, seat) : 0u;
+    int number = 0;
+    if (stacks == 0) {
+        number = drawFrom(list, rng);
+    } else {
+        DiceNumbers numbers = list;
+        dropNumbers(numbers, stacks);
+        number = drawFrom(numbers.isEmpty() ? list : numbers, rng);
+    }
     // A six resets the wait; other numbers count towards it while no pawn is out.
     const bool six = number == 6;
     info.SixCount += int(six);
