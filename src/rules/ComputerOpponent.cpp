@@ -38,6 +38,13 @@ namespace {
 
 constexpr int NoKey = std::numeric_limits<int>::max();
 
+// when ? a : b, worked out without a branch. The compiler keeps many a plain ?: on these keys as a
+// jump, and jumps on where pawns stand are often mispredicted.
+constexpr int pick(bool when, int a, int b)
+{
+    return b ^ ((a ^ b) & -int(when));
+}
+
 constexpr int keyOf(int value, int id)
 {
     return value * PawnsPerSeat + id;
@@ -52,7 +59,7 @@ int smallestKey(const AIView &view, Key key)
         // Every pawn is weighed, and only a candidate's key counts.
         const AIPawn &pawn = view.pawns[id];
         const int k = key(pawn, id);
-        best = pawn.isCandidate & (k < best) ? k : best;
+        best = pick(pawn.isCandidate & (k < best), k, best);
     }
     return best == NoKey ? -1 : best & (PawnsPerSeat - 1);
 }
@@ -95,11 +102,11 @@ int getAIInsucurePawn(const AIView &view)
         // across the wrap of the track.
         const bool acrossTheWrap = view.hasOpponentFrom(pawn.position + 48);
         const int gap = view.gapToOpponentBehind(pawn.position);
-        const int nearKey = gap <= 5 ? keyOf(gap * PositionsPerGap + order, id) : NoKey;
+        const int nearKey = pick(gap <= 5, keyOf(gap * PositionsPerGap + order, id), NoKey);
         // Later in the order weighs less; the id stays in the lowest bits as in every key.
         const int wrapKey = keyOf(-keyOf(order, id) - 1, id);
-        const int threatKey = acrossTheWrap ? wrapKey : nearKey;
-        return pawn.isSafe ? NoKey : threatKey;
+        const int threatKey = pick(acrossTheWrap, wrapKey, nearKey);
+        return pick(pawn.isSafe, NoKey, threatKey);
     });
 }
 
