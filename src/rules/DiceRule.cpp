@@ -1,5 +1,9 @@
 #include "rules/DiceRule.h"
 
+#include <array>
+#include <cstddef>
+#include <iterator>
+
 namespace ludo::rules {
 
 namespace {
@@ -47,13 +51,30 @@ unsigned stackingNumbers(const BoardState &state, int seat)
     return stacks;
 }
 
-void dropNumbers(DiceNumbers &numbers, unsigned dropped)
+constexpr void dropNumbers(DiceNumbers &numbers, unsigned dropped)
 {
     if (dropped != 0) {
         numbers.removeIf(
             [dropped](int number) { return number >= 1 && number <= 6 && ((dropped >> number) & 1u); });
     }
 }
+
+// Each fixed list with the numbers of every set of stacking numbers dropped (by the set as
+// stackingNumbers() gives it, moved down by one: bit n - 1 for number n), or whole where that would
+// leave nothing, since stacking cannot be avoided then. A turn looks its list up instead of
+// filtering a copy.
+constexpr int StackingSets = 1 << 6;
+constexpr auto UnstackedLists = [] {
+    std::array<std::array<DiceNumbers, StackingSets>, std::size(NumberLists)> lists{};
+    for (std::size_t list = 0; list < std::size(NumberLists); ++list) {
+        for (unsigned set = 0; set < StackingSets; ++set) {
+            DiceNumbers numbers = NumberLists[list];
+            dropNumbers(numbers, set << 1);
+            lists[list][set] = numbers.isEmpty() ? NumberLists[list] : numbers;
+        }
+    }
+    return lists;
+}();
 
 // One entry of a non-empty list. The draw's upper bound stops one short of the list's end, so its
 // last number is never drawn.
@@ -101,18 +122,10 @@ int getDiceValue(const BoardState &state, int seat, DiceInfoData &info, Rng &rng
     ++info.TurnCount;
     const bool seated = seat >= 0 && seat < CornerCount && state.seats[seat].isPlayer;
     const int onBoard = seated ? state.pawnsOnBoard(seat) : 0;
-    const DiceNumbers &list = fixedList(chooseDiceList(onBoard, info));
-    // Most turns no number stacks, and the fixed list is drawn from as it stands. When every number
-    // would stack, stacking cannot be avoided: the whole list is drawn from too.
+    const DiceList list = chooseDiceList(onBoard, info);
     const unsigned stacks = seated ? stackingNumbers(state, seat) : 0u;
-    int number = 0;
-    if (stacks == 0) {
-        number = drawFrom(list, rng);
-    } else {
-        DiceNumbers numbers = list;
-        dropNumbers(numbers, stacks);
-        number = drawFrom(numbers.isEmpty() ? list : numbers, rng);
-    }
+    // The list without the numbers that would stack two of the seat's pawns.
+    const int number = drawFrom(UnstackedLists[int(list)][stacks >> 1], rng);
     // A six resets the wait; other numbers count towards it while no pawn is out.
     const bool six = number == 6;
     info.SixCount += int(six);
