@@ -107,8 +107,11 @@ Board::Board()
     for (int from = 0; from < CornerCount; ++from) {
         for (int to = 0; to < CornerCount; ++to) {
             m_across[from][to][0] = -1;
-            for (int index = 0; index < PathLength; ++index)
+            m_acrossSets[from][to][0] = 0;
+            for (int index = 0; index < PathLength; ++index) {
                 m_across[from][to][index + 1] = m_indexOnPath[to][m_paths[from][index]];
+                m_acrossSets[from][to][index + 1] = quint64(1) << (m_across[from][to][index + 1] + 1);
+            }
         }
     }
 }

@@ -81,6 +81,13 @@ public:
     {
         return index >= AtHome && index <= TotalPosition ? m_across[fromCorner][toCorner][index + 1] : -1;
     }
+    // indexAcross() as a set, the form in which the computer's view collects its opponents: bit i + 1
+    // for index i on toCorner's path, bit 0 when that path does not pass the cell (or the index is
+    // off fromCorner's path), and no bit for a pawn at home.
+    quint64 acrossSet(int fromCorner, int toCorner, int index) const
+    {
+        return index >= AtHome && index <= TotalPosition ? m_acrossSets[fromCorner][toCorner][index + 1] : 1u;
+    }
     // Path index of a cell on a corner's path; -1 when the path does not pass the cell.
     int indexOnPath(int corner, int cellId) const
     {
@@ -100,6 +107,7 @@ private:
     std::array<quint64, CornerCount> m_safeIndices{};
     // By index + 1: row 0 is a pawn at home.
     std::array<std::array<std::array<qint8, PathLength + 1>, CornerCount>, CornerCount> m_across{};
+    std::array<std::array<std::array<quint64, PathLength + 1>, CornerCount>, CornerCount> m_acrossSets{};
     std::array<std::array<QPointF, PawnsPerSeat>, CornerCount> m_homeSlots{};
 };
 

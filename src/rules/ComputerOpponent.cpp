@@ -16,16 +16,16 @@ AIView makeAIView(const BoardState &state, int seat, PawnSet candidates, int dic
     // The other seats, from the one after the computer's on (which seat plays changes every turn,
     // so a test for it in the loop would often be mispredicted).
     const int corner = state.seats[seat].homePosition;
+    quint64 opponents = 0;
     for (int step = 1; step < CornerCount; ++step) {
         const int other = (seat + step) % CornerCount;
         if (!state.seats[other].isPlayer)
             continue;
         const int otherCorner = state.seats[other].homePosition;
-        for (int id = 0; id < PawnsPerSeat; ++id) {
-            const int position = state.position(other, id);
-            view.addOpponentIf(position != AtHome, state.board->indexAcross(otherCorner, corner, position));
-        }
+        for (int id = 0; id < PawnsPerSeat; ++id)
+            opponents |= state.board->acrossSet(otherCorner, corner, state.position(other, id));
     }
+    view.addOpponents(opponents);
     return view;
 }
 

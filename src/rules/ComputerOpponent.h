@@ -31,6 +31,8 @@ struct AIView
     // for a cell that path does not pass. No preference depends on how many opponents share an index
     // or in which order they are listed, so the set of those indices is the whole view.
     void addOpponent(int index) { addOpponentIf(true, index); }
+    // Opponents given as a set in the form of Board::acrossSet().
+    void addOpponents(quint64 set) { m_opponents |= set; }
     // The same only when the pawn is on the board, without a branch on where it stands.
     void addOpponentIf(bool onBoard, int index) { m_opponents |= quint64(onBoard) << bitOf(index); }
     bool hasOpponentAt(int index) const { return isIndex(index) & bool(setFrom(index) & 1u); }

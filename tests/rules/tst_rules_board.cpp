@@ -108,13 +108,17 @@ private Q_SLOTS:
                     if (other != corner) {
                         shared |= board().indexOnPath(other, cell) >= 0;
                         QCOMPARE(board().indexAcross(corner, other, index), board().indexOnPath(other, cell));
+                        QCOMPARE(board().acrossSet(corner, other, index),
+                                 quint64(1) << (board().indexOnPath(other, cell) + 1));
                     }
                 }
                 QCOMPARE(shared && !board().cell(cell).isSafe, index <= 50 && !isSafePosition(index));
                 QCOMPARE(bool((board().safeIndices(corner) >> index) & 1u), isSafePosition(index));
             }
-            for (int other = 0; other < CornerCount; ++other)
+            for (int other = 0; other < CornerCount; ++other) {
                 QCOMPARE(board().indexAcross(corner, other, AtHome), -1);
+                QCOMPARE(board().acrossSet(corner, other, AtHome), quint64(0));
+            }
         }
     }
 
