@@ -36,7 +36,7 @@ public:
     // How often a frame observer needs its frames. The manual driver serves every observer every
     // frame, so what a test sees does not depend on it.
     enum class Cadence { Display, Decorative };
-    static constexpr double DecorativeInterval = 1.0 / 30.0;
+    static constexpr double DecorativeInterval = 1.0 / 20.0;
 
     explicit Scheduler(Driver driver, QObject *parent = nullptr);
     ~Scheduler() override;

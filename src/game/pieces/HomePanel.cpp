@@ -1,5 +1,7 @@
 #include "game/pieces/HomePanel.h"
 
+#include <cmath>
+
 #include "game/pieces/Cell.h"
 #include "game/pieces/Motion.h"
 #include "platform/Log.h"
@@ -123,7 +125,9 @@ void HomePanel::StartBlink()
     setBackgroundOpacity(BlinkFrom);
     if (!m_animated)
         return;
-    Tween::custom(m_blinkKey, BlinkPeriod, [this](double t) { setBackgroundOpacity(BlinkFrom * (1.0 - t)); })
+    Tween::custom(m_blinkKey, BlinkPeriod, [this](double t) {
+        setBackgroundOpacity(std::round(BlinkFrom * (1.0 - t) * BlinkSteps) / BlinkSteps);
+    })
         .loops(-1)
         .decorative()
         .start();

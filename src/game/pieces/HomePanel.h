@@ -35,6 +35,9 @@ class HomePanel : public QObject
 public:
     static constexpr double BlinkFrom = 0.5;
     static constexpr double BlinkPeriod = 0.7;
+    // The fade moves in steps of 1/BlinkSteps: a glow over a whole yard repaints everything under
+    // it, and eight steps per fade look as smooth as one per frame at a third of the repaints.
+    static constexpr int BlinkSteps = 16;
 
     HomePanel(int id, QList<Cell *> path, QList<QPointF> slotGrid, QObject *parent = nullptr);
 
