@@ -227,8 +227,10 @@ void LGameController::InitGameJoin()
     if (isLocalGame()) {
         SetTableStructure(m_tableInfo);
         InitLocalGame();
+        return;
     }
     // Online and private tables join their room through the table session.
+    Q_EMIT joinWanted();
 }
 
 void LGameController::SetTableStructure(const TableInfoModel &data)
@@ -310,8 +312,9 @@ void LGameController::SetPlayerData(const LPlayerData &data)
         QString label = data.Name.isNull() ? QString() : Extensions::ToShortner(data.Name, 10);
         if (!data.MobNo.isEmpty())
             label = data.MobNo.left(8) + QStringLiteral("**\n") + label;
+        // The paths were emptied once for the whole list (SetPlayersData): emptying this corner's
+        // path again would take the pawns seated before it off the cells they share with it.
         panel->setPlayerName(label);
-        panel->ResetPath();
     }
     SetPawnPosition(seat, data.PawnData);
     SetWinRank({data.UserId, data.WinRank});
@@ -386,25 +389,19 @@ void LGameController::GameStartAnimation()
         }
         SetPawnDefaultPosition();
     }
-    if (!isLocalGame())
+    if (!isLocalGame()) {
+        // The ready handshake is over.
+        for (LPlayerController *seat : std::as_const(m_gamePlayers))
+            seat->SetIsReady(false);
+        setReadyButton(false, false);
+        Q_EMIT onlineGameStarted();
         return;
+    }
     play(AUDIO::GAME_START_BEEP);
     m_gameStart->Start();
 
     // The referee starts from the seats as they now stand.
-    rules::BoardState state;
-    for (LPlayerController *seat : GetPlayers()) {
-        const int pos = seat->Position();
-        if (pos < 0 || pos >= rules::CornerCount)
-            continue;
-        rules::SeatState &s = state.seats[pos];
-        s.isPlayer = true;
-        s.state = seat->State();
-        s.rank = seat->Rank();
-        s.homePosition = seat->HomePosition();
-        for (Pawn *pawn : seat->Pawns())
-            state.positions[pos][pawn->ID()] = qint8(pawn->Position());
-    }
+    const rules::BoardState state = boardFromSeats();
     m_local = std::make_unique<rules::LocalGame>(state, m_tableInfo.MaxPlayer, *m_rng,
                                                  rules::ruleSetFor(m_tableInfo.gameMode));
     if (m_local->seating() != rules::SeatingFault::None) {

@@ -1,0 +1,249 @@
+#include "OnlineTableRig.h"
+
+#include "game/pieces/DiceController.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ludo;
+using namespace ludo::test;
+
+namespace {
+
+// The dice of the scripted referee: a fixed sequence from a seed.
+struct Dice
+{
+    quint64 state;
+    int next()
+    {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return int((state >> 33) % 6) + 1;
+    }
+};
+
+QList<int> idsOf(rules::PawnSet set)
+{
+    QList<int> ids;
+    for (int id : set)
+        ids << id;
+    return ids;
+}
+
+int raisedNumber(const BaseDataModel &e, const char *key)
+{
+    return e.Data.toObject().value(QLatin1String(key)).toString().toInt();
+}
+
+} // namespace
+
+class TestTableSession : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Log::clearRecent(); }
+
+    // A whole two-player game scripted as the referee plays it: every turn, roll and move of both
+    // seats, the local user's taps answered, and after every move the client's pawns and cells are
+    // the referee's.
+    void scriptedGameMatchesTheReferee_data()
+    {
+        QTest::addColumn<GameMode>("mode");
+        QTest::addColumn<quint64>("seed");
+        QTest::newRow("1 goti") << GameMode::QUICK << quint64(1);
+        QTest::newRow("1 goti, other dice") << GameMode::QUICK << quint64(5);
+        QTest::newRow("classic") << GameMode::CLASSIC << quint64(4);
+        QTest::newRow("classic, other dice") << GameMode::CLASSIC << quint64(7);
+    }
+    void scriptedGameMatchesTheReferee()
+    {
+        QFETCH(GameMode, mode);
+        QFETCH(quint64, seed);
+        OnlineTableRig rig;
+        QVERIFY(rig.openAndJoin(onlineTable(mode)));
+        const rules::RuleSet ruleSet = rules::ruleSetFor(mode);
+        const int start = ruleSet.capturedPawnToStart ? 0 : -1;
+        rig.seatAndStart(start);
+        QVERIFY(rig.seat(0)->IsMine());
+
+        rules::BoardState model = rules::BoardState::seated({0, 2});
+        for (int pos : {0, 2})
+            model.positions[pos].fill(start);
+        QString why;
+        QVERIFY2(rig.sameBoard(model, {0, 2}, &why), qPrintable(why));
+
+        Dice dice{seed};
+        int owner = 0;
+        int sixes = 0;
+        bool over = false;
+        int moves = 0;
+        int captures = 0;
+        for (int turns = 0; !over && turns < 3000; ++turns) {
+            const QString user = owner == 0 ? Me : Rival;
+            const int n = dice.next();
+            rig.turn(user, owner, owner == 0 ? n : 0);
+            if (owner == 0) {
+                QVERIFY(rig.table->awaitingRoll());
+                QVERIFY(rig.table->tapDice());
+                rig.advance(0.2);
+                const BaseDataModel sent = rig.lastRaised();
+                QCOMPARE(sent.Method, eventMethod(LEventCode::ON_DICE_ROLL));
+                QCOMPARE(raisedNumber(sent, "DiceNumber"), n);
+            } else {
+                rig.roll(Rival, 2, n);
+                rig.advance(0.2);
+            }
+            sixes = n == 6 ? sixes + 1 : 0;
+            const rules::PawnSet candidates = rules::findMoveablePawns(model, owner, n);
+            const bool forfeited = rules::countsSixes(mode) && sixes == rules::Player6MaxLimit;
+            if (forfeited || candidates.isEmpty()) {
+                if (owner == 0)
+                    QVERIFY(rig.offered(0).isEmpty());
+                owner = 2 - owner;
+                sixes = 0;
+                rig.advance(1.2);
+                continue;
+            }
+            // The referee's player takes a capture when there is one, else the first candidate.
+            int id = candidates.first();
+            for (int candidate : candidates) {
+                rules::BoardState trial = model;
+                if (!rules::applyMove(trial, owner, candidate, n, ruleSet).captured.isEmpty())
+                    id = candidate;
+            }
+            const bool single = rules::isSingleChoice(model, owner, candidates) && model.position(owner, id) != -1;
+            if (owner == 0 && single) {
+                QVERIFY(rig.offered(0).isEmpty()); // the server plays a single choice on the board
+            } else if (owner == 0) {
+                rig.selection(Me, 0, n);
+                QCOMPARE(rig.offered(0), idsOf(candidates));
+                QVERIFY(rig.table->tapPawn(0, id));
+                const BaseDataModel sent = rig.lastRaised();
+                QCOMPARE(sent.Method, eventMethod(LEventCode::ON_PAWN_CLICK));
+                QCOMPARE(raisedNumber(sent, "Index"), id);
+                QCOMPARE(raisedNumber(sent, "DiceNumber"), n);
+            }
+            const int from = model.position(owner, id);
+            const rules::MoveResult result = rules::applyMove(model, owner, id, n, ruleSet);
+            QVERIFY(result.valid);
+            rig.move(user, id, n, from, result.to);
+            rig.advance(0.35 * qMax(1, result.to - from) + 1.2);
+            QVERIFY2(rig.sameBoard(model, {0, 2}, &why), qPrintable(QStringLiteral("move %1: ").arg(moves) + why));
+            ++moves;
+            captures += result.captured.size();
+            over = result.finished;
+            if (!(n == 6 || !result.captured.isEmpty() || result.reachedWinBox)) {
+                owner = 2 - owner;
+                sixes = 0;
+            }
+        }
+        QVERIFY(over);
+        QVERIFY(captures > 0);
+        rig.event(LEventCode::SET_GAME_OVER);
+        LWinningDataModel first;
+        first.UserId = Me;
+        first.Rank = 1;
+        rig.sendList(LEventCode::SET_WINNER, QList<LWinningDataModel>{first});
+        QVERIFY(rig.table->isGameOver());
+    }
+
+    // The server redraws the board mid-game: every pawn goes where the record says, also on cells.
+    void resyncMidGamePlacesEveryPawn()
+    {
+        OnlineTableRig rig;
+        QVERIFY(rig.openAndJoin(onlineTable(GameMode::CLASSIC)));
+        rig.seatAndStart(-1);
+        rig.turn(Rival, 2, 0);
+        rig.roll(Rival, 2, 6);
+        rig.advance(0.2);
+        rig.move(Rival, 1, 6, -1, 0);
+        rig.advance(0.5);
+
+        rules::BoardState model = rules::BoardState::seated({0, 2});
+        model.positions[0] = {5, -1, 56, 13};
+        model.positions[2] = {-1, 30, 30, 51};
+        QList<SyncGameDataModel> sync;
+        for (int pos : {0, 2}) {
+            SyncGameDataModel record;
+            record.UserId = pos == 0 ? Me : Rival;
+            record.Pos = pos;
+            for (int id = 0; id < 4; ++id)
+                record.PawnData.append({id, model.positions[pos][id]});
+            sync << record;
+        }
+        rig.sendList(LEventCode::SYNC_GAME_DATA, sync);
+        QVERIFY(rig.table->syncLoaderVisible());
+        QString why;
+        QVERIFY2(rig.sameBoard(model, {0, 2}, &why), qPrintable(why));
+        rig.advance(0.5);
+        QVERIFY(!rig.table->syncLoaderVisible());
+    }
+
+    // The hub connection drops mid-game and comes back: the user is signed in again, the same room
+    // rejoined, ON_APPLICATION_FOCUS asks for the table and the server's answer hides the loader.
+    void reconnectRejoinsTheRoomAndAsksForTheTable()
+    {
+        OnlineTableRig rig;
+        QVERIFY(rig.openAndJoin(onlineTable(GameMode::CLASSIC)));
+        rig.seatAndStart(-1);
+        rig.turn(Me, 0, 4);
+        QVERIFY(rig.table->awaitingRoll());
+
+        QVERIFY(rig.net.server.endConnection());
+        rig.advance(6);
+        QCOMPARE(rig.net.session->ConnectionState(), signalr::ConnectionState::Connected);
+        QVERIFY(!rig.table->awaitingRoll()); // no seat keeps a running turn
+        QVERIFY(!rig.net.sent(QStringLiteral("ConnectUser")).isEmpty());
+        QVERIFY(rig.net.push(QStringLiteral("OnConnectUser"), LobbyInfo{}));
+        const QList<QJsonObject> rejoins = rig.net.sent(QStringLiteral("ReJoinRoom"));
+        QCOMPARE(rejoins.size(), 1);
+        QCOMPARE(rejoins.first().value(QStringLiteral("RoomId")).toString(), RoomId);
+        QCOMPARE(rejoins.first().value(QStringLiteral("LobbyId")).toString(), LobbyId);
+        QVERIFY(rig.net.push(QStringLiteral("OnRoomJoined"), joinedRoom()));
+        QCOMPARE(rig.lastRaised().Method, eventMethod(LEventCode::ON_APPLICATION_FOCUS));
+        QVERIFY(rig.net.loaderShown());
+
+        // The state bundle: the turn again, then the answer.
+        rig.turn(Me, 0, 4);
+        QVERIFY(rig.table->awaitingRoll());
+        rig.event(LEventCode::ON_APPLICATION_FOCUS_RESPONSE);
+        QVERIFY(!rig.net.loaderShown());
+    }
+
+    void foregroundPaths_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("hub still connected: only the focus request") << true;
+        QTest::newRow("hub gone: reconnect, rejoin, then the focus request") << false;
+    }
+    void foregroundPaths()
+    {
+        QFETCH(bool, connected);
+        OnlineTableRig rig;
+        QVERIFY(rig.openAndJoin(onlineTable(GameMode::CLASSIC)));
+        rig.seatAndStart(-1);
+        const int before = rig.raisedOf(LEventCode::ON_APPLICATION_FOCUS).size();
+        if (!connected) {
+            rig.net.server.up = false;
+            QVERIFY(rig.net.server.endConnection());
+            rig.net.settle();
+            rig.net.server.up = true;
+        }
+        Q_EMIT rig.net.application.OnApplicationForground();
+        rig.net.settle();
+        QVERIFY(rig.net.loaderShown());
+        if (!connected) {
+            QVERIFY(rig.net.push(QStringLiteral("OnConnectUser"), LobbyInfo{}));
+            QCOMPARE(rig.net.sent(QStringLiteral("ReJoinRoom")).size(), 1);
+            QVERIFY(rig.net.push(QStringLiteral("OnRoomJoined"), joinedRoom()));
+        } else {
+            QVERIFY(rig.net.sent(QStringLiteral("ReJoinRoom")).isEmpty());
+        }
+        QCOMPARE(rig.raisedOf(LEventCode::ON_APPLICATION_FOCUS).size(), before + 1);
+        rig.event(LEventCode::ON_APPLICATION_FOCUS_RESPONSE);
+        QVERIFY(!rig.net.loaderShown());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTableSession)
+#include "tst_table_session.moc"
