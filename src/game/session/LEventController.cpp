@@ -112,8 +112,10 @@ void LEventController::deactivate()
     if (!m_active)
         return;
     m_active = false;
-    if (g_instance == this)
-        g_instance = nullptr;
+    // A controller that is no longer the live one leaves its successor's listeners alone.
+    if (g_instance != this)
+        return;
+    g_instance = nullptr;
     if (m_server)
         m_server->DetachEvent();
 }
