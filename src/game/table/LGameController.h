@@ -185,6 +185,8 @@ Q_SIGNALS:
     // Online: a seat was vacated; the game has started (the waiting panels close).
     void playerStoodUp(const ludo::PlayerInfoModel &data);
     void onlineGameStarted();
+    // Online: the local user's die result arrived or its choice began; the even/odd toggles lock.
+    void evenOddChoiceLocked();
 
 private:
     void after(double seconds, std::function<void()> fn);

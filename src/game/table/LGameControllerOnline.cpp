@@ -152,6 +152,7 @@ void LGameController::onlineDiceRolled(LPlayerController *seat, const DiceRollDa
 
 void LGameController::ownRollResult(LPlayerController *seat, int diceNumber)
 {
+    Q_EMIT evenOddChoiceLocked();
     if (diceNumber != 6)
         m_player6Count = 0;
     else if (rules::countsSixes(m_tableInfo.gameMode))
@@ -257,6 +258,8 @@ void LGameController::SetPlayerDiceTimer(const PawnSelectenTimeDataModel &data)
     if (!seat)
         return;
     LUDO_LOG(timed(QStringLiteral("::::::SetPlayerDiceTimer::::%1").arg(QString::fromUtf8(json::write(data)))));
+    if (seat->IsMine())
+        Q_EMIT evenOddChoiceLocked();
     if (HomePanel *panel = GetHomePanel(seat->HomePosition()))
         panel->StartBlink();
     seat->SetDiceTimer(data.DiceNumber, data.IsJoiner, data.TableActionTime, data.ActionTime, [this, seat] {

@@ -273,6 +273,14 @@ void LGameController::SetPlayersData(const QList<LPlayerData> &players)
         }
     }
     ClearActivePawns();
+    if (!isLocalGame()) {
+        // Seats announced by the server replace the board: a walk still running would land on it
+        // afterwards and leave its pawn on a second cell.
+        stopWalks();
+        for (Pawn *pawn : std::as_const(m_pawns))
+            pawn->stopMotion();
+        m_walkingBack.clear();
+    }
     for (HomePanel *panel : std::as_const(m_homePanels))
         panel->ResetPath();
     // The highest rank among the records needs no copy here: the referee counts on from the

@@ -2,6 +2,7 @@
 
 #include "game/pieces/DiceController.h"
 #include "game/table/ActionTimeController.h"
+#include "services/preferences/Constant.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -202,6 +203,45 @@ private Q_SLOTS:
         first.Rank = 1;
         rig.sendList(LEventCode::SET_WINNER, QList<LWinningDataModel>{first});
         QVERIFY(rig.table->isGameOver());
+    }
+
+    // The leave: the request, the server's answer, the room left, and only then the screen goes.
+    void leaveGoesThroughTheServer()
+    {
+        OnlineTableRig rig;
+        QVERIFY(rig.openAndJoin(onlineTable(GameMode::CLASSIC)));
+        rig.seatAndStart(-1);
+        QSignalSpy left(rig.table.get(), &LGameController::leaveTable);
+        rig.events().leave();
+        rig.net.settle();
+        QCOMPARE(rig.lastRaised().Method, eventMethod(LEventCode::GAME_LEAVE_REQUEST));
+        QVERIFY(rig.net.sent(QStringLiteral("LeaveRoom")).isEmpty());
+        rig.event(LEventCode::GAME_LEAVE_RESPONSE);
+        QCOMPARE(rig.net.sent(QStringLiteral("LeaveRoom")).size(), 1);
+        QCOMPARE(rig.net.loaderText(), Constant::MESSAGE_LOADING_EXIT_TO_LOBBY);
+        QCOMPARE(left.size(), 0);
+        QVERIFY(rig.net.push(QStringLiteral("OnLeaveRoom"), joinedRoom()));
+        QCOMPARE(left.size(), 1);
+    }
+
+    // A random join the server refuses is tried once more as a create-and-join under a new GUID.
+    void refusedRandomJoinCreatesARoom()
+    {
+        OnlineTableRig rig;
+        QVERIFY(rig.net.connect());
+        QVERIFY(rig.session->open(onlineTable(GameMode::QUICK)));
+        rig.net.settle();
+        RoomInfo refused = joinedRoom();
+        refused.Msg = QStringLiteral("no room");
+        QVERIFY(rig.net.push(QStringLiteral("OnRoomJoinFailed"), refused));
+        const QList<QJsonObject> joins = rig.net.sent(QStringLiteral("JoinRoom"));
+        QCOMPARE(joins.size(), 2);
+        QCOMPARE(joins[0].value(QStringLiteral("Method")).toString(), QStringLiteral("2"));
+        QCOMPARE(joins[1].value(QStringLiteral("Method")).toString(), QStringLiteral("1"));
+        QCOMPARE(joins[1].value(QStringLiteral("roomName")).toString().size(), 36);
+        QVERIFY(rig.net.push(QStringLiteral("OnRoomJoined"), joinedRoom()));
+        QCOMPARE(rig.lastRaised().Method, eventMethod(LEventCode::GAME_INIT));
+        QCOMPARE(rig.events().ActiveRoom().RoomId, RoomId);
     }
 
     // The server redraws the board mid-game: every pawn goes where the record says, also on cells.
