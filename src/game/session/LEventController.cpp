@@ -1,5 +1,6 @@
 #include "game/session/LEventController.h"
 
+#include "game/table/GameMenuController.h"
 #include "game/table/LGameController.h"
 #include "game/table/LPlayerController.h"
 #include "net/session/ServerManager.h"
@@ -89,6 +90,9 @@ LEventController::LEventController(net::ServerManager *server, LGameController *
     connect(m_table, &LGameController::pawnClickReported, this, &LEventController::OnPawnClick);
     connect(m_table, &LGameController::readyClicked, this, &LEventController::OnClickReadyButton);
     connect(m_table, &LGameController::autoDiceRollToggled, this, &LEventController::SetAutoDiceRoll);
+    // The game menu's exit, once confirmed, asks the server; its answer leaves the table.
+    connect(m_table->exitConfirmationController(), &ExitConfirmation::accepted, this,
+            &LEventController::GameLeaveRequest);
 }
 
 LEventController::~LEventController() { deactivate(); }
@@ -337,8 +341,10 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
     }
     case LEventCode::SET_WINNER: {
         LUDO_RECORDS(LWinningDataModel, standings)
-        if (table)
+        if (table) {
             table->SetWinner(*standings);
+            table->exitConfirmationController()->Hide();
+        }
         return;
     }
     case LEventCode::PAWN_SELECTION_TIMER: {

@@ -213,6 +213,9 @@ private:
     void startMove(LPlayerController *seat, Pawn *pawn, int target);
     void setReadyButton(bool visible, bool ready);
     void setSyncLoader(bool shown);
+    // Takes a pawn off every cell that lists it, before it is placed anew (a record that names the
+    // same pawn twice must not leave it on two cells).
+    void unlistPawn(Pawn *pawn);
 
     std::unique_ptr<rules::Rng> m_ownRng;
     rules::Rng *m_rng = nullptr;

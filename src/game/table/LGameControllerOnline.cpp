@@ -377,17 +377,18 @@ void LGameController::SyncGameData(const QList<SyncGameDataModel> &list)
             Pawn *pawn = seat->pawn(entry.Index);
             if (!pawn)
                 continue;
+            Cell *cell = entry.Position == -1 ? nullptr : path.value(entry.Position);
+            if (entry.Position != -1 && !cell) {
+                LUDO_LOG(timed(QStringLiteral("SyncGameData::no cell %1 for %2").arg(entry.Position).arg(record.UserId)));
+                continue;
+            }
+            unlistPawn(pawn);
             if (entry.Position == -1) {
                 pawn->SetPosition(-1);
                 if (panel)
                     pawn->MoveTo(panel->slotPosition(pawn->ID()), 0);
                 pawn->SetAsDefault(false);
                 pawn->SetIsWin(false);
-                continue;
-            }
-            Cell *cell = path.value(entry.Position);
-            if (!cell) {
-                LUDO_LOG(timed(QStringLiteral("SyncGameData::no cell %1 for %2").arg(entry.Position).arg(record.UserId)));
                 continue;
             }
             pawn->SetAsDefault(false);
@@ -411,6 +412,14 @@ void LGameController::SyncGameData(const QList<SyncGameDataModel> &list)
         } else {
             setSyncLoader(false);
         }
+    }
+}
+
+void LGameController::unlistPawn(Pawn *pawn)
+{
+    for (Cell *listing : std::as_const(m_cells)) {
+        if (listing->PawnList().contains(pawn))
+            listing->RemovePinToTile(pawn);
     }
 }
 

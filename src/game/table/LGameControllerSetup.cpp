@@ -33,6 +33,13 @@ LGameController::LGameController(const Options &options, QObject *parent)
       m_rng(options.rng ? options.rng : m_ownRng.get()), m_steps(new QObject(this))
 {
     connect(m_gameMenu, &GameMenuController::leaveRequested, this, &LGameController::LeavePlayerResponse);
+    // The local user's online phase is running out.
+    for (LPlayerController *seat : std::as_const(m_players)) {
+        connect(seat, &LPlayerController::timerWarning, this, [seat] {
+            if (seat->IsMine())
+                play(AUDIO::WARNING);
+        });
+    }
 }
 
 // The walks hold steps on the clock, which may outlive the table.
@@ -340,15 +347,17 @@ void LGameController::SetPawnPosition(LPlayerController *player, const QList<LPa
         if (player->State() != PlayerState::ACTIVE)
             continue;
         m_isTokenSet = true;
+        Cell *cell = data.Position == -1 ? nullptr : path.value(data.Position);
+        if (data.Position != -1 && !cell)
+            continue; // not a cell of its path
+        unlistPawn(pawn);
         if (data.Position == -1) {
+            pawn->SetPosition(-1);
             if (panel)
                 pawn->MoveTo(panel->slotPosition(pawn->ID()), 0);
             pawn->SetAsDefault(false);
             continue;
         }
-        Cell *cell = path.value(data.Position);
-        if (!cell)
-            continue;
         pawn->SetAsDefault(false);
         pawn->SetPosition(data.Position);
         pawn->MoveTo(cell->position(), 0);

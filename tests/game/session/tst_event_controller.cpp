@@ -281,6 +281,25 @@ private Q_SLOTS:
         QVERIFY(!rig.table->GetPath(0).value(11)->PawnList().contains(rig.pawn(0, 0)));
     }
 
+    // A resync that names one pawn twice leaves it where the last entry says, on that cell only.
+    void resyncNamingAPawnTwiceKeepsItOnOneCell()
+    {
+        OnlineTableRig rig;
+        startAt(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1});
+        QList<SyncGameDataModel> sync = syncOf({-1, -1, -1, -1}, {-1, 12, -1, -1});
+        SyncGameDataModel again;
+        again.UserId = Rival;
+        again.Pos = 2;
+        again.PawnData = {{1, 51}};
+        sync << again;
+        rig.sendList(LEventCode::SYNC_GAME_DATA, sync);
+        int cells = 0;
+        for (Cell *cell : rig.table->cellList())
+            cells += int(cell->PawnList().count(rig.pawn(2, 1)));
+        QCOMPARE(cells, 1);
+        QCOMPARE(rig.pawn(2, 1)->Position(), 51);
+    }
+
     // A move's target must lie ahead of the pawn by at most a die's number and on the path.
     void moveTargetsOutsideTheRollAreRefused_data()
     {

@@ -2,6 +2,7 @@
 
 #include "game/pieces/DiceController.h"
 #include "game/table/ActionTimeController.h"
+#include "game/table/GameMenuController.h"
 #include "services/preferences/Constant.h"
 
 #include <QSignalSpy>
@@ -212,7 +213,8 @@ private Q_SLOTS:
         QVERIFY(rig.openAndJoin(onlineTable(GameMode::CLASSIC)));
         rig.seatAndStart(-1);
         QSignalSpy left(rig.table.get(), &LGameController::leaveTable);
-        rig.events().leave();
+        rig.table->exitConfirmationController()->Show();
+        rig.table->exitConfirmationController()->yes(); // the game menu's exit, confirmed
         rig.net.settle();
         QCOMPARE(rig.lastRaised().Method, eventMethod(LEventCode::GAME_LEAVE_REQUEST));
         QVERIFY(rig.net.sent(QStringLiteral("LeaveRoom")).isEmpty());
