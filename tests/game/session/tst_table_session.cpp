@@ -206,6 +206,53 @@ private Q_SLOTS:
         QVERIFY(rig.table->isGameOver());
     }
 
+    // Offers of the local user's choice: a turbo turn offers even a single candidate, and a
+    // selection timer for a returning player (IsJoiner) offers the moves again with the die shown.
+    void offersComeBackAndTurboOffersEverything_data()
+    {
+        QTest::addColumn<bool>("turbo");
+        QTest::newRow("turbo turn") << true;
+        QTest::newRow("back during the own choice") << false;
+    }
+    void offersComeBackAndTurboOffersEverything()
+    {
+        QFETCH(bool, turbo);
+        OnlineTableRig rig;
+        QVERIFY(rig.openAndJoin(onlineTable(turbo ? GameMode::TURBO : GameMode::CLASSIC)));
+        rig.seatAndStart(turbo ? 0 : -1);
+        SyncGameDataModel mine;
+        mine.UserId = Me;
+        mine.Pos = 0;
+        mine.PawnData = {{0, 20}, {1, 20}, {2, 20}, {3, 20}}; // one cell: a single choice elsewhere
+        rig.sendList(LEventCode::SYNC_GAME_DATA, QList<SyncGameDataModel>{mine});
+        if (turbo) {
+            TurboTurnDataModel turn;
+            turn.UserId = Me;
+            turn.Pos = 0;
+            turn.TableActionTime = 10;
+            turn.ActionTime = 10;
+            turn.Index = 3;
+            turn.DiceNumber = 4;
+            rig.send(LEventCode::SET_PLAYER_TURN_TURBO, turn);
+            QCOMPARE(rig.offered(0), (QList<int>{0, 1, 2, 3}));
+            QVERIFY(rig.seat(0)->turboHandVisible());
+        } else {
+            rig.selection(Me, 0, 4, true);
+            QVERIFY(rig.offered(0).isEmpty()); // a single choice on the board is the server's
+            mine.PawnData = {{0, 20}, {1, 30}, {2, -1}, {3, -1}};
+            rig.sendList(LEventCode::SYNC_GAME_DATA, QList<SyncGameDataModel>{mine});
+            rig.selection(Me, 0, 4, true);
+            QCOMPARE(rig.offered(0), (QList<int>{0, 1}));
+            QCOMPARE(rig.seat(0)->diceController()->face(), 4);
+        }
+        QVERIFY(rig.table->tapPawn(0, 1));
+        QCOMPARE(rig.lastRaised().Method, eventMethod(LEventCode::ON_PAWN_CLICK));
+        QVERIFY(rig.offered(0).isEmpty());
+        // Running out withdraws nothing more and sends nothing.
+        rig.advance(11);
+        QCOMPARE(rig.raisedOf(LEventCode::ON_PAWN_CLICK).size(), 1);
+    }
+
     // The leave: the request, the server's answer, the room left, and only then the screen goes.
     void leaveGoesThroughTheServer()
     {
