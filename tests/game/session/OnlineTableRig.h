@@ -133,13 +133,16 @@ struct OnlineTableRig
     }
 
     // The set-up the server sends on GAME_INIT, and the start: two seats (me at 0), pawns at start.
-    void seatAndStart(int start)
+    void seatAndStart(int start, int myPos = 0)
     {
+        const int theirs = 2 - myPos;
         sendList(LEventCode::SEAT_POSITION, QList<PlayerPositionModel>{{2}, {0}});
-        sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{seatRecord(Me, 0, PlayerState::INACTIVE, -1),
-                                                                 seatRecord(Rival, 2, PlayerState::INACTIVE, -1)});
-        sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{seatRecord(Me, 0, PlayerState::ACTIVE, start),
-                                                                 seatRecord(Rival, 2, PlayerState::ACTIVE, start)});
+        sendList(LEventCode::SET_PLAYER_DATA,
+                 QList<LPlayerData>{seatRecord(Rival, theirs, PlayerState::INACTIVE, -1),
+                                    seatRecord(Me, myPos, PlayerState::INACTIVE, -1)});
+        sendList(LEventCode::SET_PLAYER_DATA,
+                 QList<LPlayerData>{seatRecord(Rival, theirs, PlayerState::ACTIVE, start),
+                                    seatRecord(Me, myPos, PlayerState::ACTIVE, start)});
         event(LEventCode::GAME_START_RESPONSE);
     }
 

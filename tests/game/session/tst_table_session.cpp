@@ -108,40 +108,71 @@ private Q_SLOTS:
     void scriptedGameMatchesTheReferee_data()
     {
         QTest::addColumn<GameMode>("mode");
+        QTest::addColumn<int>("players");
+        QTest::addColumn<int>("mine");
         QTest::addColumn<quint64>("seed");
-        QTest::newRow("1 goti") << GameMode::QUICK << quint64(1);
-        QTest::newRow("1 goti, other dice") << GameMode::QUICK << quint64(5);
-        QTest::newRow("classic") << GameMode::CLASSIC << quint64(4);
-        QTest::newRow("classic, other dice") << GameMode::CLASSIC << quint64(7);
+        QTest::newRow("1 goti") << GameMode::QUICK << 2 << 0 << quint64(1);
+        QTest::newRow("1 goti, other dice") << GameMode::QUICK << 2 << 0 << quint64(5);
+        QTest::newRow("classic") << GameMode::CLASSIC << 2 << 0 << quint64(4);
+        QTest::newRow("classic, other dice") << GameMode::CLASSIC << 2 << 0 << quint64(7);
+        // Seated later, the local user sees the board turned: the own seat on the bottom corner.
+        QTest::newRow("classic, seated second") << GameMode::CLASSIC << 2 << 2 << quint64(4);
+        QTest::newRow("1 goti, seated second") << GameMode::QUICK << 2 << 2 << quint64(5);
+        QTest::newRow("classic for 3, seated at 1") << GameMode::CLASSIC << 3 << 1 << quint64(2);
+        QTest::newRow("2 goti for 4, seated at 3") << GameMode::TWOGOTI << 4 << 3 << quint64(6);
+        QTest::newRow("dice turbo for 4, seated at 2") << GameMode::DICE_TURBO << 4 << 2 << quint64(8);
     }
     void scriptedGameMatchesTheReferee()
     {
         QFETCH(GameMode, mode);
+        QFETCH(int, players);
+        QFETCH(int, mine);
         QFETCH(quint64, seed);
+        const auto userAt = [mine](int pos) { return pos == mine ? Me : QStringLiteral("u-seat%1").arg(pos); };
         OnlineTableRig rig;
-        QVERIFY(rig.openAndJoin(onlineTable(mode)));
+        QVERIFY(rig.openAndJoin(onlineTable(mode, players)));
         const rules::RuleSet ruleSet = rules::ruleSetFor(mode);
         const int start = ruleSet.capturedPawnToStart ? 0 : -1;
-        rig.seatAndStart(start);
-        QVERIFY(rig.seat(0)->IsMine());
+        QList<int> seats;
+        QList<PlayerPositionModel> positions;
+        QList<LPlayerData> waiting, started;
+        for (int pos : rules::seatsInPlay(players)) {
+            seats << pos;
+            positions << PlayerPositionModel{pos};
+            waiting << seatRecord(userAt(pos), pos, PlayerState::INACTIVE, -1);
+            started << seatRecord(userAt(pos), pos, PlayerState::ACTIVE, start);
+        }
+        rig.sendList(LEventCode::SEAT_POSITION, positions);
+        rig.sendList(LEventCode::SET_PLAYER_DATA, waiting);
+        rig.sendList(LEventCode::SET_PLAYER_DATA, started);
+        rig.event(LEventCode::GAME_START_RESPONSE);
+        QVERIFY(rig.seat(mine)->IsMine());
+        QCOMPARE(rig.seat(mine)->HomePosition(), 0);
 
-        rules::BoardState model = rules::BoardState::seated({0, 2});
-        for (int pos : {0, 2})
+        rules::BoardState model;
+        for (int pos : seats) {
+            model.seats[pos] = rules::SeatState{true, PlayerState::ACTIVE, 0, pos};
             model.positions[pos].fill(start);
+        }
         QString why;
-        QVERIFY2(rig.sameBoard(model, {0, 2}, &why), qPrintable(why));
+        QVERIFY2(rig.sameBoard(model, seats, &why), qPrintable(why));
 
         Dice dice{seed};
-        int owner = 0;
+        int turnIndex = 0;
         int sixes = 0;
         bool over = false;
         int moves = 0;
         int captures = 0;
-        for (int turns = 0; !over && turns < 3000; ++turns) {
-            const QString user = owner == 0 ? Me : Rival;
+        const auto passTurn = [&] {
+            turnIndex = (turnIndex + 1) % seats.size();
+            sixes = 0;
+        };
+        for (int turns = 0; !over && turns < 5000; ++turns) {
+            const int owner = seats[turnIndex];
+            const QString user = userAt(owner);
             const int n = dice.next();
-            rig.turn(user, owner, owner == 0 ? n : 0);
-            if (owner == 0) {
+            rig.turn(user, owner, owner == mine ? n : 0);
+            if (owner == mine) {
                 QVERIFY(rig.table->awaitingRoll());
                 QVERIFY(rig.table->tapDice());
                 rig.advance(0.2);
@@ -149,17 +180,16 @@ private Q_SLOTS:
                 QCOMPARE(sent.Method, eventMethod(LEventCode::ON_DICE_ROLL));
                 QCOMPARE(raisedNumber(sent, "DiceNumber"), n);
             } else {
-                rig.roll(Rival, 2, n);
+                rig.roll(user, owner, n);
                 rig.advance(0.2);
             }
             sixes = n == 6 ? sixes + 1 : 0;
             const rules::PawnSet candidates = rules::findMoveablePawns(model, owner, n);
             const bool forfeited = rules::countsSixes(mode) && sixes == rules::Player6MaxLimit;
             if (forfeited || candidates.isEmpty()) {
-                if (owner == 0)
-                    QVERIFY(rig.offered(0).isEmpty());
-                owner = 2 - owner;
-                sixes = 0;
+                if (owner == mine)
+                    QVERIFY(rig.offered(mine).isEmpty());
+                passTurn();
                 rig.advance(1.2);
                 continue;
             }
@@ -171,12 +201,12 @@ private Q_SLOTS:
                     id = candidate;
             }
             const bool single = rules::isSingleChoice(model, owner, candidates) && model.position(owner, id) != -1;
-            if (owner == 0 && single) {
-                QVERIFY(rig.offered(0).isEmpty()); // the server plays a single choice on the board
-            } else if (owner == 0) {
-                rig.selection(Me, 0, n);
-                QCOMPARE(rig.offered(0), idsOf(candidates));
-                QVERIFY(rig.table->tapPawn(0, id));
+            if (owner == mine && single) {
+                QVERIFY(rig.offered(mine).isEmpty()); // the server plays a single choice on the board
+            } else if (owner == mine) {
+                rig.selection(Me, mine, n);
+                QCOMPARE(rig.offered(mine), idsOf(candidates));
+                QVERIFY(rig.table->tapPawn(mine, id));
                 const BaseDataModel sent = rig.lastRaised();
                 QCOMPARE(sent.Method, eventMethod(LEventCode::ON_PAWN_CLICK));
                 QCOMPARE(raisedNumber(sent, "Index"), id);
@@ -187,14 +217,12 @@ private Q_SLOTS:
             QVERIFY(result.valid);
             rig.move(user, id, n, from, result.to);
             rig.advance(0.35 * qMax(1, result.to - from) + 1.2);
-            QVERIFY2(rig.sameBoard(model, {0, 2}, &why), qPrintable(QStringLiteral("move %1: ").arg(moves) + why));
+            QVERIFY2(rig.sameBoard(model, seats, &why), qPrintable(QStringLiteral("move %1: ").arg(moves) + why));
             ++moves;
             captures += result.captured.size();
             over = result.finished;
-            if (!(n == 6 || !result.captured.isEmpty() || result.reachedWinBox)) {
-                owner = 2 - owner;
-                sixes = 0;
-            }
+            if (!(n == 6 || !result.captured.isEmpty() || result.reachedWinBox))
+                passTurn();
         }
         QVERIFY(over);
         QVERIFY(captures > 0);
