@@ -323,8 +323,11 @@ void LGameController::StandUpPlayerResponse(const PlayerInfoModel &data)
         if (candidate->Position() == data.Pos)
             seat = candidate;
     }
-    if (!seat)
+    // Nobody there, or someone else by now (a late stand-up for a seat taken again): nothing to do.
+    if (!seat || !seat->IsPlayer() || (!data.UserId.isEmpty() && data.UserId != seat->UserId())) {
+        LUDO_LOG(timed(QStringLiteral("StandUpPlayerResponse::no such player at %1").arg(data.Pos)));
         return;
+    }
     Q_EMIT playerStoodUp(data);
     if (HomePanel *panel = GetHomePanel(seat->HomePosition()))
         panel->setPlayerName(QString());

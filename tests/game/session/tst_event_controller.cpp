@@ -281,6 +281,68 @@ private Q_SLOTS:
         QVERIFY(!rig.table->GetPath(0).value(11)->PawnList().contains(rig.pawn(0, 0)));
     }
 
+    // A capturing move walked to its end captures once; a resync during its walk decides instead.
+    void captureOnArrivalOrByResync_data()
+    {
+        QTest::addColumn<bool>("resyncMidWalk");
+        QTest::newRow("walked to the end") << false;
+        QTest::newRow("resync during the walk") << true;
+    }
+    void captureOnArrivalOrByResync()
+    {
+        QFETCH(bool, resyncMidWalk);
+        OnlineTableRig rig;
+        // The rival's pawn at its index 37 stands on the local user's index 11 (corners apart).
+        startAt(rig, {5, -1, -1, -1}, {37, -1, -1, -1});
+        QSignalSpy captured(rig.table.get(), &LGameController::pawnCaptured);
+        rig.move(Me, 0, 6, 5, 11);
+        if (resyncMidWalk) {
+            rig.advance(0.7);
+            rig.sendList(LEventCode::SYNC_GAME_DATA, syncOf({11, -1, -1, -1}, {-1, -1, -1, -1}));
+        }
+        rig.advance(4);
+        QCOMPARE(captured.size(), resyncMidWalk ? 0 : 1);
+        rules::BoardState model = rules::BoardState::seated({0, 2});
+        model.positions[0] = {11, -1, -1, -1};
+        QString why;
+        QVERIFY2(rig.sameBoard(model, {0, 2}, &why), qPrintable(why));
+    }
+
+    // A stand-up empties the seat found by its position and takes its pawns off the board.
+    void standUpTakesTheSeatsPawnsOffTheBoard()
+    {
+        OnlineTableRig rig;
+        startAt(rig, {-1, -1, -1, -1}, {3, 30, -1, -1});
+        QSignalSpy stoodUp(rig.table.get(), &LGameController::playerStoodUp);
+        rig.send(LEventCode::STANDUP_RESPONSE, PlayerInfoModel{Rival, 2});
+        QCOMPARE(stoodUp.size(), 1);
+        QVERIFY(!rig.seat(2)->IsPlayer());
+        for (Cell *cell : rig.table->cellList()) {
+            for (Pawn *pawn : cell->PawnList())
+                QVERIFY(pawn->seat() != 2);
+        }
+        QVERIFY(!rig.pawn(2, 1)->IsActive());
+        // A stand-up for a seat nobody holds, or someone else holds, changes nothing.
+        rig.send(LEventCode::STANDUP_RESPONSE, PlayerInfoModel{Rival, 3});
+        rig.send(LEventCode::STANDUP_RESPONSE, PlayerInfoModel{Rival, 0});
+        QCOMPARE(stoodUp.size(), 1);
+        QVERIFY(rig.seat(0)->IsPlayer());
+    }
+
+    // Missed turns set the skip markers from the first, as many as the table shows.
+    void turnSkipsSetTheMarkers()
+    {
+        OnlineTableRig rig;
+        QVERIFY(rig.openAndJoin(onlineTable(GameMode::CLASSIC)));
+        QJsonObject data = wireFixture(QStringLiteral("event-table-info")).value("Data").toObject();
+        data["MaxTurnSkip"] = 3;
+        rig.event(LEventCode::TABLE_INFO, data);
+        rig.seatAndStart(-1);
+        rig.send(LEventCode::TURN_SKIP, TurnSkipDataModel{Rival, 2, 2});
+        QCOMPARE(rig.seat(2)->skipMarkers(), (QVariantList{true, true, false}));
+        QCOMPARE(rig.seat(0)->skipMarkers(), (QVariantList{false, false, false}));
+    }
+
     // A resync that names one pawn twice leaves it where the last entry says, on that cell only.
     void resyncNamingAPawnTwiceKeepsItOnOneCell()
     {
