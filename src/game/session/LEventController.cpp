@@ -1,5 +1,7 @@
 #include "game/session/LEventController.h"
 
+#include "game/session/EventPayload.h"
+#include "game/session/MatchmakingSlots.h"
 #include "game/table/GameMenuController.h"
 #include "game/table/LGameController.h"
 #include "game/table/LPlayerController.h"
@@ -10,12 +12,15 @@
 #include "services/feedback/ApplicationDialogManager.h"
 
 #include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
 
+#include <algorithm>
 #include <optional>
 
 namespace ludo {
+
+using session::numbers;
+using session::record;
+using session::records;
 
 namespace {
 
@@ -23,53 +28,6 @@ LEventController *g_instance = nullptr;
 
 const QString ChatMethod = QStringLiteral("ChatMessage");
 const QString EmojiMethod = QStringLiteral("SendEmoji");
-
-// Data carries its record as JSON or as the JSON text of it.
-std::optional<QJsonValue> payload(const QJsonValue &data)
-{
-    if (data.isObject() || data.isArray())
-        return data;
-    if (data.isString()) {
-        const QJsonDocument document = QJsonDocument::fromJson(data.toString().toUtf8());
-        if (document.isObject())
-            return QJsonValue(document.object());
-        if (document.isArray())
-            return QJsonValue(document.array());
-    }
-    return std::nullopt;
-}
-
-template <class T> std::optional<T> record(const QJsonValue &data)
-{
-    const std::optional<QJsonValue> value = payload(data);
-    if (!value || !value->isObject())
-        return std::nullopt;
-    return json::fromObject<T>(value->toObject());
-}
-
-template <class T> std::optional<QList<T>> records(const QJsonValue &data)
-{
-    const std::optional<QJsonValue> value = payload(data);
-    if (!value || !value->isArray())
-        return std::nullopt;
-    QList<T> list;
-    json::readListGadget(&list, QMetaType::fromType<QList<T>>(), value->toArray());
-    return list;
-}
-
-std::optional<QList<int>> numbers(const QJsonValue &data)
-{
-    const std::optional<QJsonValue> value = payload(data);
-    if (!value || !value->isArray())
-        return std::nullopt;
-    QList<int> list;
-    for (const QJsonValue &item : value->toArray()) {
-        if (!item.isDouble())
-            return std::nullopt;
-        list.append(item.toInt());
-    }
-    return list;
-}
 
 bool seated(const LPlayerController *seat) { return seat && seat->IsPlayer(); }
 
@@ -90,6 +48,13 @@ LEventController::LEventController(net::ServerManager *server, LGameController *
     connect(m_table, &LGameController::pawnClickReported, this, &LEventController::OnPawnClick);
     connect(m_table, &LGameController::readyClicked, this, &LEventController::OnClickReadyButton);
     connect(m_table, &LGameController::autoDiceRollToggled, this, &LEventController::SetAutoDiceRoll);
+    connect(m_table, &LGameController::playerStoodUp, this, [this](const PlayerInfoModel &player) {
+        if (!m_matchmaking || player.UserId == m_userId)
+            return;
+        if (const int slot = m_slots.leave(player.UserId); slot >= 0)
+            Q_EMIT matchmakingPlayerLeft(slot);
+    });
+    connect(m_table, &LGameController::onlineGameStarted, this, [this] { SetMatchmakingActive(false); });
     // The game menu's exit, once confirmed, asks the server; its answer leaves the table.
     connect(m_table->exitConfirmationController(), &ExitConfirmation::accepted, this,
             &LEventController::GameLeaveRequest);
@@ -125,6 +90,28 @@ void LEventController::deactivate()
 }
 
 void LEventController::SetActiveRoom(const RoomInfo &room) { m_activeRoom = room; }
+
+void LEventController::SetMatchmakingActive(bool active)
+{
+    m_matchmaking = active;
+    m_slots.reset();
+}
+
+void LEventController::fillSlots(QList<LPlayerData> players)
+{
+    if (!m_matchmaking)
+        return;
+    // The local user first, as the table seats it.
+    std::stable_partition(players.begin(), players.end(),
+                          [this](const LPlayerData &p) { return !m_userId.isEmpty() && p.UserId == m_userId; });
+    for (const LPlayerData &player : std::as_const(players)) {
+        if (player.Pos < 0 || player.Pos > 3)
+            continue;
+        const int slot = m_slots.join(player.UserId, !m_userId.isEmpty() && player.UserId == m_userId);
+        if (slot >= 0)
+            Q_EMIT matchmakingPlayerJoined(slot, player.PicUrl, player.Name);
+    }
+}
 
 // --- sending ---
 
@@ -294,6 +281,7 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
         LUDO_RECORDS(LPlayerData, players)
         if (table)
             table->SetPlayersData(*players);
+        fillSlots(*players);
         Q_EMIT playersDataReceived(*players);
         return;
     }

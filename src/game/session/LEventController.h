@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/session/MatchmakingSlots.h"
 #include "game/table/LGameController.h"
 #include "records/BaseDataModel.h"
 #include "records/BroadcastDataModel.h"
@@ -46,6 +47,10 @@ public:
     const RoomInfo &ActiveRoom() const { return m_activeRoom; }
     void SetActiveRoom(const RoomInfo &room);
     QString userId() const { return m_userId; }
+    // While the matchmaking panel is up (a table opened to search, until the game starts), seated
+    // players are given its slots (matchmakingPlayerJoined, matchmakingPlayerLeft).
+    void SetMatchmakingActive(bool active);
+    bool isMatchmakingActive() const { return m_matchmaking; }
     LGameController *table() const { return m_table; }
 
     // --- sending: each builds the event's map of texts, logs it and raises it ---
@@ -84,6 +89,9 @@ Q_SIGNALS:
     void flashMessageReceived(const ludo::MsgModel &message);
     void privateGameInfoReceived(const ludo::PrivateGameDataModel &info);
     void playersDataReceived(const QList<ludo::LPlayerData> &players); // after the table has seated them
+    // The matchmaking panel's slot (0 the local user, 1 to 3 the others) filled or freed.
+    void matchmakingPlayerJoined(int slot, const QString &picUrl, const QString &name);
+    void matchmakingPlayerLeft(int slot);
     void handIdReceived(const ludo::HandIdDataModel &handId);
     void evenOddPurchased(const ludo::EvenOddDataModel &data);
     void evenOddCountReceived(const ludo::EvenOddDataModel &data);
@@ -106,12 +114,15 @@ Q_SIGNALS:
 private:
     void raise(LEventCode code, QJsonObject data);
     void dispatch(LEventCode code, const QJsonValue &data);
+    void fillSlots(QList<LPlayerData> players);
 
     net::ServerManager *m_server;
     QPointer<LGameController> m_table;
     QString m_userId;
     RoomInfo m_activeRoom;
     bool m_active = false;
+    bool m_matchmaking = false;
+    MatchmakingSlots m_slots;
 };
 
 } // namespace ludo

@@ -63,6 +63,7 @@ bool OnlineTableSession::open(const TableInfoModel &table)
     m_canRejoin = false;
     m_leaving = false;
     m_joining = false;
+    m_events->SetMatchmakingActive(table.IsSearchingEnable);
     return m_table && m_table->OpenOnline(table, m_userId);
 }
 
