@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QMetaEnum>
+
 #include <functional>
 
 using namespace ludo;
@@ -22,6 +24,11 @@ std::unique_ptr<QSignalSpy> spyOn(QObject *object, const QByteArray &name)
             return std::make_unique<QSignalSpy>(object, method);
     }
     return nullptr;
+}
+
+template <class E> QString enumName(E value)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<E>().valueToKey(int(value)));
 }
 
 QList<SyncGameDataModel> syncOf(const QList<int> &mine, const QList<int> &rivals)
@@ -375,6 +382,68 @@ private Q_SLOTS:
         rig.send(LEventCode::STANDUP_RESPONSE, PlayerInfoModel{b, 1});
         QCOMPARE(left.size(), 1);
         QVERIFY(!rig.events().isMatchmakingActive());
+    }
+
+    // The ready handshake of a private table: the button, the press, the markers, and the start.
+    void readyHandshake()
+    {
+        OnlineTableRig rig;
+        TableInfoModel info = onlineTable(GameMode::CLASSIC);
+        info.gameType = GameType::PRIVATE;
+        QVERIFY(rig.openAndJoin(info));
+        const auto waiting = [](const QString &user, int pos) { return seatRecord(user, pos, PlayerState::INACTIVE, -1); };
+        rig.sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{waiting(Me, 0), waiting(Rival, 2)});
+        rig.sendList(LEventCode::SET_READY_BUTTON_IS_ENABLE, QList<ReadyDataModel>{{Me, false}, {Rival, false}});
+        QVERIFY(rig.table->readyButtonVisible());
+        QVERIFY(!rig.table->isReady());
+        rig.table->OnClickReady();
+        rig.net.settle();
+        QCOMPARE(rig.lastRaised().Method, eventMethod(LEventCode::SET_PLAYER_READY_STATUS));
+        QCOMPARE(rig.lastRaised().Data.toObject().value("IsReady").toString(), QStringLiteral("True"));
+        QVERIFY(!rig.table->isReady()); // only the server's answer sets it
+        rig.send(LEventCode::PLAYER_READY_STATUS_RESPONSE, ReadyDataModel{Me, true});
+        rig.send(LEventCode::PLAYER_READY_STATUS_RESPONSE, ReadyDataModel{Rival, true});
+        QVERIFY(rig.table->isReady());
+        QVERIFY(rig.seat(0)->IsReady());
+        QVERIFY(rig.seat(2)->IsReady());
+        rig.sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{seatRecord(Me, 0, PlayerState::ACTIVE, -1),
+                                                                     seatRecord(Rival, 2, PlayerState::ACTIVE, -1)});
+        rig.event(LEventCode::GAME_START_RESPONSE);
+        QVERIFY(!rig.table->readyButtonVisible());
+        QVERIFY(!rig.seat(2)->IsReady());
+    }
+
+    // The automatic-roll toggle is shown as the table allows (never on turbo tables); while it is on
+    // the local user's die waits for the server's roll.
+    void autoRollToggle_data()
+    {
+        QTest::addColumn<GameMode>("mode");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("classic") << GameMode::CLASSIC << true;
+        QTest::newRow("turbo") << GameMode::TURBO << false;
+    }
+    void autoRollToggle()
+    {
+        QFETCH(GameMode, mode);
+        QFETCH(bool, shown);
+        OnlineTableRig rig;
+        QVERIFY(rig.openAndJoin(onlineTable(mode)));
+        QJsonObject data = wireFixture(QStringLiteral("event-table-info")).value("Data").toObject();
+        data["gameMode"] = enumName(mode);
+        data["IsEnableAutoDiceRoll"] = true;
+        rig.event(LEventCode::TABLE_INFO, data);
+        rig.send(LEventCode::GAME_HAND_ID, HandIdDataModel{QStringLiteral("H-1")});
+        QCOMPARE(rig.table->handId(), QStringLiteral("H-1"));
+        QCOMPARE(rig.table->autoDiceRollVisible(), shown);
+        if (!shown)
+            return;
+        rig.seatAndStart(-1);
+        rig.events().setAutoDiceRoll(true);
+        rig.net.settle();
+        QCOMPARE(rig.lastRaised().Method, eventMethod(LEventCode::SET_AUTO_DICE_ROLL));
+        rig.turn(Me, 0, 5);
+        QVERIFY(!rig.table->awaitingRoll());
+        QVERIFY(!rig.table->tapDice());
     }
 
     // A resync that names one pawn twice leaves it where the last entry says, on that cell only.
