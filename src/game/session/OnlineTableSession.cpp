@@ -206,7 +206,9 @@ void OnlineTableSession::rejoin(bool hideLoaderOnSuccess)
         [self, room, hideLoaderOnSuccess](const net::ServerManager::RoomRef &joined) {
             if (!self)
                 return;
-            self->OnReJoinGame(joined ? *joined : room);
+            const RoomInfo answered = joined ? *joined : room;
+            self->m_events->SetActiveRoom(answered);
+            self->OnReJoinGame(answered);
             LUDO_LOG(timed(QStringLiteral("::::Rejoin Successfully") + roomIds(room)));
             if (hideLoaderOnSuccess)
                 hideLoader();
