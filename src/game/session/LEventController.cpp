@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace ludo {
 
@@ -418,7 +419,8 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
     }
     case LEventCode::SET_PLAYER_POINTS: {
         LUDO_RECORDS(PlayerPointsDataModel, points)
-        Q_EMIT pointsReceived(*points);
+        const bool withEffect = !std::exchange(m_fromBackground, false);
+        Q_EMIT pointsReceived(*points, withEffect);
         return;
     }
     case LEventCode::SET_TURBO_SKIPED_NUMBER: {

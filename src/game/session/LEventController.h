@@ -51,6 +51,10 @@ public:
     // players are given its slots (matchmakingPlayerJoined, matchmakingPlayerLeft).
     void SetMatchmakingActive(bool active);
     bool isMatchmakingActive() const { return m_matchmaking; }
+    // Set on every return to the foreground and cleared by a join and by the next points: points
+    // that arrive right after a return are shown without their effects.
+    void SetAppFromBackground(bool on) { m_fromBackground = on; }
+    bool IsAppFromBackground() const { return m_fromBackground; }
     LGameController *table() const { return m_table; }
 
     // --- sending: each builds the event's map of texts, logs it and raises it ---
@@ -99,7 +103,9 @@ Q_SIGNALS:
     void moveLeftReceived(const ludo::MoveLeftDataModel &moves);
     void numberListReceived(const ludo::DiceNumbersDataModel &numbers);
     void turboSkippedNumbersReceived(const QList<int> &indices);
-    void pointsReceived(const QList<ludo::PlayerPointsDataModel> &points);
+    // withEffect: the "+n"/"-n" effects play (not for points that redraw the table after a return
+    // from the background).
+    void pointsReceived(const QList<ludo::PlayerPointsDataModel> &points, bool withEffect);
     void gameOverReceived();
     void tournamentHighScoreReceived(const ludo::TournyTopPlayerInfo &info);
     void tournamentGameEndReceived(const ludo::TournyGameEndData &data);
@@ -122,6 +128,7 @@ private:
     RoomInfo m_activeRoom;
     bool m_active = false;
     bool m_matchmaking = false;
+    bool m_fromBackground = false;
     MatchmakingSlots m_slots;
 };
 

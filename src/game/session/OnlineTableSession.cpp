@@ -135,7 +135,7 @@ void OnlineTableSession::OnJoinGame(const RoomInfo &room)
     m_events->SetActiveRoom(room);
     LUDO_LOG(timed(QStringLiteral("OnJoinGame")));
     hideLoader();
-    m_fromBackground = false;
+    m_events->SetAppFromBackground(false);
     m_events->InitGame();
     LUDO_LOG(timed(QStringLiteral("OnJoinGame::::HideLoader")));
     Q_EMIT joined(room);
@@ -179,6 +179,8 @@ void OnlineTableSession::giveUp(const QString &why, const QString &toast)
 }
 
 // --- recovery ---
+
+bool OnlineTableSession::IsAppFromBackground() const { return m_events->IsAppFromBackground(); }
 
 RoomInfo OnlineTableSession::recoveryRoom() const
 {
@@ -225,7 +227,7 @@ void OnlineTableSession::rejoin(bool hideLoaderOnSuccess)
 void OnlineTableSession::OnApplicationForground()
 {
     LUDO_LOG(timed(QStringLiteral(":::OnApplicationPause::::IsCanReJoin::%1").arg(m_canRejoin)));
-    m_fromBackground = true;
+    m_events->SetAppFromBackground(true);
     if (!m_table || !m_server || !m_table->isOnlineGame())
         return;
     if (!m_canRejoin) {

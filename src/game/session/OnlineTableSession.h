@@ -45,7 +45,7 @@ public:
 
     const RoomInfo &CurrentRoomInfo() const { return m_currentRoom; }
     bool IsCanReJoinGame() const { return m_canRejoin; }
-    bool IsAppFromBackground() const { return m_fromBackground; }
+    bool IsAppFromBackground() const;
     // The room to rejoin: the table's own ids where it has them, else the room joined last.
     RoomInfo recoveryRoom() const;
 
@@ -67,7 +67,6 @@ private:
     QString m_userId;
     RoomInfo m_currentRoom;
     bool m_canRejoin = false;
-    bool m_fromBackground = false;
     bool m_leaving = false;
     bool m_joining = false;
 };

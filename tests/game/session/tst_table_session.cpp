@@ -416,6 +416,32 @@ private Q_SLOTS:
         QCOMPARE(rig.raisedOf(LEventCode::ON_APPLICATION_FOCUS).size(), before + 1);
         rig.event(LEventCode::ON_APPLICATION_FOCUS_RESPONSE);
         QVERIFY(!rig.net.loaderShown());
+        // The points that redraw the table come without effects; the next ones with them.
+        QSignalSpy points(&rig.events(), &LEventController::pointsReceived);
+        const QList<PlayerPointsDataModel> list{{Me, 0, 20}};
+        rig.sendList(LEventCode::SET_PLAYER_POINTS, list);
+        rig.sendList(LEventCode::SET_PLAYER_POINTS, list);
+        QCOMPARE(points.size(), 2);
+        QCOMPARE(points[0][1].toBool(), false);
+        QCOMPARE(points[1][1].toBool(), true);
+    }
+
+    // A rejoin the server refuses (the room is gone) ends the table on the lobby.
+    void refusedRejoinLeavesTheTable()
+    {
+        OnlineTableRig rig;
+        QVERIFY(rig.openAndJoin(onlineTable(GameMode::CLASSIC)));
+        rig.seatAndStart(-1);
+        QSignalSpy left(rig.table.get(), &LGameController::leaveTable);
+        QVERIFY(rig.net.server.endConnection());
+        rig.advance(6);
+        QVERIFY(rig.net.push(QStringLiteral("OnConnectUser"), LobbyInfo{}));
+        RoomInfo gone = joinedRoom();
+        gone.Msg = QStringLiteral("Room not found");
+        QVERIFY(rig.net.push(QStringLiteral("OnRoomJoinFailed"), gone));
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(rig.net.loaderText(), Constant::MESSAGE_LOADING_DATA);
+        QVERIFY(!rig.session->IsCanReJoinGame());
     }
 };
 
