@@ -203,10 +203,10 @@ void LGameController::findOnlineMoves(LPlayerController *player, int diceNumber)
 {
     const rules::BoardState state = boardFromSeats();
     const rules::PawnSet candidates = rules::findMoveablePawns(state, player->Position(), diceNumber);
-    QList<int> ids;
+    QStringList ids;
     for (int id : candidates)
-        ids.append(id);
-    LUDO_LOG(timed(QStringLiteral("FindMoveablePawn Data \n%1").arg(candidates.size())));
+        ids.append(QString::number(id));
+    LUDO_LOG(timed(QStringLiteral("FindMoveablePawn Data \n[%1]").arg(ids.join(QLatin1Char(',')))));
     if (candidates.isEmpty())
         return;
     const bool offerEverything =
