@@ -1,5 +1,8 @@
 #include "shell/AppContext.h"
 
+#include "game/session/LEventController.h"
+#include "game/session/OnlineTableRecord.h"
+#include "game/session/OnlineTableSession.h"
 #include "game/table/LGameController.h"
 #include "net/rest/APIController.h"
 #include "net/rpc/RpcController.h"
@@ -24,6 +27,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -85,6 +90,20 @@ AppContext::AppContext(const Options &options, QObject *parent)
         m_application->activeSceneChanged(scene, PreferenceManager::GetScaleRatio());
     });
     connect(m_application, &ApplicationManager::OnSceneChanged, m_uiScale, &UIScaleManager::OnSceneChanged);
+
+    // The application back in the foreground after being hidden or suspended (a phone put away):
+    // an online table then asks the server for the table as it stands.
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {
+                m_inBackground = true;
+            } else if (state == Qt::ApplicationActive && m_inBackground) {
+                m_inBackground = false;
+                if (!m_application->IsOfflineMode())
+                    Q_EMIT m_application->OnApplicationForground();
+            }
+        });
+    }
 
     m_developerMenu = new DeveloperMenu(*this, this);
     m_quickPlay = new QuickPlay(*m_scenes, this);
@@ -209,16 +228,77 @@ void AppContext::openGameTable()
         else
             m_scenes->LoadScene(Constant::SCENE_LOBBY);
     });
-    if (!m_game->OpenFromPreferences())
+    const std::optional<TableInfoModel> stored = PreferenceManager::GetTableInfo();
+    if (stored && isOnlineGame(stored->gameType)) {
+        const QString userId = PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).UserId;
+        if (!m_server) {
+            m_application->ShowToast(QStringLiteral("No game server configured"), true);
+        } else {
+            m_onlineSession = new OnlineTableSession(m_server, m_application, m_game, userId, m_game);
+            m_onlineSession->open(*stored);
+        }
+    } else if (!m_game->OpenFromPreferences()) {
         m_application->ShowToast(QStringLiteral("No table to open"), true);
+    }
     Q_EMIT gameChanged();
+}
+
+bool AppContext::openOnlineTable(GameMode variant, double bet, int players, PinColor color)
+{
+    const std::optional<TableInfoModel> table = onlineTableRecord(variant, bet, players, color);
+    if (!table) {
+        m_application->ShowToast(QStringLiteral("There is no such online table"), true);
+        return false;
+    }
+    if (!m_server) {
+        m_application->ShowToast(QStringLiteral("No game server configured"), true);
+        return false;
+    }
+    const QString userId = PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).UserId;
+    if (userId.isEmpty()) {
+        m_application->ShowToast(QStringLiteral("Sign in to play online"), true);
+        return false;
+    }
+    PreferenceManager::SetTableInfo(*table);
+    m_application->SetOfflineMode(false);
+    QPointer<AppContext> self(this);
+    m_server->Connect(
+        [self, userId] {
+            if (!self)
+                return;
+            self->m_server->ConnectUser(
+                userId,
+                [self] {
+                    if (self)
+                        self->m_scenes->LoadScene(Constant::SCENE_GAME);
+                },
+                [self] {
+                    if (self)
+                        self->m_application->ShowToast(Constant::MESSAGE_CONNET_USER_FAILED, true);
+                });
+        },
+        [self](const QString &) {
+            if (self)
+                self->m_application->ShowToast(QStringLiteral("Failed to Connect to server"), true);
+        });
+    return true;
+}
+
+QObject *AppContext::tableEventsObject() const
+{
+    return m_onlineSession ? m_onlineSession->events() : nullptr;
 }
 
 void AppContext::closeGameTable()
 {
     if (!m_game)
         return;
-    // Deleted later: the leave signal that brought us here may still be on its stack.
+    // Deleted later: the leave signal that brought us here may still be on its stack. The online
+    // session lets go of the server session's listeners now, before a next table takes them.
+    if (m_onlineSession) {
+        m_onlineSession->events()->deactivate();
+        m_onlineSession = nullptr;
+    }
     m_game->disconnect(this);
     m_game->deleteLater();
     m_game = nullptr;

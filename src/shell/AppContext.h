@@ -2,6 +2,7 @@
 
 #include "platform/config/Settings.h"
 #include "platform/Scheduler.h"
+#include "records/Vocabulary.h"
 
 #include <QObject>
 #include <QString>
@@ -21,6 +22,7 @@ class DeveloperMenu;
 class DeviceManager;
 class QuickPlay;
 class LGameController;
+class OnlineTableSession;
 class PreferenceStore;
 class SceneManager;
 namespace net {
@@ -51,6 +53,7 @@ class AppContext : public QObject
     Q_PROPERTY(bool developerMenuEnabled READ developerMenuEnabled CONSTANT)
     Q_PROPERTY(QString connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
     Q_PROPERTY(QObject *game READ gameObject NOTIFY gameChanged)
+    Q_PROPERTY(QObject *tableEvents READ tableEventsObject NOTIFY gameChanged) // LEventController of an online table, else null
 public:
     struct Options
     {
@@ -107,6 +110,15 @@ public:
     // The table of the game screen while it is open, else null.
     LGameController *game() const { return m_game; }
     QObject *gameObject() const;
+    // The online table's session while one is open, else null.
+    OnlineTableSession *onlineSession() const { return m_onlineSession; }
+    QObject *tableEventsObject() const;
+
+    // Opens an online table of the variant at the bet for the number of players: the user is signed
+    // in on the game server, the record is stored as the current table and the game screen opens
+    // with the online table, which joins a room. False, with a toast saying why, when the table is
+    // not one the lobby offers, no game server is configured or nobody is signed in.
+    bool openOnlineTable(GameMode variant, double bet, int players, PinColor color = PinColor::red);
 
 Q_SIGNALS:
     void connectionStatusChanged();
@@ -130,6 +142,8 @@ private:
     RpcController *m_rpc = nullptr;
     APIController *m_api = nullptr;
     LGameController *m_game = nullptr;
+    OnlineTableSession *m_onlineSession = nullptr;
+    bool m_inBackground = false;
 
     void openGameTable();
     void closeGameTable();

@@ -1,5 +1,6 @@
 #include "shell/DeveloperMenu.h"
 
+#include "game/session/OnlineTableRecord.h"
 #include "services/core/ApplicationManager.h"
 #include "services/core/SceneManager.h"
 #include "services/feedback/ApplicationDialogManager.h"
@@ -64,6 +65,17 @@ void DeveloperMenu::loadScene(const QString &name)
 {
     setOpen(false);
     m_context.scenes().LoadScene(name);
+}
+
+bool DeveloperMenu::openOnlineTable(const QString &variant, double bet, int players)
+{
+    const std::optional<GameMode> mode = onlineVariantNamed(variant);
+    if (!mode) {
+        m_context.application().ShowToast(QStringLiteral("No online variant '%1'").arg(variant), true);
+        return false;
+    }
+    setOpen(false);
+    return m_context.openOnlineTable(*mode, bet, players);
 }
 
 } // namespace ludo

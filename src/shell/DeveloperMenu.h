@@ -26,6 +26,8 @@ public:
     Q_INVOKABLE void showExitDialog();
     Q_INVOKABLE void hideAll();
     Q_INVOKABLE void loadScene(const QString &name);
+    // An online table against the configured game server (with its bots, when it has them).
+    Q_INVOKABLE bool openOnlineTable(const QString &variant, double bet, int players);
 
 Q_SIGNALS:
     void openChanged();

@@ -1,3 +1,4 @@
+#include "game/session/OnlineTableRecord.h"
 #include "game/table/LocalTable.h"
 #include "platform/config/Settings.h"
 #include "platform/Log.h"
@@ -37,17 +38,25 @@ int main(int argc, char *argv[])
                                           QStringLiteral("The deployment settings file (INI)."),
                                           QStringLiteral("file"));
     const QCommandLineOption tableOption(QStringLiteral("table"),
-                                         QStringLiteral("Open a local table at once: computer or local."),
+                                         QStringLiteral("Open a table at once: computer, local or online."),
                                          QStringLiteral("kind"));
     const QCommandLineOption playersOption(
         QStringLiteral("players"),
-        QStringLiteral("With --table: seats, 2 or 4 against the computer, 2 to 4 pass-and-play (default 4)."),
+        QStringLiteral("With --table: seats, 2 or 4 against the computer, 2 to 4 pass-and-play or online (default 4)."),
         QStringLiteral("n"), QStringLiteral("4"));
     const QCommandLineOption colorOption(
         QStringLiteral("color"),
-        QStringLiteral("With --table computer: your colour, red, green, yellow or blue (default red)."),
+        QStringLiteral("With --table computer or online: your colour, red, green, yellow or blue (default red)."),
         QStringLiteral("colour"), QStringLiteral("red"));
-    parser.addOptions({dataOption, devOption, logOption, configOption, tableOption, playersOption, colorOption});
+    const QCommandLineOption variantOption(
+        QStringLiteral("variant"),
+        QStringLiteral("With --table online: CLASSIC, QUICK, TWOGOTI, TURBO, CLASSICFIXTIME or DICE_TURBO."),
+        QStringLiteral("name"));
+    const QCommandLineOption betOption(QStringLiteral("bet"),
+                                       QStringLiteral("With --table online: the entry in coins, 0 or more."),
+                                       QStringLiteral("n"));
+    parser.addOptions({dataOption, devOption, logOption, configOption, tableOption, playersOption, colorOption,
+                       variantOption, betOption});
     parser.process(app);
 
     ludo::Log::setEnabled(parser.isSet(logOption));
@@ -82,38 +91,66 @@ int main(int argc, char *argv[])
     std::optional<ludo::GameType> table;
     ludo::PinColor color = ludo::PinColor::red;
     int players = 4;
+    ludo::GameMode variant = ludo::GameMode::CLASSIC;
+    double bet = 0;
     if (!parser.isSet(tableOption)) {
         if (parser.isSet(playersOption) || parser.isSet(colorOption))
             return refuse(QStringLiteral("--players and --color go with --table"));
+        if (parser.isSet(variantOption) || parser.isSet(betOption))
+            return refuse(QStringLiteral("--variant and --bet go with --table online"));
     } else {
         const QString kind = parser.value(tableOption);
         if (kind == QLatin1String("computer"))
             table = ludo::GameType::COMPUTER;
         else if (kind == QLatin1String("local"))
             table = ludo::GameType::LOCAL;
+        else if (kind == QLatin1String("online"))
+            table = ludo::GameType::ONLINE;
         else
-            return refuse(QStringLiteral("--table takes computer or local, not '%1'").arg(kind));
+            return refuse(QStringLiteral("--table takes computer, local or online, not '%1'").arg(kind));
+        const bool online = table == ludo::GameType::ONLINE;
         bool ok = false;
         players = parser.value(playersOption).toInt(&ok);
         const bool computer = table == ludo::GameType::COMPUTER;
         if (!ok || (computer ? players != 2 && players != 4 : players < 2 || players > 4))
             return refuse(computer ? QStringLiteral("a table against the computer seats 2 or 4 players, not '%1'")
                                          .arg(parser.value(playersOption))
-                                   : QStringLiteral("a pass-and-play table seats 2, 3 or 4 players, not '%1'")
-                                         .arg(parser.value(playersOption)));
+                                   : QStringLiteral("%1 seats 2, 3 or 4 players, not '%2'")
+                                         .arg(online ? QStringLiteral("an online table")
+                                                     : QStringLiteral("a pass-and-play table"),
+                                              parser.value(playersOption)));
         const QString colorName = parser.value(colorOption);
         const QStringList colors{QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("yellow"),
                                  QStringLiteral("blue")};
         if (!colors.contains(colorName))
             return refuse(QStringLiteral("--color takes red, green, yellow or blue, not '%1'").arg(colorName));
-        if (!computer && parser.isSet(colorOption))
-            return refuse(QStringLiteral("--color is for tables against the computer; pass-and-play starts with red"));
+        if (table == ludo::GameType::LOCAL && parser.isSet(colorOption))
+            return refuse(QStringLiteral("--color is for tables against the computer or online; pass-and-play starts with red"));
         color = ludo::PinColor(colors.indexOf(colorName));
+        if (online) {
+            if (!parser.isSet(variantOption) || !parser.isSet(betOption))
+                return refuse(QStringLiteral("--table online needs --variant NAME and --bet N"));
+            const std::optional<ludo::GameMode> named = ludo::onlineVariantNamed(parser.value(variantOption));
+            if (!named)
+                return refuse(QStringLiteral("--variant takes CLASSIC, QUICK, TWOGOTI, TURBO, CLASSICFIXTIME or "
+                                             "DICE_TURBO, not '%1'")
+                                  .arg(parser.value(variantOption)));
+            variant = *named;
+            bet = parser.value(betOption).toDouble(&ok);
+            if (!ok || !ludo::onlineTableRecord(variant, bet, players, color))
+                return refuse(QStringLiteral("--bet takes a number of coins, 0 or more, not '%1'")
+                                  .arg(parser.value(betOption)));
+            if (!options.deployment)
+                return refuse(QStringLiteral("--table online needs the game server's settings (--config)"));
+        } else if (parser.isSet(variantOption) || parser.isSet(betOption)) {
+            return refuse(QStringLiteral("--variant and --bet go with --table online"));
+        }
         options.quitOnLeaveTable = true;
     }
 
     ludo::AppContext context(options);
-    if (table && !ludo::storeLocalTable(*table, players, color))
+    const bool online = table == ludo::GameType::ONLINE;
+    if (table && !online && !ludo::storeLocalTable(*table, players, color))
         return refuse(QStringLiteral("the table could not be stored"));
     QQmlApplicationEngine engine;
     context.attach(engine);
@@ -121,7 +158,12 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     context.start();
-    if (table) {
+    if (online) {
+        // Joined once the start-up screen is on screen; the user signs in on the game server first.
+        context.afterFirstFrame([&context, variant, bet, players, color] {
+            context.openOnlineTable(variant, bet, players, color);
+        });
+    } else if (table) {
         // The table is built once the start-up screen is on screen, not before the first frame.
         context.afterFirstFrame([&context] {
             context.application().SetOfflineMode(true);

@@ -1,3 +1,4 @@
+#include "game/session/OnlineTableRecord.h"
 #include "platform/services/Vibrator.h"
 #include "records/LGameRecords.h"
 #include "services/core/ApplicationManager.h"
@@ -160,6 +161,77 @@ private Q_SLOTS:
         QCOMPARE(table->MaxPlayer, seats);
         QCOMPARE(table->pinColor, pinColor);
         QCOMPARE(PreferenceManager::GetPlayersGameData<LPlayerData>()->size(), seats);
+    }
+
+    // The online table record names its lobby and room as the lobby's dialogs do; tables the lobby
+    // does not offer have no record.
+    void onlineTableRecordNamesItsLobby_data()
+    {
+        QTest::addColumn<GameMode>("variant");
+        QTest::addColumn<double>("bet");
+        QTest::addColumn<int>("players");
+        QTest::addColumn<QString>("lobby");
+        QTest::addColumn<QString>("room");
+        QTest::newRow("classic for 2 at 10") << GameMode::CLASSIC << 10.0 << 2 << "ONLINE_CLASSIC_2_10" << "ONLINE_CLASSIC_10";
+        QTest::newRow("1 goti for 4 at 12.5") << GameMode::QUICK << 12.5 << 4 << "ONLINE_QUICK_4_12.5" << "ONLINE_QUICK_12.5";
+        QTest::newRow("timer for 3 at 0.5") << GameMode::CLASSICFIXTIME << 0.5 << 3 << "ONLINE_CLASSICFIXTIME_3_0.5"
+                                            << "ONLINE_CLASSICFIXTIME_0.5";
+        QTest::newRow("free") << GameMode::TURBO << 0.0 << 2 << "ONLINE_TURBO_2_0" << "ONLINE_TURBO_0";
+        QTest::newRow("tournaments have their own way in") << GameMode::TOURNAMENT << 10.0 << 2 << "" << "";
+        QTest::newRow("five players") << GameMode::CLASSIC << 10.0 << 5 << "" << "";
+        QTest::newRow("a negative bet") << GameMode::CLASSIC << -1.0 << 2 << "" << "";
+    }
+    void onlineTableRecordNamesItsLobby()
+    {
+        QFETCH(GameMode, variant);
+        QFETCH(double, bet);
+        QFETCH(int, players);
+        QFETCH(QString, lobby);
+        QFETCH(QString, room);
+        const std::optional<TableInfoModel> table = onlineTableRecord(variant, bet, players);
+        QCOMPARE(bool(table), !lobby.isEmpty());
+        if (!table)
+            return;
+        QCOMPARE(table->gameType, GameType::ONLINE);
+        QCOMPARE(table->LobbyName, lobby);
+        QCOMPARE(table->RoomName, room);
+        QVERIFY(table->IsSearchingEnable);
+    }
+
+    void openOnlineTableNeedsAServerAndAUser_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no game server") << false << true << "No game server configured";
+        QTest::newRow("nobody signed in") << true << false << "Sign in to play online";
+        QTest::newRow("both") << true << true << "";
+    }
+    void openOnlineTableNeedsAServerAndAUser()
+    {
+        QFETCH(bool, server);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, toast);
+        AppContext::Options o = options();
+        if (server) {
+            config::DeploymentSettings d;
+            d.serverAddress = QStringLiteral("127.0.0.1:9");
+            d.IsAllowHttp = true;
+            d.GameServerKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+            d.APIKey = QStringLiteral("fedcba9876543210");
+            d.CipherIV = QStringLiteral("000102030405060708090a0b0c0d0e0f");
+            o.deployment = d;
+        }
+        AppContext context(o);
+        if (signedIn) {
+            UserProfileModel profile;
+            profile.UserId = QStringLiteral("u-7");
+            PreferenceManager::SetUserProfile(profile);
+        }
+        const bool opened = context.openOnlineTable(GameMode::CLASSIC, 10, 2);
+        QCOMPARE(opened, toast.isEmpty());
+        const auto stored = PreferenceManager::GetTableInfo();
+        QCOMPARE(stored && stored->LobbyName == QLatin1String("ONLINE_CLASSIC_2_10"), opened);
     }
 
     void quickPlayKeepsTheSeatsATableOffers()

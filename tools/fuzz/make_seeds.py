@@ -54,3 +54,23 @@ forms=[b"\x80Data="+enc(J(dict(env,Type="API",Method="getonlineplayers"))).repla
 server+= [(3,f) for f in forms]
 server+= [(4,J(dict(env,Type="API",Method=m,Data={"UserId":"U1","Guid":"g"}))) for m in ["getonlineplayers","getcontactusdata","currentgame","nosuch"]] + [(4,"not json"),(4,"[]")]
 emit("ludo-fuzz-server",server)
+# The online table: every real table event and broadcast of tests/data, alone and after a turn, and a
+# short game of turn, roll, choice and move lines.
+tabledata=sorted(f for f in os.listdir("../../tests/data") if f.startswith("event-"))
+def load(f): return json.load(open(f"../../tests/data/{f}"))
+def line(o): return ("B" if "Type" not in o else "")+J(o)
+def ev(m,d): return {"Type":"EVENT","RoomId":"R1","LobbyId":"L1","Method":str(m),"Data":d,"Status":True,"ActionCode":0}
+turn=ev(7,{"UserId":"U1","Pos":0,"TableActionTime":10,"ActionTime":10,"DiceNumber":6,"SetTimer":True})
+table=[]
+for f in tabledata:
+    o=load(f); o["RoomId"]="R1"
+    table.append((0,line(o)))
+    table.append((0,J(turn)+"\n"+line(o)))
+game=[turn,ev(14,{"UserId":"U1","Pos":0,"TableActionTime":10,"ActionTime":10,"DiceNumber":6}),
+ ev(109,{"UserId":"U1","Index":0,"DiceNumber":6,"FromPos":-1,"ToPos":0}),
+ ev(7,{"UserId":"U2","Pos":2,"TableActionTime":10,"ActionTime":10,"DiceNumber":0,"SetTimer":True}),
+ ev(108,{"UserId":"U2","Pos":2,"DiceNumber":6}),ev(109,{"UserId":"U2","Index":1,"DiceNumber":6,"FromPos":-1,"ToPos":0}),
+ ev(23,[{"UserId":"U1","Pos":0,"PawnData":[{"Index":0,"Position":12}]},{"UserId":"U2","Pos":2,"PawnData":[{"Index":1,"Position":51}]}]),
+ ev(109,{"UserId":"U2","Index":1,"DiceNumber":3,"FromPos":51,"ToPos":54}),ev(111,{"UserId":"U2","Pos":2})]
+table.append((0,"\n".join(J(e) for e in game)))
+emit("ludo-fuzz-table",table)

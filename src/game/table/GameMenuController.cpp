@@ -133,6 +133,14 @@ void ExitConfirmation::Show()
     Q_EMIT visibleChanged();
 }
 
+void ExitConfirmation::Hide()
+{
+    if (!m_visible)
+        return;
+    m_visible = false;
+    Q_EMIT visibleChanged();
+}
+
 void ExitConfirmation::yes()
 {
     click();

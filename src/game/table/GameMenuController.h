@@ -88,6 +88,8 @@ public:
     QString noText() const { return tr("No"); }
 
     void Show();
+    // Closed without an answer (the game ended under it).
+    void Hide();
     Q_INVOKABLE void yes();
     Q_INVOKABLE void no();
 

@@ -2,6 +2,7 @@
 
 #include "game/table/LBaseGameController.h"
 #include "platform/Tween.h"
+#include "records/EventRecords.h"
 #include "records/LGameRecords.h"
 #include "rules/Rules.h"
 
@@ -42,6 +43,12 @@ class LGameController : public LBaseGameController
     Q_PROPERTY(bool started READ isStarted NOTIFY startedChanged)                 // the game has been started
     Q_PROPERTY(bool gameOver READ isGameOver NOTIFY gameOverChanged)              // the standings are out
     Q_PROPERTY(int gameWinRank READ gameWinRank NOTIFY ranksChanged)              // highest rank given so far
+    Q_PROPERTY(bool readyButtonVisible READ readyButtonVisible NOTIFY readyChanged) // private tables: the ready button is shown
+    Q_PROPERTY(bool isReady READ isReady NOTIFY readyChanged)                     // ... and reads "Cancel To Play"
+    Q_PROPERTY(QString handId READ handId NOTIFY handIdChanged)                   // the game's hand identifier
+    Q_PROPERTY(bool autoDiceRollVisible READ autoDiceRollVisible NOTIFY autoDiceRollChanged) // the automatic-roll toggle is shown
+    Q_PROPERTY(bool autoDiceRoll READ autoDiceRoll WRITE SetAutoDiceRoll NOTIFY autoDiceRollChanged) // ... and is on
+    Q_PROPERTY(bool syncLoaderVisible READ syncLoaderVisible NOTIFY syncLoaderChanged) // the board is being redrawn from the server
 
 public:
     static constexpr double SetupDelay = 0.2;
@@ -99,6 +106,40 @@ public:
     // Walks.
     void SetMovePawnData(const PawnClickData &data);
 
+    // Online tables (LGameControllerOnline.cpp): the server referees, the table shows what it
+    // announces with the same seats, pawns and walks as a local table, and reports the local
+    // user's taps (diceRollReported, pawnClickReported, readyClicked) for the table session to send.
+    // Opens an ONLINE or PRIVATE table; false for any other kind. Joining is the session's
+    // (joinWanted once the table has started).
+    bool OpenOnline(const TableInfoModel &table, const QString &myUserId);
+    // TABLE_INFO: the table's settings, keeping the kind and variant the table was joined with.
+    void OnTableInfo(const TableInfoModel &data);
+    // SEAT_POSITION, in any order.
+    void OnSeatPositions(QList<PlayerPositionModel> positions);
+    // GAME_START_RESPONSE.
+    void OnGameStart();
+    void OnDiceRollResponse(const DiceRollData &data);
+    void SetPlayerDiceTimer(const PawnSelectenTimeDataModel &data);
+    void SetPlayerTurboTurn(const TurboTurnDataModel &data);
+    void SetTurnSkip(const TurnSkipDataModel &data);
+    void StandUpPlayerResponse(const PlayerInfoModel &data);
+    void SyncGameData(const QList<SyncGameDataModel> &list);
+    void SetReadyButtonIsEnable(const QList<ReadyDataModel> &list);
+    void SetReadyStatus(const ReadyDataModel &data);
+    void SetGameHandId(const HandIdDataModel &data);
+    void SetAutoDiceRoll(bool on);
+    // The leave the server confirmed (or the win dialog's): the table stops and the screen goes.
+    void FinishLeave();
+    Q_INVOKABLE void OnClickReady();
+
+    bool readyButtonVisible() const { return m_readyButtonVisible; }
+    bool isReady() const { return m_isReady; }
+    QString handId() const { return m_handId; }
+    bool autoDiceRollVisible() const { return m_autoDiceRollVisible; }
+    bool autoDiceRoll() const { return m_autoDiceRoll; }
+    bool syncLoaderVisible() const { return m_syncLoader; }
+    int sixesInARow() const { return m_player6Count; }
+
     int currentTurnPos() const { return m_currentTurn ? m_currentTurn->Pos : -1; }
     QString currentTurnUserId() const { return m_currentTurn ? m_currentTurn->UserId : QString(); }
     int currentDiceNumber() const { return m_currentTurn ? m_currentTurn->DiceNumber : 0; }
@@ -128,6 +169,24 @@ Q_SIGNALS:
     void moveStarted(int pos, int pawnId, int from, int to);
     void moveDone(int pos, int pawnId, int position);
     void pawnCaptured(int pos, int pawnId);
+    void readyChanged();
+    void handIdChanged();
+    void autoDiceRollChanged();
+    void syncLoaderChanged();
+    // Online: the started table wants its room; the local user's die showed a number; the local
+    // user chose a pawn; the ready button was pressed (the state asked for); the automatic-roll
+    // toggle changed; the table asks to leave its room (the leave answer, the win dialog).
+    void joinWanted();
+    void diceRollReported(int diceNumber);
+    void pawnClickReported(int pawnId, int diceNumber);
+    void readyClicked(bool isReady);
+    void autoDiceRollToggled(bool on);
+    void roomLeaveWanted();
+    // Online: a seat was vacated; the game has started (the waiting panels close).
+    void playerStoodUp(const ludo::PlayerInfoModel &data);
+    void onlineGameStarted();
+    // Online: the local user's die result arrived or its choice began; the even/odd toggles lock.
+    void evenOddChoiceLocked();
 
 private:
     void after(double seconds, std::function<void()> fn);
@@ -143,6 +202,20 @@ private:
     void startWalk(Pawn *pawn, Sequence walk);
     void stopWalk(Pawn *pawn);
     void stopWalks();
+    // The board as the rules read it, from the seats and pawns as they stand.
+    rules::BoardState boardFromSeats() const;
+    void setOnlineTurn(LPlayerController *seat, const LTurnModel &data);
+    void onlineDiceRolled(LPlayerController *seat, const DiceRollData &data);
+    void ownRollResult(LPlayerController *seat, int diceNumber);
+    void findOnlineMoves(LPlayerController *player, int diceNumber);
+    void offerPawns(LPlayerController *player, rules::PawnSet candidates, int diceNumber);
+    bool acceptOnlineTarget(Pawn *pawn, const PawnClickData &data) const;
+    void startMove(LPlayerController *seat, Pawn *pawn, int target);
+    void setReadyButton(bool visible, bool ready);
+    void setSyncLoader(bool shown);
+    // Takes a pawn off every cell that lists it, before it is placed anew (a record that names the
+    // same pawn twice must not leave it on two cells).
+    void unlistPawn(Pawn *pawn);
 
     std::unique_ptr<rules::Rng> m_ownRng;
     rules::Rng *m_rng = nullptr;
@@ -164,6 +237,18 @@ private:
     std::array<Sequence, SeatCount * rules::PawnsPerSeat> m_walks; // each pawn's last walk, by seat and id
     QList<Cell *> m_trail;       // cells showing the last move's trail
     QObject *m_steps = nullptr; // context of every pending step: deleting it cancels them all
+    // Online state.
+    GameType m_joinedType = GameType::COMPUTER;
+    GameMode m_joinedMode = GameMode::CLASSIC;
+    int m_player6Count = 0;   // sixes the local user rolled in a row (variants that count them)
+    int m_reportedRoll = 0;   // the number the local user's die showed this turn, 0 none
+    bool m_readyButtonVisible = false;
+    bool m_isReady = false;
+    QString m_handId;
+    bool m_autoDiceRollVisible = false;
+    bool m_autoDiceRoll = false;
+    bool m_syncLoader = false;
+    quint64 m_syncSort = 0;
 };
 
 } // namespace ludo

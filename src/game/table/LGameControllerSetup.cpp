@@ -33,6 +33,13 @@ LGameController::LGameController(const Options &options, QObject *parent)
       m_rng(options.rng ? options.rng : m_ownRng.get()), m_steps(new QObject(this))
 {
     connect(m_gameMenu, &GameMenuController::leaveRequested, this, &LGameController::LeavePlayerResponse);
+    // The local user's online phase is running out.
+    for (LPlayerController *seat : std::as_const(m_players)) {
+        connect(seat, &LPlayerController::timerWarning, this, [seat] {
+            if (seat->IsMine())
+                play(AUDIO::WARNING);
+        });
+    }
 }
 
 // The walks hold steps on the clock, which may outlive the table.
@@ -227,8 +234,10 @@ void LGameController::InitGameJoin()
     if (isLocalGame()) {
         SetTableStructure(m_tableInfo);
         InitLocalGame();
+        return;
     }
     // Online and private tables join their room through the table session.
+    Q_EMIT joinWanted();
 }
 
 void LGameController::SetTableStructure(const TableInfoModel &data)
@@ -271,6 +280,14 @@ void LGameController::SetPlayersData(const QList<LPlayerData> &players)
         }
     }
     ClearActivePawns();
+    if (!isLocalGame()) {
+        // Seats announced by the server replace the board: a walk still running would land on it
+        // afterwards and leave its pawn on a second cell.
+        stopWalks();
+        for (Pawn *pawn : std::as_const(m_pawns))
+            pawn->stopMotion();
+        m_walkingBack.clear();
+    }
     for (HomePanel *panel : std::as_const(m_homePanels))
         panel->ResetPath();
     // The highest rank among the records needs no copy here: the referee counts on from the
@@ -310,8 +327,9 @@ void LGameController::SetPlayerData(const LPlayerData &data)
         QString label = data.Name.isNull() ? QString() : Extensions::ToShortner(data.Name, 10);
         if (!data.MobNo.isEmpty())
             label = data.MobNo.left(8) + QStringLiteral("**\n") + label;
+        // The paths were emptied once for the whole list (SetPlayersData): emptying this corner's
+        // path again would take the pawns seated before it off the cells they share with it.
         panel->setPlayerName(label);
-        panel->ResetPath();
     }
     SetPawnPosition(seat, data.PawnData);
     SetWinRank({data.UserId, data.WinRank});
@@ -329,15 +347,17 @@ void LGameController::SetPawnPosition(LPlayerController *player, const QList<LPa
         if (player->State() != PlayerState::ACTIVE)
             continue;
         m_isTokenSet = true;
+        Cell *cell = data.Position == -1 ? nullptr : path.value(data.Position);
+        if (data.Position != -1 && !cell)
+            continue; // not a cell of its path
+        unlistPawn(pawn);
         if (data.Position == -1) {
+            pawn->SetPosition(-1);
             if (panel)
                 pawn->MoveTo(panel->slotPosition(pawn->ID()), 0);
             pawn->SetAsDefault(false);
             continue;
         }
-        Cell *cell = path.value(data.Position);
-        if (!cell)
-            continue;
         pawn->SetAsDefault(false);
         pawn->SetPosition(data.Position);
         pawn->MoveTo(cell->position(), 0);
@@ -386,25 +406,19 @@ void LGameController::GameStartAnimation()
         }
         SetPawnDefaultPosition();
     }
-    if (!isLocalGame())
+    if (!isLocalGame()) {
+        // The ready handshake is over.
+        for (LPlayerController *seat : std::as_const(m_gamePlayers))
+            seat->SetIsReady(false);
+        setReadyButton(false, false);
+        Q_EMIT onlineGameStarted();
         return;
+    }
     play(AUDIO::GAME_START_BEEP);
     m_gameStart->Start();
 
     // The referee starts from the seats as they now stand.
-    rules::BoardState state;
-    for (LPlayerController *seat : GetPlayers()) {
-        const int pos = seat->Position();
-        if (pos < 0 || pos >= rules::CornerCount)
-            continue;
-        rules::SeatState &s = state.seats[pos];
-        s.isPlayer = true;
-        s.state = seat->State();
-        s.rank = seat->Rank();
-        s.homePosition = seat->HomePosition();
-        for (Pawn *pawn : seat->Pawns())
-            state.positions[pos][pawn->ID()] = qint8(pawn->Position());
-    }
+    const rules::BoardState state = boardFromSeats();
     m_local = std::make_unique<rules::LocalGame>(state, m_tableInfo.MaxPlayer, *m_rng,
                                                  rules::ruleSetFor(m_tableInfo.gameMode));
     if (m_local->seating() != rules::SeatingFault::None) {

@@ -107,6 +107,15 @@ void LGameController::SetPlayerTurn(const LTurnModel &data)
 {
     setMenuButtonVisible(true);
     LPlayerController *seat = GetPlayer(data.UserId, data.Pos);
+    if (!isLocalGame() && !data.SetTimer) {
+        // Only the die's number changes (an even/odd pick): the turn itself goes on.
+        LUDO_LOG(timed(QStringLiteral("::::::Update Dice Number::::%1:::DiceNumber::%2")
+                           .arg(data.UserId)
+                           .arg(data.DiceNumber)));
+        if (seat)
+            seat->diceController()->SetDiceNumber(data.DiceNumber);
+        return;
+    }
     ResetActiveTurn();
     for (LPlayerController *other : std::as_const(m_gamePlayers)) {
         if (other != seat && other->IsPlayer() && other->State() == PlayerState::ACTIVE)
@@ -116,8 +125,10 @@ void LGameController::SetPlayerTurn(const LTurnModel &data)
         return;
     if (HomePanel *panel = GetHomePanel(seat->HomePosition()))
         panel->StartBlink();
-    if (!isLocalGame())
-        return; // online turns come with their timer from the table session
+    if (!isLocalGame()) {
+        setOnlineTurn(seat, data);
+        return;
+    }
     play(AUDIO::TURN);
     seat->SetTurn(data.DiceNumber, [this](const DiceRollData &roll) { OnPlayerDiceRolled(roll); });
     setPhase(!seat->IsBot(), false);
@@ -160,10 +171,14 @@ void LGameController::OnPlayerDiceRolled(const DiceRollData &data)
                        .arg(data.DiceNumber)));
     SetYourTurnPanel(false);
     LPlayerController *seat = GetPlayer(data.UserId, data.Pos);
-    if (!seat || !m_local)
+    if (!seat)
         return;
-    if (!isLocalGame())
-        return; // online rolls are answered by the server
+    if (!isLocalGame()) {
+        onlineDiceRolled(seat, data);
+        return;
+    }
+    if (!m_local)
+        return;
     // Only the seat whose turn it is may roll; a late report from another die is stale.
     if (seat->Position() != currentTurnPos())
         return;
@@ -191,6 +206,10 @@ void LGameController::FindMoveablePawn(LPlayerController *player, int diceNumber
 {
     if (!player)
         return;
+    if (!isLocalGame()) {
+        findOnlineMoves(player, diceNumber);
+        return;
+    }
     QList<Pawn *> candidates;
     for (int id : rules::PawnSet::fromBits(m_rollCandidates))
         candidates.append(player->pawn(id));
@@ -250,8 +269,11 @@ void LGameController::OnPawnClick(Pawn *pawn, int diceNumber)
         return;
     ResetEnabledPawn(seat);
     setPhase(false, false);
-    if (!isLocalGame())
-        return; // online moves are sent to the server and walked on its answer
+    if (!isLocalGame()) {
+        // The server answers with the move, which is walked then.
+        Q_EMIT pawnClickReported(pawn->ID(), diceNumber);
+        return;
+    }
     PawnClickData data;
     data.UserId = seat->UserId();
     data.Index = pawn->ID();
@@ -295,7 +317,16 @@ void LGameController::SetWinner(const QList<LWinningDataModel> &list)
 
 void LGameController::LeavePlayerResponse()
 {
-    // Local tables leave at once; the online leave handshake belongs to the table session.
+    // Local tables leave at once; an online table first leaves its room.
+    if (!isLocalGame()) {
+        Q_EMIT roomLeaveWanted();
+        return;
+    }
+    FinishLeave();
+}
+
+void LGameController::FinishLeave()
+{
     Stop();
     Q_EMIT leaveTable();
 }

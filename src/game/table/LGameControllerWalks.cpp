@@ -63,7 +63,7 @@ void LGameController::stopWalks()
 void LGameController::SetMovePawnData(const PawnClickData &data)
 {
     LPlayerController *seat = GetPlayer(data.UserId, -1);
-    if (!seat || !m_local)
+    if (!seat || (!m_local && isLocalGame()))
         return;
     Pawn *pawn = seat->pawn(data.Index);
     if (!pawn)
@@ -73,11 +73,30 @@ void LGameController::SetMovePawnData(const PawnClickData &data)
                        .arg(data.Index)
                        .arg(pawn->Position())
                        .arg(data.DiceNumber)));
+    if (!isLocalGame()) {
+        // The server decided the target; the captures are found on arrival from the cells.
+        if (!acceptOnlineTarget(pawn, data))
+            return;
+        m_move = rules::MoveResult{};
+        m_move.valid = true;
+        m_move.seat = seat->Position();
+        m_move.pawnId = pawn->ID();
+        m_move.from = pawn->Position();
+        m_move.to = pawn->Position() == -1 ? 0 : data.ToPos;
+        startMove(seat, pawn, m_move.to);
+        return;
+    }
     const rules::MoveResult result = m_local->onPawnClick(data.Index);
     if (!result.valid) {
         LUDO_LOG(timed(QStringLiteral("MovePawn refused::PawnID::%1").arg(data.Index)));
         return;
     }
+    m_move = result;
+    startMove(seat, pawn, result.to);
+}
+
+void LGameController::startMove(LPlayerController *seat, Pawn *pawn, int target)
+{
     // A pawn captured a moment ago may still be on its way home: it arrives at once.
     if (m_walkingBack.contains(pawn)) {
         stopWalk(pawn);
@@ -99,9 +118,8 @@ void LGameController::SetMovePawnData(const PawnClickData &data)
     for (Cell *cell : std::as_const(m_trail))
         cell->HideTrail();
     m_trail.clear();
-    m_move = result;
-    Q_EMIT moveStarted(seat->Position(), pawn->ID(), result.from, result.to);
-    MovePawn(seat, pawn, pawn->Position() + 1, result.to);
+    Q_EMIT moveStarted(seat->Position(), pawn->ID(), pawn->Position(), target);
+    MovePawn(seat, pawn, pawn->Position() + 1, target);
 }
 
 // A walk of one step (an opening, a headless move) needs no sequence: the pawn's own arrival ends
@@ -190,7 +208,13 @@ void LGameController::OnMoveDone(LPlayerController *player, Pawn *pawn, Cell *ce
     }
     Q_EMIT moveDone(player->Position(), pawn->ID(), pawn->Position());
 
-    const rules::MoveResult move = m_move;
+    rules::MoveResult move = m_move;
+    if (!isLocalGame()) {
+        // Online the client captures by itself, from the cells as they now stand.
+        const rules::BoardState state = boardFromSeats();
+        move.captured = rules::findInsecurePawns(state, cell->Id(), player->Position());
+        move.finished = false;
+    }
     if (move.finished && m_local) {
         if (m_currentTurn) {
             LTurnModel turn = *m_currentTurn;
@@ -201,7 +225,8 @@ void LGameController::OnMoveDone(LPlayerController *player, Pawn *pawn, Cell *ce
         player->HideTurn();
     }
     if (move.captured.isEmpty()) {
-        after(NextTurnDelay, [this] { GetPlayerTurn(); });
+        if (isLocalGame())
+            after(NextTurnDelay, [this] { GetPlayerTurn(); });
         return;
     }
     LUDO_LOG(timed(QStringLiteral("FindInsecurePawns Data \n%1").arg(move.captured.size())));
@@ -214,7 +239,8 @@ void LGameController::OnMoveDone(LPlayerController *player, Pawn *pawn, Cell *ce
         Q_EMIT pawnCaptured(victim.seat, victim.id);
         BitePawn(victimSeat, victimPawn);
     }
-    after(biteDelay, [this] { GetPlayerTurn(); });
+    if (isLocalGame())
+        after(biteDelay, [this] { GetPlayerTurn(); });
 }
 
 void LGameController::BitePawn(LPlayerController *victimSeat, Pawn *pawn)

@@ -1,6 +1,7 @@
 #include "game/table/LPlayerController.h"
 
 #include "game/pieces/DiceController.h"
+#include "game/table/ActionTimeController.h"
 #include "game/pieces/Motion.h"
 #include "game/pieces/Pawn.h"
 #include "game/table/Avatar.h"
@@ -16,7 +17,7 @@ namespace ludo {
 LPlayerBaseController::LPlayerBaseController(QString name, DiceController *dice, QList<Pawn *> pawns, QObject *parent)
     : QObject(parent), m_seatName(std::move(name)), m_dice(dice), m_pawns(std::move(pawns)),
       m_avatar(new Avatar(this)), m_highlightKey(new QObject(this)), m_handKey(new QObject(this)),
-      m_rotationKey(new QObject(this))
+      m_rotationKey(new QObject(this)), m_ring(new ActionTimeController(this))
 {
     setObjectName(m_seatName);
     m_profilePic = builtInPicture(QStringLiteral("user-profile"));
@@ -268,6 +269,8 @@ void LPlayerBaseController::SetActiveDiceNumberPanel(bool shown)
 
 void LPlayerBaseController::SetActionTimeLayerIsActive(bool on)
 {
+    if (!on)
+        m_ring->Stop();
     if (m_timerVisible == on)
         return;
     m_timerVisible = on;

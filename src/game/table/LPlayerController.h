@@ -13,6 +13,7 @@
 
 namespace ludo {
 
+class ActionTimeController;
 class Avatar;
 class DiceController;
 class Pawn;
@@ -59,6 +60,7 @@ class LPlayerBaseController : public QObject
     Q_PROPERTY(double handProgress READ handProgress NOTIFY handChanged)       // hand between its anchor (0) and end point (1)
     Q_PROPERTY(bool turboHandVisible READ turboHandVisible NOTIFY handChanged) // turbo hand pointer shown
     Q_PROPERTY(bool timerVisible READ timerVisible NOTIFY timerChanged)        // turn timer ring shown (online turns)
+    Q_PROPERTY(QObject *ring READ ringObject CONSTANT)                         // the ring's ActionTimeController (fill 0..1)
     Q_PROPERTY(QObject *dice READ diceObject CONSTANT)                         // the seat's DiceController
     Q_PROPERTY(QList<QObject *> pawns READ pawnObjects CONSTANT)               // the seat's four Pawns, by id
 
@@ -171,6 +173,20 @@ public:
     // A local turn: highlight, hand pointer for people, the die armed; a computer rolls 0.5 s later.
     virtual void SetTurn(int diceNumber, std::function<void(const DiceRollData &)> onRollDice);
     void AutoDiceRoll();
+    // An online roll phase: the local user's seat shows the hand and arms the die (tappable when
+    // allowToRoll); every seat shows the ring of actionTime seconds with remainingTime left. At its
+    // end the die is locked and onTimeOut runs; the roll itself is then the server's.
+    void SetTurn(int diceNumber, int actionTime, int remainingTime, std::function<void()> onTimeOut,
+                 std::function<void(const DiceRollData &)> onRollDice, bool allowToRoll);
+    // The pawn choice after an online roll, timed by the ring; a returning player (isNewJoiner) sees
+    // the die's face at once.
+    void SetDiceTimer(int diceNumber, bool isNewJoiner, int actionTime, int remainingTime,
+                      std::function<void()> onTimeOut);
+    // A turbo turn's choice: as SetDiceTimer, the turn display kept and the face always shown.
+    void SetTurboDiceTimer(int diceNumber, int actionTime, int remainingTime, std::function<void()> onTimeOut);
+    void SetTurboHandVisible(bool shown);
+    ActionTimeController *ring() const { return m_ring; }
+    QObject *ringObject() const;
     virtual void HideTurn();
 
 Q_SIGNALS:
@@ -192,6 +208,8 @@ Q_SIGNALS:
     void turnHighlightChanged();
     void handChanged();
     void timerChanged();
+    // Three quarters of an online phase are gone.
+    void timerWarning();
 
 protected:
     void setPanels(bool profile, bool takeSeat, bool takeSeatButton, bool emptySeat, bool dicePanel,
@@ -199,6 +217,7 @@ protected:
     void setHighlight(bool visible, double scale);
     void setHand(bool visible, double progress);
     void stopTurnEffects();
+    void startRing(int actionTime, int remainingTime, std::function<void()> onTimeOut, const QString &timeOutLog);
 
     QString m_seatName;
     DiceController *m_dice;
@@ -246,6 +265,7 @@ protected:
     QObject *m_highlightKey = nullptr;
     QObject *m_handKey = nullptr;
     QObject *m_rotationKey = nullptr;
+    ActionTimeController *m_ring = nullptr;
 };
 
 // The seat as the game table uses it.

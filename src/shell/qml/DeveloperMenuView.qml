@@ -68,6 +68,7 @@ Item {
             MenuButton { label: qsTr("Login"); onTapped: root.menu.loadScene("_Login") }
             MenuButton { label: qsTr("Lobby"); onTapped: root.menu.loadScene("_Lobby") }
             MenuButton { label: qsTr("Game table"); onTapped: root.menu.loadScene("_Game") }
+            MenuButton { label: qsTr("Online table"); onTapped: root.menu.openOnlineTable("CLASSIC", 0, 2) }
             MenuButton { label: qsTr("Close"); onTapped: root.menu.open = false }
         }
     }

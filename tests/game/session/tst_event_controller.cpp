@@ -1,0 +1,291 @@
+#include "OnlineTableRig.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+using namespace ludo;
+using namespace ludo::test;
+
+namespace {
+
+using Action = std::function<void(OnlineTableRig &)>;
+
+// A spy on the controller's signal of that name, whatever its argument.
+std::unique_ptr<QSignalSpy> spyOn(QObject *object, const QByteArray &name)
+{
+    const QMetaObject *mo = object->metaObject();
+    for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
+        const QMetaMethod method = mo->method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.name() == name)
+            return std::make_unique<QSignalSpy>(object, method);
+    }
+    return nullptr;
+}
+
+QList<SyncGameDataModel> syncOf(const QList<int> &mine, const QList<int> &rivals)
+{
+    QList<SyncGameDataModel> list;
+    for (int pos : {0, 2}) {
+        SyncGameDataModel record;
+        record.UserId = pos == 0 ? Me : Rival;
+        record.Pos = pos;
+        const QList<int> &positions = pos == 0 ? mine : rivals;
+        for (int id = 0; id < 4; ++id)
+            record.PawnData.append({id, positions[id]});
+        list << record;
+    }
+    return list;
+}
+
+} // namespace
+
+class TestEventController : public QObject
+{
+    Q_OBJECT
+
+    // A started two-player table (me at seat 0) with the pawns where the test wants them.
+    static void startAt(OnlineTableRig &rig, const QList<int> &mine, const QList<int> &rivals,
+                        GameMode mode = GameMode::CLASSIC)
+    {
+        TableInfoModel info = onlineTable(mode);
+        info.EvenOddCost = 2;
+        QVERIFY(rig.openAndJoin(info));
+        rig.seatAndStart(-1);
+        rig.sendList(LEventCode::SYNC_GAME_DATA, syncOf(mine, rivals));
+        rig.advance(0.5);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Log::setEnabled(true);
+        Log::clearRecent();
+    }
+    void cleanup() { Log::setEnabled(false); }
+
+    // Every client event goes out as its map of texts, to the joined room.
+    void sendFormsCarryTheirMaps_data()
+    {
+        QTest::addColumn<Action>("act");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariantMap>("data");
+        const QString user = QStringLiteral("UserId");
+        QTest::newRow("roll") << Action([](OnlineTableRig &r) { r.events().OnDiceRoll(5); }) << "8"
+                              << QVariantMap{{user, Me}, {"DiceNumber", "5"}};
+        QTest::newRow("pawn") << Action([](OnlineTableRig &r) { r.events().OnPawnClick(2, 6); }) << "9"
+                              << QVariantMap{{user, Me}, {"Index", "2"}, {"DiceNumber", "6"}};
+        QTest::newRow("purchase at the table's price")
+            << Action([](OnlineTableRig &r) { r.events().purchaseEvenOdd(); }) << "17"
+            << QVariantMap{{user, Me}, {"EOCost", "2"}};
+        QTest::newRow("no toggle on") << Action([](OnlineTableRig &r) { r.events().setEvenOdd(false, false); })
+                                      << "18" << QVariantMap{{user, Me}, {"NumberType", "ALL"}};
+        QTest::newRow("even") << Action([](OnlineTableRig &r) { r.events().setEvenOdd(true, false); }) << "18"
+                              << QVariantMap{{user, Me}, {"NumberType", "EVEN"}};
+        QTest::newRow("odd") << Action([](OnlineTableRig &r) { r.events().setEvenOdd(false, true); }) << "18"
+                             << QVariantMap{{user, Me}, {"NumberType", "ODD"}};
+        QTest::newRow("auto roll") << Action([](OnlineTableRig &r) { r.events().setAutoDiceRoll(true); }) << "25"
+                                   << QVariantMap{{user, Me}, {"IsDiceAuto", "True"}};
+        QTest::newRow("ready") << Action([](OnlineTableRig &r) { r.events().setReady(true); }) << "20"
+                               << QVariantMap{{user, Me}, {"IsReady", "True"}};
+        QTest::newRow("leave") << Action([](OnlineTableRig &r) { r.events().leave(); }) << "10"
+                               << QVariantMap{{user, Me}};
+        QTest::newRow("focus") << Action([](OnlineTableRig &r) { r.events().OnApplicationForground(); }) << "16"
+                               << QVariantMap{{user, Me}};
+    }
+    void sendFormsCarryTheirMaps()
+    {
+        QFETCH(Action, act);
+        QFETCH(QString, method);
+        QFETCH(QVariantMap, data);
+        OnlineTableRig rig;
+        startAt(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1});
+        act(rig);
+        rig.net.settle();
+        const BaseDataModel sent = rig.lastRaised();
+        QCOMPARE(sent.Method, method);
+        QCOMPARE(sent.RoomId, RoomId);
+        QCOMPARE(sent.Data.toObject().toVariantMap(), data);
+    }
+
+    void broadcastsGoOutAsTheirRecords()
+    {
+        OnlineTableRig rig;
+        startAt(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1});
+        rig.events().sendChat(QStringLiteral("  "));
+        rig.events().sendChat(QStringLiteral("well played"));
+        rig.events().sendEmoji(Rival, 2, int(Emoji::Claping));
+        rig.net.settle();
+        const QList<QJsonObject> sent = rig.net.sent(QStringLiteral("PublicBroadcast"));
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].value("Method").toString(), QStringLiteral("ChatMessage"));
+        QCOMPARE(sent[0].value("Data").toObject().toVariantMap(),
+                 (QVariantMap{{"UserId", Me}, {"Message", "well played"}}));
+        QCOMPARE(sent[1].value("Method").toString(), QStringLiteral("SendEmoji"));
+        QCOMPARE(sent[1].value("Data").toObject().value("emojiType").toString(), QStringLiteral("Claping"));
+        QCOMPARE(sent[1].value("Data").toObject().value("ToUserPosition").toInt(), 2);
+    }
+
+    // Each real message of the side panels decodes into its record and reaches its signal, for the
+    // joined room only.
+    void sidePanelEventsReachTheirSignals_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QByteArray>("signal");
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<bool>("emitted");
+        const struct
+        {
+            const char *fixture, *signal;
+        } rows[] = {{"event-private-game-info", "privateGameInfoReceived"},
+                    {"event-flash-message", "flashMessageReceived"},
+                    {"event-hand-id", "handIdReceived"},
+                    {"event-game-time", "gameTimeReceived"},
+                    {"event-total-game-move", "moveLeftReceived"},
+                    {"event-number-list", "numberListReceived"},
+                    {"event-turbo-skiped-number", "turboSkippedNumbersReceived"},
+                    {"event-player-points", "pointsReceived"},
+                    {"event-tourny-high-score", "tournamentHighScoreReceived"},
+                    {"event-tourny-game-end", "tournamentGameEndReceived"}};
+        for (const auto &row : rows) {
+            QTest::newRow(row.fixture) << row.fixture << QByteArray(row.signal) << RoomId << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1 of another room").arg(QLatin1String(row.fixture))))
+                << row.fixture << QByteArray(row.signal) << QStringLiteral("room-99") << false;
+        }
+    }
+    void sidePanelEventsReachTheirSignals()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QByteArray, signal);
+        QFETCH(QString, room);
+        QFETCH(bool, emitted);
+        OnlineTableRig rig;
+        startAt(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1});
+        const std::unique_ptr<QSignalSpy> spy = spyOn(&rig.events(), signal);
+        QVERIFY(spy);
+        BaseDataModel envelope = json::fromObject<BaseDataModel>(wireFixture(fixture));
+        QVERIFY(!envelope.Method.isEmpty());
+        envelope.RoomId = room;
+        // Past the session's own room filter, so that the controller's is the one tested.
+        rig.events().EventResponse(envelope);
+        QCOMPARE(spy->size(), emitted ? 1 : 0);
+    }
+
+    // Broadcasts count only for the active room and a seated sender; chat text arrives exactly as
+    // sent, for the panel to show as plain text.
+    void chatOnlyFromTheActiveRoom_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("the room, a seated player") << RoomId << Rival << true;
+        QTest::newRow("another room") << QStringLiteral("room-99") << Rival << false;
+        QTest::newRow("no room") << QString() << Rival << false;
+        QTest::newRow("nobody seated") << RoomId << QStringLiteral("u-stranger") << false;
+    }
+    void chatOnlyFromTheActiveRoom()
+    {
+        QFETCH(QString, room);
+        QFETCH(QString, sender);
+        QFETCH(bool, shown);
+        OnlineTableRig rig;
+        startAt(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1});
+        QSignalSpy chats(&rig.events(), &LEventController::chatReceived);
+        const QString markup = QStringLiteral("<img src=\"http://evil.test/x.png\"><b>hi</b>");
+        QVERIFY(rig.broadcast(QStringLiteral("ChatMessage"), json::toObject(ChatModel{sender, markup}), room));
+        QCOMPARE(chats.size(), shown ? 1 : 0);
+        if (shown)
+            QCOMPARE(chats.first().first().value<ChatModel>().Message, markup);
+    }
+
+    void emojiNeedsBothSeats_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("toPosition");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("rival to me") << Rival << 0 << true;
+        QTest::newRow("to an empty seat") << Rival << 1 << false;
+        QTest::newRow("from a stranger") << QStringLiteral("u-stranger") << 0 << false;
+    }
+    void emojiNeedsBothSeats()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, toPosition);
+        QFETCH(bool, shown);
+        OnlineTableRig rig;
+        startAt(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1});
+        QSignalSpy emoji(&rig.events(), &LEventController::emojiReceived);
+        QVERIFY(rig.broadcast(QStringLiteral("SendEmoji"),
+                              json::toObject(EmojiDataModel{from, Me, toPosition, Emoji::Tea})));
+        QCOMPARE(emoji.size(), shown ? 1 : 0);
+    }
+
+    // Matchmaking: the local user in slot 0, the others in the order they come, each keeping its
+    // slot; a stand-up frees it for the next; the game's start closes the panel.
+    void matchmakingSlotsFollowTheSeating()
+    {
+        OnlineTableRig rig;
+        TableInfoModel info = onlineTable(GameMode::CLASSIC, 4);
+        info.IsSearchingEnable = true;
+        QVERIFY(rig.openAndJoin(info));
+        QSignalSpy joined(&rig.events(), &LEventController::matchmakingPlayerJoined);
+        QSignalSpy left(&rig.events(), &LEventController::matchmakingPlayerLeft);
+        const auto slots = [&joined] {
+            QList<int> list;
+            for (const QList<QVariant> &call : std::as_const(joined))
+                list << call.first().toInt();
+            joined.clear();
+            return list;
+        };
+        const auto waiting = [](const QString &user, int pos) { return seatRecord(user, pos, PlayerState::INACTIVE, -1); };
+        const QString a = QStringLiteral("u-a"), b = QStringLiteral("u-b"), c = QStringLiteral("u-c");
+        rig.sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{waiting(a, 2), waiting(Me, 0)});
+        QCOMPARE(slots(), (QList<int>{0, 1}));
+        rig.sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{waiting(Me, 0), waiting(b, 1), waiting(a, 2)});
+        QCOMPARE(slots(), (QList<int>{0, 2, 1}));
+        rig.send(LEventCode::STANDUP_RESPONSE, PlayerInfoModel{a, 2});
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().first().toInt(), 1);
+        rig.sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{waiting(Me, 0), waiting(b, 1), waiting(c, 3)});
+        QCOMPARE(slots(), (QList<int>{0, 2, 1}));
+        rig.event(LEventCode::GAME_START_RESPONSE);
+        rig.send(LEventCode::STANDUP_RESPONSE, PlayerInfoModel{b, 1});
+        QCOMPARE(left.size(), 1);
+        QVERIFY(!rig.events().isMatchmakingActive());
+    }
+
+    // TABLE_INFO brings the server's settings but never another table kind or variant.
+    void tableInfoKeepsTheJoinedKind()
+    {
+        OnlineTableRig rig;
+        QVERIFY(rig.openAndJoin(onlineTable(GameMode::CLASSIC)));
+        QJsonObject data = wireFixture(QStringLiteral("event-table-info")).value("Data").toObject();
+        data["gameType"] = "COMPUTER";
+        data["gameMode"] = "TURBO";
+        data["MaxTurnSkip"] = 5;
+        rig.event(LEventCode::TABLE_INFO, data);
+        QCOMPARE(rig.table->gameType(), GameType::ONLINE);
+        QCOMPARE(rig.table->gameMode(), GameMode::CLASSIC);
+        QCOMPARE(rig.table->tableInfo().MaxTurnSkip, 5);
+        QCOMPARE(rig.table->tableInfo().EvenOddCost, 2);
+        QVERIFY(net::test::logContains(QStringLiteral("kept the joined table kind")));
+    }
+
+    // An even/odd purchase answer for someone else is not ours to act on.
+    void purchaseAnswersOnlyForTheBuyer()
+    {
+        OnlineTableRig rig;
+        startAt(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1});
+        QSignalSpy bought(&rig.events(), &LEventController::evenOddPurchased);
+        rig.send(LEventCode::PURCHASES_EVEN_ODD_RESPONSE, EvenOddDataModel{Rival, 3, 90, true});
+        QCOMPARE(bought.size(), 0);
+        rig.send(LEventCode::PURCHASES_EVEN_ODD_RESPONSE, EvenOddDataModel{Me, 3, 90, false});
+        QCOMPARE(bought.size(), 1);
+        QCOMPARE(rig.seat(0)->Coins(), 90.0);
+        QVERIFY(!rig.seat(0)->IsCanBuyEvenOdd());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEventController)
+#include "tst_event_controller.moc"

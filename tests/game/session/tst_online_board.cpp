@@ -1,0 +1,301 @@
+#include "OnlineTableRig.h"
+
+#include "game/pieces/DiceController.h"
+
+#include <QMetaEnum>
+#include <QSignalSpy>
+#include <QTest>
+
+// What the server's table events do to the board of an online table: rolls and their echoes,
+// moves and their targets, captures, resyncs, stand-ups, skip markers, the ready handshake and the
+// automatic roll.
+using namespace ludo;
+using namespace ludo::test;
+
+namespace {
+
+template <class E> QString enumName(E value)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<E>().valueToKey(int(value)));
+}
+
+QList<SyncGameDataModel> syncOf(const QList<int> &mine, const QList<int> &rivals)
+{
+    QList<SyncGameDataModel> list;
+    for (int pos : {0, 2}) {
+        SyncGameDataModel record;
+        record.UserId = pos == 0 ? Me : Rival;
+        record.Pos = pos;
+        const QList<int> &positions = pos == 0 ? mine : rivals;
+        for (int id = 0; id < 4; ++id)
+            record.PawnData.append({id, positions[id]});
+        list << record;
+    }
+    return list;
+}
+
+} // namespace
+
+class TestOnlineBoard : public QObject
+{
+    Q_OBJECT
+
+    // A started two-player table (me at seat 0) with the pawns where the test wants them.
+    static void startAt(OnlineTableRig &rig, const QList<int> &mine, const QList<int> &rivals,
+                        GameMode mode = GameMode::CLASSIC)
+    {
+        TableInfoModel info = onlineTable(mode);
+        info.EvenOddCost = 2;
+        QVERIFY(rig.openAndJoin(info));
+        rig.seatAndStart(-1);
+        rig.sendList(LEventCode::SYNC_GAME_DATA, syncOf(mine, rivals));
+        rig.advance(0.5);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Log::setEnabled(true);
+        Log::clearRecent();
+    }
+    void cleanup() { Log::setEnabled(false); }
+
+    // The server hears the number the die showed: a parity update after the turn began changes it.
+    void diceRollCarriesTheNumberTheDieShowed()
+    {
+        OnlineTableRig rig;
+        startAt(rig, {5, -1, -1, -1}, {-1, -1, -1, -1});
+        rig.turn(Me, 0, 4);
+        rig.turn(Me, 0, 2, false);
+        QVERIFY(rig.table->tapDice());
+        rig.advance(0.2);
+        const QList<BaseDataModel> rolls = rig.raisedOf(LEventCode::ON_DICE_ROLL);
+        QCOMPARE(rolls.size(), 1);
+        QCOMPARE(rolls.first().Data.toObject().value("DiceNumber").toString(), QStringLiteral("2"));
+    }
+
+    // An echo of the own tapped roll changes nothing; another number corrects the offer.
+    void ownRollEcho_data()
+    {
+        QTest::addColumn<int>("answered");
+        QTest::addColumn<QList<int>>("offered");
+        QTest::addColumn<int>("offers");
+        QTest::newRow("echo") << 3 << QList<int>{0, 1} << 1;
+        QTest::newRow("correction") << 6 << QList<int>{0, 1, 2, 3} << 2;
+    }
+    void ownRollEcho()
+    {
+        QFETCH(int, answered);
+        QFETCH(QList<int>, offered);
+        QFETCH(int, offers);
+        OnlineTableRig rig;
+        startAt(rig, {5, 10, -1, -1}, {-1, -1, -1, -1});
+        QSignalSpy offerSpy(rig.table.get(), &LGameController::pawnsOffered);
+        rig.turn(Me, 0, 3);
+        QVERIFY(rig.table->tapDice());
+        rig.advance(0.2);
+        QCOMPARE(rig.offered(0), (QList<int>{0, 1}));
+        rig.roll(Me, 0, answered);
+        rig.advance(0.2);
+        QCOMPARE(rig.offered(0), offered);
+        QCOMPARE(offerSpy.size(), offers);
+    }
+
+    // A resync during a walk stops it: the pawn stands where the server says, and the stopped walk
+    // never arrives (its move and captures are not applied a second time).
+    void resyncStopsRunningWalks()
+    {
+        OnlineTableRig rig;
+        startAt(rig, {5, -1, -1, -1}, {-1, -1, -1, -1});
+        QSignalSpy arrivals(rig.table.get(), &LGameController::moveDone);
+        rig.move(Me, 0, 6, 5, 11);
+        rig.advance(0.7);
+        rig.sendList(LEventCode::SYNC_GAME_DATA, syncOf({20, -1, -1, -1}, {-1, -1, -1, -1}));
+        rig.advance(3);
+        QCOMPARE(arrivals.size(), 0);
+        rules::BoardState model = rules::BoardState::seated({0, 2});
+        model.positions[0] = {20, -1, -1, -1};
+        QString why;
+        QVERIFY2(rig.sameBoard(model, {0, 2}, &why), qPrintable(why));
+        QVERIFY(!rig.table->GetPath(0).value(11)->PawnList().contains(rig.pawn(0, 0)));
+    }
+
+    // A capturing move walked to its end captures once; a resync during its walk decides instead.
+    void captureOnArrivalOrByResync_data()
+    {
+        QTest::addColumn<bool>("resyncMidWalk");
+        QTest::newRow("walked to the end") << false;
+        QTest::newRow("resync during the walk") << true;
+    }
+    void captureOnArrivalOrByResync()
+    {
+        QFETCH(bool, resyncMidWalk);
+        OnlineTableRig rig;
+        // The rival's pawn at its index 37 stands on the local user's index 11 (corners apart).
+        startAt(rig, {5, -1, -1, -1}, {37, -1, -1, -1});
+        QSignalSpy captured(rig.table.get(), &LGameController::pawnCaptured);
+        rig.move(Me, 0, 6, 5, 11);
+        if (resyncMidWalk) {
+            rig.advance(0.7);
+            rig.sendList(LEventCode::SYNC_GAME_DATA, syncOf({11, -1, -1, -1}, {-1, -1, -1, -1}));
+        }
+        rig.advance(4);
+        QCOMPARE(captured.size(), resyncMidWalk ? 0 : 1);
+        rules::BoardState model = rules::BoardState::seated({0, 2});
+        model.positions[0] = {11, -1, -1, -1};
+        QString why;
+        QVERIFY2(rig.sameBoard(model, {0, 2}, &why), qPrintable(why));
+    }
+
+    // A stand-up empties the seat found by its position and takes its pawns off the board.
+    void standUpTakesTheSeatsPawnsOffTheBoard()
+    {
+        OnlineTableRig rig;
+        startAt(rig, {-1, -1, -1, -1}, {3, 30, -1, -1});
+        QSignalSpy stoodUp(rig.table.get(), &LGameController::playerStoodUp);
+        rig.send(LEventCode::STANDUP_RESPONSE, PlayerInfoModel{Rival, 2});
+        QCOMPARE(stoodUp.size(), 1);
+        QVERIFY(!rig.seat(2)->IsPlayer());
+        for (Cell *cell : rig.table->cellList()) {
+            for (Pawn *pawn : cell->PawnList())
+                QVERIFY(pawn->seat() != 2);
+        }
+        QVERIFY(!rig.pawn(2, 1)->IsActive());
+        // A stand-up for a seat nobody holds, or someone else holds, changes nothing.
+        rig.send(LEventCode::STANDUP_RESPONSE, PlayerInfoModel{Rival, 3});
+        rig.send(LEventCode::STANDUP_RESPONSE, PlayerInfoModel{Rival, 0});
+        QCOMPARE(stoodUp.size(), 1);
+        QVERIFY(rig.seat(0)->IsPlayer());
+    }
+
+    // Missed turns set the skip markers from the first, as many as the table shows.
+    void turnSkipsSetTheMarkers()
+    {
+        OnlineTableRig rig;
+        QVERIFY(rig.openAndJoin(onlineTable(GameMode::CLASSIC)));
+        QJsonObject data = wireFixture(QStringLiteral("event-table-info")).value("Data").toObject();
+        data["MaxTurnSkip"] = 3;
+        rig.event(LEventCode::TABLE_INFO, data);
+        rig.seatAndStart(-1);
+        rig.send(LEventCode::TURN_SKIP, TurnSkipDataModel{Rival, 2, 2});
+        QCOMPARE(rig.seat(2)->skipMarkers(), (QVariantList{true, true, false}));
+        QCOMPARE(rig.seat(0)->skipMarkers(), (QVariantList{false, false, false}));
+    }
+
+    // The ready handshake of a private table: the button, the press, the markers, and the start.
+    void readyHandshake()
+    {
+        OnlineTableRig rig;
+        TableInfoModel info = onlineTable(GameMode::CLASSIC);
+        info.gameType = GameType::PRIVATE;
+        QVERIFY(rig.openAndJoin(info));
+        const auto waiting = [](const QString &user, int pos) { return seatRecord(user, pos, PlayerState::INACTIVE, -1); };
+        rig.sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{waiting(Me, 0), waiting(Rival, 2)});
+        rig.sendList(LEventCode::SET_READY_BUTTON_IS_ENABLE, QList<ReadyDataModel>{{Me, false}, {Rival, false}});
+        QVERIFY(rig.table->readyButtonVisible());
+        QVERIFY(!rig.table->isReady());
+        rig.table->OnClickReady();
+        rig.net.settle();
+        QCOMPARE(rig.lastRaised().Method, eventMethod(LEventCode::SET_PLAYER_READY_STATUS));
+        QCOMPARE(rig.lastRaised().Data.toObject().value("IsReady").toString(), QStringLiteral("True"));
+        QVERIFY(!rig.table->isReady()); // only the server's answer sets it
+        rig.send(LEventCode::PLAYER_READY_STATUS_RESPONSE, ReadyDataModel{Me, true});
+        rig.send(LEventCode::PLAYER_READY_STATUS_RESPONSE, ReadyDataModel{Rival, true});
+        QVERIFY(rig.table->isReady());
+        QVERIFY(rig.seat(0)->IsReady());
+        QVERIFY(rig.seat(2)->IsReady());
+        rig.sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{seatRecord(Me, 0, PlayerState::ACTIVE, -1),
+                                                                     seatRecord(Rival, 2, PlayerState::ACTIVE, -1)});
+        rig.event(LEventCode::GAME_START_RESPONSE);
+        QVERIFY(!rig.table->readyButtonVisible());
+        QVERIFY(!rig.seat(2)->IsReady());
+    }
+
+    // The automatic-roll toggle is shown as the table allows (never on turbo tables); while it is on
+    // the local user's die waits for the server's roll.
+    void autoRollToggle_data()
+    {
+        QTest::addColumn<GameMode>("mode");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("classic") << GameMode::CLASSIC << true;
+        QTest::newRow("turbo") << GameMode::TURBO << false;
+    }
+    void autoRollToggle()
+    {
+        QFETCH(GameMode, mode);
+        QFETCH(bool, shown);
+        OnlineTableRig rig;
+        QVERIFY(rig.openAndJoin(onlineTable(mode)));
+        QJsonObject data = wireFixture(QStringLiteral("event-table-info")).value("Data").toObject();
+        data["gameMode"] = enumName(mode);
+        data["IsEnableAutoDiceRoll"] = true;
+        rig.event(LEventCode::TABLE_INFO, data);
+        rig.send(LEventCode::GAME_HAND_ID, HandIdDataModel{QStringLiteral("H-1")});
+        QCOMPARE(rig.table->handId(), QStringLiteral("H-1"));
+        QCOMPARE(rig.table->autoDiceRollVisible(), shown);
+        if (!shown)
+            return;
+        rig.seatAndStart(-1);
+        rig.events().setAutoDiceRoll(true);
+        rig.net.settle();
+        QCOMPARE(rig.lastRaised().Method, eventMethod(LEventCode::SET_AUTO_DICE_ROLL));
+        rig.turn(Me, 0, 5);
+        QVERIFY(!rig.table->awaitingRoll());
+        QVERIFY(!rig.table->tapDice());
+    }
+
+    // A resync that names one pawn twice leaves it where the last entry says, on that cell only.
+    void resyncNamingAPawnTwiceKeepsItOnOneCell()
+    {
+        OnlineTableRig rig;
+        startAt(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1});
+        QList<SyncGameDataModel> sync = syncOf({-1, -1, -1, -1}, {-1, 12, -1, -1});
+        SyncGameDataModel again;
+        again.UserId = Rival;
+        again.Pos = 2;
+        again.PawnData = {{1, 51}};
+        sync << again;
+        rig.sendList(LEventCode::SYNC_GAME_DATA, sync);
+        int cells = 0;
+        for (Cell *cell : rig.table->cellList())
+            cells += int(cell->PawnList().count(rig.pawn(2, 1)));
+        QCOMPARE(cells, 1);
+        QCOMPARE(rig.pawn(2, 1)->Position(), 51);
+    }
+
+    // A move's target must lie ahead of the pawn by at most a die's number and on the path.
+    void moveTargetsOutsideTheRollAreRefused_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("ends");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("ahead by 6") << 10 << 16 << 16 << false;
+        QTest::newRow("ahead by 1") << 10 << 11 << 11 << false;
+        QTest::newRow("onto the win box") << 52 << 56 << 56 << false;
+        QTest::newRow("the same cell") << 10 << 10 << 10 << true;
+        QTest::newRow("behind") << 10 << 5 << 10 << true;
+        QTest::newRow("ahead by 7") << 10 << 17 << 10 << true;
+        QTest::newRow("past the win box") << 52 << 57 << 52 << true;
+        QTest::newRow("an opening ignores ToPos") << -1 << 30 << 0 << false;
+    }
+    void moveTargetsOutsideTheRollAreRefused()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, ends);
+        QFETCH(bool, refused);
+        OnlineTableRig rig;
+        startAt(rig, {from, -1, -1, -1}, {-1, -1, -1, -1});
+        rig.move(Me, 0, qBound(1, to - from, 6), from, to);
+        rig.advance(3);
+        rules::BoardState model = rules::BoardState::seated({0, 2});
+        model.positions[0] = {ends, -1, -1, -1};
+        QString why;
+        QVERIFY2(rig.sameBoard(model, {0, 2}, &why), qPrintable(why));
+        QCOMPARE(net::test::logContains(QStringLiteral("MovePawn refused")), refused);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOnlineBoard)
+#include "tst_online_board.moc"
