@@ -9,6 +9,7 @@ Item {
     property var seat: null
     property bool mirrored: false
     property real u: 1 // pixels per layout unit (the layout is drawn for a 360 wide screen)
+    property var ring: null // the seat's TurnTimerController on online tables
 
     readonly property color tint: seat ? seat.colorHex : "#888888"
     readonly property bool hasTurn: seat !== null && seat.turnHighlightVisible
@@ -82,6 +83,14 @@ Item {
             color: "transparent"
             border.color: "#ffcc1a"
             border.width: 3 * view.u
+        }
+        TurnRing {
+            anchors.centerIn: portrait
+            width: portrait.width + 14 * view.u
+            height: width
+            u: view.u
+            tint: view.tint
+            timer: view.ring
         }
         Avatar {
             id: portrait
