@@ -184,6 +184,8 @@ LPlayerController *tst_OnlinePanelsScreen::seatOf(const QString &userId) const
 
 void tst_OnlinePanelsScreen::save(const QString &name, QImage *out)
 {
+    // Drawn pictures (Canvas) paint from the event loop: let it run before the grab.
+    QTest::qWait(30);
     const QImage image = m_view->grabWindow();
     const QString file = QStringLiteral("%1/%2_%3x%4.png").arg(outputDir(), name).arg(m_view->width()).arg(m_view->height());
     QVERIFY2(image.save(file), qPrintable(file));

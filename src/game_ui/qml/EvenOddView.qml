@@ -1,8 +1,9 @@
 import QtQuick
 import Ludo.Game
 
-// The even/odd power-up, bound to an EvenOddController: the two toggles, the chances left and the
-// buy button, with the shop question before a purchase.
+// The even/odd power-up, bound to an EvenOddController: the two toggles on the left and the
+// chances left (the buy button) on the right of the row under the local seat, leaving its middle
+// to the "Your Turn" badge.
 Item {
     id: view
     property var evenOdd: null
@@ -10,8 +11,8 @@ Item {
 
     objectName: "evenOdd"
     visible: evenOdd !== null && evenOdd.visible
-    width: 76 * u
-    height: 92 * u
+    width: 344 * u
+    height: 30 * u
 
     component Toggle: Rectangle {
         id: toggle
@@ -19,26 +20,27 @@ Item {
         property bool on: false
         property bool enabled: false
         signal toggled(bool on)
-        width: 72 * view.u
-        height: 24 * view.u
+        width: 56 * view.u
+        height: 28 * view.u
         radius: height / 2
         readonly property var swatch: !toggle.enabled ? TextPalette.disabledButton
                                      : toggle.on ? TextPalette.blueButton : TextPalette.toggleOff
         color: swatch.top
         border.color: toggle.on ? "#ffffff" : Qt.rgba(1, 1, 1, 0.35)
         border.width: (toggle.on ? 2 : 1) * view.u
+        // A lamp that is lit while the toggle is on.
         Rectangle {
-            // The switch knob: right when on.
-            width: parent.height - 8 * view.u
+            x: 6 * view.u
+            anchors.verticalCenter: parent.verticalCenter
+            width: 7 * view.u
             height: width
             radius: width / 2
-            anchors.verticalCenter: parent.verticalCenter
-            x: toggle.on ? parent.width - width - 4 * view.u : 4 * view.u
-            color: toggle.on ? "#ffffff" : Qt.rgba(1, 1, 1, 0.55)
+            color: toggle.on ? "#ffffff" : Qt.rgba(1, 1, 1, 0.35)
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            x: toggle.on ? 8 * view.u : parent.width - width - 8 * view.u
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.horizontalCenterOffset: 4 * view.u
             text: toggle.label
             color: toggle.swatch.ink
             font.pixelSize: 11 * view.u
@@ -47,15 +49,10 @@ Item {
         MouseArea { anchors.fill: parent; onClicked: toggle.toggled(!toggle.on) }
     }
 
-    OnlinePanelCard {
-        anchors.fill: parent
-        u: view.u
-        radius: 12 * view.u
-    }
-    Column {
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: 4 * view.u
-        spacing: 3 * view.u
+    Row {
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4 * view.u
         Toggle {
             objectName: "evenToggle"
             label: qsTr("EVEN")
@@ -70,21 +67,39 @@ Item {
             enabled: view.evenOdd !== null && view.evenOdd.togglesEnabled
             onToggled: (on) => view.evenOdd.setOdd(on)
         }
-        Rectangle {
-            objectName: "evenOddBuy"
-            width: 72 * view.u
-            height: 32 * view.u
-            radius: 8 * view.u
-            readonly property var swatch: view.evenOdd && view.evenOdd.buyEnabled ? TextPalette.prize : TextPalette.disabledButton
-            color: swatch.top
+    }
+    Rectangle {
+        objectName: "evenOddBuy"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: 104 * view.u
+        height: 28 * view.u
+        radius: height / 2
+        readonly property var swatch: view.evenOdd && view.evenOdd.buyEnabled ? TextPalette.prize : TextPalette.disabledButton
+        color: swatch.top
+        border.color: Qt.rgba(1, 1, 1, 0.5)
+        border.width: 1 * view.u
+        Row {
+            anchors.centerIn: parent
+            spacing: 5 * view.u
+            // The power-up's mark: a die face split in even and odd halves.
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16 * view.u
+                height: width
+                radius: 4 * view.u
+                color: "#ffffff"
+                Rectangle { x: 3 * view.u; y: 3 * view.u; width: 4 * view.u; height: width; radius: width / 2; color: "#1f6fc5" }
+                Rectangle { x: 9 * view.u; y: 9 * view.u; width: 4 * view.u; height: width; radius: width / 2; color: "#d32f2f" }
+            }
             Text {
-                anchors.centerIn: parent
+                anchors.verticalCenter: parent.verticalCenter
                 text: view.evenOdd ? view.evenOdd.countText : ""
-                color: parent.swatch.ink
+                color: parent.parent.swatch.ink
                 font.pixelSize: 12 * view.u
                 font.bold: true
             }
-            MouseArea { anchors.fill: parent; onClicked: view.evenOdd.tapBuy() }
         }
+        MouseArea { anchors.fill: parent; onClicked: view.evenOdd.tapBuy() }
     }
 }

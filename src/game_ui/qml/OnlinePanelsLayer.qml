@@ -63,7 +63,7 @@ Item {
         MouseArea { anchors.fill: parent; onClicked: parent.toggle.toggle() }
     }
 
-    // The middle column between the seats: clock above the board, even/odd below it.
+    // The clock in the middle column above the board; even/odd in the row under the local seat.
     GameClockView {
         clock: panels.online ? panels.online.clock : null
         u: panels.u
@@ -74,7 +74,7 @@ Item {
         evenOdd: panels.online ? panels.online.evenOdd : null
         u: panels.u
         anchors.horizontalCenter: parent.horizontalCenter
-        y: panels.boardItem ? panels.boardItem.y + panels.boardItem.height + 8 * panels.u : 500 * panels.u
+        y: panels.boardItem ? panels.boardItem.y + panels.boardItem.height + 106 * panels.u : 600 * panels.u
     }
     TurboNumberPanelView {
         panel: panels.online ? panels.online.turbo : null
@@ -202,6 +202,14 @@ Item {
             y: from.y + (to.y - from.y) * modelData.progress - height / 2
             type: modelData.emoji
             frame: modelData.frame
+            // A soft shade under it, so that it reads over the light squares of the board.
+            Rectangle {
+                z: -1
+                anchors.fill: parent
+                anchors.margins: -3 * panels.u
+                radius: width / 2
+                color: Qt.rgba(0, 0, 0, 0.28)
+            }
         }
     }
 
