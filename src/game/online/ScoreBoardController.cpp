@@ -84,6 +84,9 @@ void ScoreBoardController::applyTable(const TableInfoModel &table)
         m_visible = visible;
         Q_EMIT visibleChanged();
     }
+    // Players seated before the table's record arrived get their panels now.
+    for (const int pos : std::as_const(m_positionOf))
+        seat(pos)->setPanel(m_visible, moverText(m_maxPlayer, pos));
 }
 
 void ScoreBoardController::applyPlayers(const QList<LPlayerData> &players)

@@ -75,7 +75,8 @@ Item {
         // Turn timer ring of online turns.
         Rectangle {
             objectName: "timerRing"
-            visible: view.seat !== null && view.seat.timerVisible
+            // On online tables the turn ring below shows the time itself.
+            visible: view.seat !== null && view.seat.timerVisible && !(view.ring !== null && view.ring.running)
             anchors.centerIn: portrait
             width: portrait.width + 12 * view.u
             height: width

@@ -2,6 +2,7 @@
 // chat and emoji, even/odd, the turbo numbers, points with their effects, and skip markers.
 #include "game/online/ChatPanelController.h"
 #include "game/online/EvenOddController.h"
+#include "game/online/OnlineTablePanels.h"
 #include "game/online/PrivateWaitingDialogController.h"
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
@@ -455,6 +456,49 @@ private Q_SLOTS:
         QCOMPARE(shown->position(), 2);
         m_clock->advance(2.6);
         QVERIFY(scores.effects().isEmpty());
+    }
+
+    // Seated before the table's record: the panels follow the record.
+    void scorePanelsFollowTheTable()
+    {
+        ScoreBoardController scores;
+        scores.applyPlayers({player(Me, 0), player(QStringLiteral("ann"), 2)});
+        QVERIFY(!scores.seat(2)->isVisible());
+        scores.applyTable(table(GameMode::CLASSICFIXTIME, 2));
+        QVERIFY(scores.seat(2)->isVisible());
+        QCOMPARE(scores.seat(2)->moverText(), QStringLiteral("2nd Mover"));
+        QVERIFY(!scores.seat(1)->isVisible());
+        scores.applyStandUp({QStringLiteral("ann"), 2});
+        QVERIFY(!scores.seat(2)->isVisible());
+    }
+
+    void autoRollToggle_data()
+    {
+        QTest::addColumn<GameMode>("mode");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("allowed") << GameMode::CLASSIC << true << true;
+        QTest::newRow("not allowed") << GameMode::CLASSIC << false << false;
+        QTest::newRow("never on turbo tables") << GameMode::TURBO << true << false;
+    }
+    void autoRollToggle()
+    {
+        QFETCH(GameMode, mode);
+        QFETCH(bool, allowed);
+        QFETCH(bool, shown);
+        AutoRollToggleController toggle;
+        QSignalSpy asks(&toggle, &AutoRollToggleController::autoRollRequested);
+        TableInfoModel info = table(mode, 2);
+        info.IsEnableAutoDiceRoll = allowed;
+        toggle.applyHandId(info, {QStringLiteral("H-1")});
+        QCOMPARE(toggle.isVisible(), shown);
+        toggle.toggle();
+        toggle.toggle();
+        QCOMPARE(asks.size(), shown ? 2 : 0);
+        if (shown) {
+            QCOMPARE(asks[0][0].toBool(), true);
+            QCOMPARE(asks[1][0].toBool(), false);
+        }
     }
 
     void moverLabels_data()
