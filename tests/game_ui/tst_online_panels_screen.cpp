@@ -293,6 +293,7 @@ void tst_OnlinePanelsScreen::scenes()
             online.turbo()->applyNumberList(list);
             online.turbo()->applyTurboTurn({Me, players.at(0).Pos, 10, 10, 3, 4});
             online.turbo()->applyMoveLeft({17});
+            online.scores()->playWinBoxBadge(players.at(0).Pos);
         } else {
             online.clock()->applyGameTime({QStringLiteral("2026-12-24T10:05:00Z"), QStringLiteral("2026-12-24T10:00:00Z")});
         }
@@ -308,6 +309,7 @@ void tst_OnlinePanelsScreen::scenes()
             QVERIFY(numbers && isShown(numbers));
             QVERIFY(!isShown(findItem(root, QStringLiteral("yourTurn"))));
             QCOMPARE(findItem(root, QStringLiteral("movesLeft"))->property("text").toString(), QStringLiteral("17"));
+            QVERIFY(isShown(findItem(root, QStringLiteral("winBoxBadge"))));
             QVERIFY(QRect(QPoint(0, 0), size).contains(sceneRect(numbers)));
             // The numbers still to play are drawn in their gold, the lost one in red.
             QVERIFY(pixelsNear(image, sceneRect(findItem(root, QStringLiteral("turboNumber10"))),

@@ -42,6 +42,8 @@ OnlineTablePanels::OnlineTablePanels(QObject *parent)
       m_timers(new TurnTimers(this)),
       m_autoRoll(new AutoRollToggleController(this))
 {
+    // A turbo turn without a number from the list is an extra one: the seat shows it.
+    connect(m_turbo, &TurboNumberPanelController::extraTurn, m_scores, &ScoreBoardController::playExtraRoll);
 }
 
 void OnlineTablePanels::setLocalUserId(const QString &userId)

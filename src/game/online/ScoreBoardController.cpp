@@ -37,6 +37,15 @@ void ScoreEffect::setLook(double scale, double rise, double opacity)
     Q_EMIT changed();
 }
 
+void SeatBadge::setLook(double scale, double rise, double toCorner, double opacity)
+{
+    m_scale = scale;
+    m_rise = rise;
+    m_toCorner = toCorner;
+    m_opacity = opacity;
+    Q_EMIT changed();
+}
+
 ScoreBoardController::ScoreBoardController(QObject *parent) : QObject(parent)
 {
     for (int pos = 0; pos < 4; ++pos)
@@ -74,6 +83,11 @@ SeatScore *ScoreBoardController::seat(int pos) const
 QList<QObject *> ScoreBoardController::effects() const
 {
     return {m_effects.begin(), m_effects.end()};
+}
+
+QList<QObject *> ScoreBoardController::badges() const
+{
+    return {m_badges.begin(), m_badges.end()};
 }
 
 void ScoreBoardController::applyTable(const TableInfoModel &table)
@@ -143,6 +157,57 @@ void ScoreBoardController::playEffect(int pos, int difference, bool gain)
             effect->deleteLater();
         })
         .start();
+}
+
+} // namespace ludo
+
+namespace ludo {
+
+void ScoreBoardController::playWinBoxBadge(int pos)
+{
+    if (!m_visible || !seat(pos))
+        return;
+    SeatBadge *badge = addBadge(pos, true);
+    // Grows from 0.5 to 1.2 in 0.8 s with a bounce; after 1 s it shrinks back to 0.5 on its way
+    // to the mover's corner, both in 0.5 s.
+    Sequence(badge)
+        .append(Tween::custom(badge, 0.8, [badge](double t) { badge->setLook(0.5 + 0.7 * t, 0, 0, 1); })
+                    .ease(QEasingCurve::OutBounce))
+        .appendInterval(1.0)
+        .append(Tween::custom(badge, 0.5, [badge](double t) { badge->setLook(1.2 - 0.7 * t, 0, t, 1); }))
+        .onComplete([this, badge] { removeBadge(badge); })
+        .start();
+}
+
+void ScoreBoardController::playExtraRoll(int pos)
+{
+    if (!seat(pos))
+        return;
+    SeatBadge *badge = addBadge(pos, false);
+    // Grows from 0.5 to 2 in 0.7 s with a bounce and rises 190 units in 0.5 s; after 1.2 s it fades
+    // out over 1.5 s.
+    Sequence(badge)
+        .append(Tween::custom(badge, 0.7, [badge](double t) { badge->setLook(0.5 + 1.5 * t, badge->rise(), 0, badge->opacity()); })
+                    .ease(QEasingCurve::OutBounce))
+        .join(Tween::custom(badge, 0.5, [badge](double t) { badge->setLook(badge->scale(), EffectRise * t, 0, badge->opacity()); }))
+        .join(Tween::custom(badge, 1.5, [badge](double t) { badge->setLook(badge->scale(), badge->rise(), 0, 1 - t); }).delay(1.2))
+        .onComplete([this, badge] { removeBadge(badge); })
+        .start();
+}
+
+SeatBadge *ScoreBoardController::addBadge(int pos, bool winBox)
+{
+    auto *badge = new SeatBadge(pos, winBox, this);
+    m_badges.append(badge);
+    Q_EMIT badgesChanged();
+    return badge;
+}
+
+void ScoreBoardController::removeBadge(SeatBadge *badge)
+{
+    m_badges.removeOne(badge);
+    Q_EMIT badgesChanged();
+    badge->deleteLater();
 }
 
 } // namespace ludo

@@ -139,6 +139,53 @@ Item {
         }
     }
 
+    // Badges: the win-box star flies from the board's middle to the mover's seat; the extra roll
+    // rises from the seat.
+    Repeater {
+        model: panels.online ? panels.online.scores.badges : []
+        delegate: Item {
+            id: badge
+            required property var modelData
+            readonly property point seatAt: panels.portraitOf(modelData.position) || Qt.point(-100, -100)
+            readonly property point middle: panels.boardItem
+                                            ? Qt.point(panels.boardItem.x + panels.boardItem.width / 2,
+                                                       panels.boardItem.y + panels.boardItem.height / 2)
+                                            : Qt.point(panels.width / 2, panels.height / 2)
+            objectName: modelData.winBox ? "winBoxBadge" : "extraRoll"
+            width: (modelData.winBox ? 64 : 96) * panels.u
+            height: (modelData.winBox ? 64 : 30) * panels.u
+            x: (modelData.winBox ? middle.x + (seatAt.x - middle.x) * modelData.toCorner : seatAt.x) - width / 2
+            y: (modelData.winBox ? middle.y + (seatAt.y - middle.y) * modelData.toCorner : seatAt.y - modelData.rise * 0.4 * panels.u) - height / 2
+            scale: modelData.scale
+            opacity: modelData.opacity
+            StarMark {
+                visible: badge.modelData.winBox
+                anchors.fill: parent
+                fillColor: "#ffd24a"
+                strokeColor: "#8a5a00"
+                strokeWidth: 2.5 * panels.u
+            }
+            Rectangle {
+                visible: !badge.modelData.winBox
+                anchors.fill: parent
+                radius: height / 2
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: TextPalette.yourTurn.top }
+                    GradientStop { position: 1.0; color: TextPalette.yourTurn.bottom }
+                }
+                border.color: "#ffffff"
+                border.width: 2 * panels.u
+                Text {
+                    anchors.centerIn: parent
+                    text: qsTr("Extra Roll!")
+                    color: TextPalette.yourTurn.ink
+                    font.pixelSize: 14 * panels.u
+                    font.bold: true
+                }
+            }
+        }
+    }
+
     // Chat bubbles beside the seats' pictures.
     Repeater {
         model: panels.chat ? panels.chat.bubbles : []

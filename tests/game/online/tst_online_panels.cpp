@@ -501,6 +501,27 @@ private Q_SLOTS:
         }
     }
 
+    // The win-box badge plays on points tables only; both badges go when done.
+    void badges()
+    {
+        ScoreBoardController scores;
+        scores.applyTable(table(GameMode::CLASSIC, 2));
+        scores.playWinBoxBadge(0);
+        QVERIFY(scores.badges().isEmpty());
+        scores.applyTable(table(GameMode::TURBO, 2));
+        scores.playWinBoxBadge(0);
+        scores.playExtraRoll(2);
+        QCOMPARE(scores.badges().size(), 2);
+        m_clock->advance(2.2);
+        auto *winBox = qobject_cast<SeatBadge *>(scores.badges().first());
+        QVERIFY(winBox->winBox());
+        QVERIFY(winBox->toCorner() > 0 && winBox->toCorner() < 1);
+        m_clock->advance(0.4);
+        QCOMPARE(scores.badges().size(), 1);
+        m_clock->advance(0.2);
+        QVERIFY(scores.badges().isEmpty());
+    }
+
     void moverLabels_data()
     {
         QTest::addColumn<int>("maxPlayer");
