@@ -198,7 +198,7 @@ void tst_OnlinePanelsScreen::scenes_data()
     QTest::addColumn<QString>("scene");
     QTest::addColumn<QSize>("size");
     const QStringList scenes{"matchmaking", "private_waiting", "ready", "turbo", "timer", "ring_warning",
-                             "skip_markers", "chat", "emoji", "even_odd"};
+                             "skip_markers", "chat", "emoji", "player_dialog", "even_odd"};
     for (const QString &scene : scenes) {
         for (const QSize size : {QSize(360, 640), QSize(1080, 1920)})
             QTest::addRow("%s %dx%d", qPrintable(scene), size.width(), size.height()) << scene << size;
@@ -391,6 +391,25 @@ void tst_OnlinePanelsScreen::scenes()
         flights.clear();
         findAll(root, QStringLiteral("emojiFlight"), flights);
         QCOMPARE(flights.size(), 0);
+    } else if (scene == QLatin1String("player_dialog")) {
+        ChatPanelController *chat = online.chat();
+        chat->setAvailable(true);
+        QList<LPlayerData> withStats = players;
+        for (LPlayerData &p : withStats)
+            p.HudData = QStringLiteral(R"({"Earnings":"1250","WinR":"48","TwoPWin":"12","FourPWin":"3","PvtTblWin":"1"})");
+        chat->applyPlayers(withStats);
+        // A tap on the opponent's picture opens its dialog.
+        QQuickItem *seat = findItem(root, QStringLiteral("seat%1").arg(opponent.Pos));
+        const QRect box = sceneRect(seat);
+        const QPoint portrait(seat->property("mirrored").toBool() ? box.right() - int(36 * box.width() / 172.0)
+                                                                  : box.left() + int(36 * box.width() / 172.0),
+                              box.top() + int(33 * box.height() / 92.0));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, portrait);
+        QCOMPARE(chat->emojiTarget(), opponent.Pos);
+        QQuickItem *name = findItem(root, QStringLiteral("playerName"));
+        QVERIFY(name && isShown(name));
+        QCOMPARE(name->property("text").toString(), QStringLiteral("%1 (%2)").arg(opponent.Name, opponent.UserId));
+        save(QStringLiteral("online_player_dialog"), &image);
     } else if (scene == QLatin1String("even_odd")) {
         TableInfoModel table;
         table.gameType = GameType::ONLINE;

@@ -1,6 +1,8 @@
 #include "game/online/ChatPanelController.h"
 
 #include "platform/Log.h"
+#include "platform/json/Json.h"
+#include "records/HudDataModel.h"
 #include "platform/Scheduler.h"
 #include "platform/Tween.h"
 
@@ -107,8 +109,29 @@ void ChatPanelController::applyPlayers(const QList<LPlayerData> &players)
             else
                 ++it;
         }
-        m_seated.insert(player.UserId, {player.Pos, player.Name});
+        m_seated.insert(player.UserId, {player.Pos, player.Name, player.Coins, player.HudData});
     }
+}
+
+QVariantMap ChatPanelController::emojiTargetInfo() const
+{
+    for (auto it = m_seated.cbegin(); it != m_seated.cend(); ++it) {
+        if (it->pos != m_emojiTarget)
+            continue;
+        QVariantMap info{{QStringLiteral("name"), QStringLiteral("%1 (%2)").arg(it->name, it.key())},
+                         {QStringLiteral("coins"), QString::number(it->coins, 'g', 15)}};
+        const std::optional<HudDataModel> hud = it->hud.isEmpty() ? std::nullopt : json::read<HudDataModel>(it->hud.toUtf8());
+        info.insert(QStringLiteral("hasStats"), hud.has_value());
+        if (hud) {
+            info.insert(QStringLiteral("earnings"), hud->Earnings);
+            info.insert(QStringLiteral("winRate"), hud->WinR.isEmpty() ? QString() : hud->WinR + QStringLiteral("%"));
+            info.insert(QStringLiteral("twoPlayerWins"), hud->TwoPWin);
+            info.insert(QStringLiteral("fourPlayerWins"), hud->FourPWin);
+            info.insert(QStringLiteral("privateWins"), hud->PvtTblWin);
+        }
+        return info;
+    }
+    return {};
 }
 
 void ChatPanelController::applyStandUp(const PlayerInfoModel &data)

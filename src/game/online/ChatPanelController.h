@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace ludo {
 
@@ -105,6 +106,9 @@ class ChatPanelController : public QObject
     Q_PROPERTY(QStringList quickMessages READ quickMessages CONSTANT)      // one-tap lines
     Q_PROPERTY(QStringList emojiNames READ emojiNames CONSTANT)            // Emoji names by value
     Q_PROPERTY(int emojiTarget READ emojiTarget NOTIFY emojiTargetChanged) // seat whose emoji list is open, -1
+    // That seat's player as the player dialog shows it: name ("Name (UserId)"), coins, hasStats,
+    // earnings, winRate ("55%"), twoPlayerWins, fourPlayerWins, privateWins.
+    Q_PROPERTY(QVariantMap emojiTargetInfo READ emojiTargetInfo NOTIFY emojiTargetChanged)
     Q_PROPERTY(QList<QObject *> bubbles READ bubbles NOTIFY bubblesChanged) // ChatBubbles shown
     Q_PROPERTY(QList<QObject *> lines READ lines NOTIFY linesChanged)       // ChatLines, oldest first
     Q_PROPERTY(QList<QObject *> flights READ flights NOTIFY flightsChanged) // EmojiFlights
@@ -130,6 +134,7 @@ public:
     QStringList quickMessages() const { return m_quick; }
     static QStringList emojiNames();
     int emojiTarget() const { return m_emojiTarget; }
+    QVariantMap emojiTargetInfo() const;
     QList<QObject *> bubbles() const;
     QList<QObject *> lines() const;
     QList<QObject *> flights() const;
@@ -169,6 +174,8 @@ private:
     {
         int pos = -1;
         QString name;
+        double coins = 0;
+        QString hud;
     };
     void removeBubbleAt(int pos);
     void setOpen(bool open, bool question);

@@ -1,8 +1,8 @@
 import QtQuick
 import Ludo.Game
 
-// The emoji list for a seat, bound to a ChatPanelController: ten of our drawn emoji; a tap throws
-// one at the seat.
+// The player dialog of a seat, bound to a ChatPanelController: the player's name, coins and
+// figures, and ten of our drawn emoji; a tap throws one at the seat.
 Item {
     id: view
     property var chat: null
@@ -10,6 +10,7 @@ Item {
 
     objectName: "emojiPicker"
     visible: chat !== null && chat.emojiTarget >= 0
+    readonly property var info: chat ? chat.emojiTargetInfo : ({})
 
     Rectangle {
         anchors.fill: parent
@@ -20,19 +21,73 @@ Item {
         u: view.u
         anchors.centerIn: parent
         width: 300 * view.u
-        height: 170 * view.u
+        height: 226 * view.u
         MouseArea { anchors.fill: parent }
         Text {
+            objectName: "playerName"
             anchors.horizontalCenter: parent.horizontalCenter
             y: 12 * view.u
-            text: qsTr("Send an emoji")
+            width: parent.width - 24 * view.u
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: view.info.name || ""
+            textFormat: Text.PlainText
             color: TextPalette.onlinePanel.ink
             font.pixelSize: 15 * view.u
             font.bold: true
         }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 36 * view.u
+            spacing: 6 * view.u
+            CoinMark { width: 16 * view.u; height: width; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                text: view.info.coins || "0"
+                textFormat: Text.PlainText
+                color: TextPalette.onlinePanel.ink
+                font.pixelSize: 14 * view.u
+                font.bold: true
+            }
+        }
+        // The player's figures, as the server keeps them.
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 60 * view.u
+            spacing: 4 * view.u
+            Repeater {
+                model: [
+                    { label: qsTr("Earnings"), value: view.info.earnings },
+                    { label: qsTr("Win Rate"), value: view.info.winRate },
+                    { label: qsTr("2P Wins"), value: view.info.twoPlayerWins },
+                    { label: qsTr("4P Wins"), value: view.info.fourPlayerWins },
+                    { label: qsTr("Private"), value: view.info.privateWins }
+                ]
+                delegate: Column {
+                    required property var modelData
+                    width: 52 * view.u
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: modelData.value ? modelData.value : "-"
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: TextPalette.onlinePanel.ink
+                        font.pixelSize: 13 * view.u
+                        font.bold: true
+                    }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: modelData.label
+                        color: TextPalette.onlinePanelNote.ink
+                        font.pixelSize: 9 * view.u
+                    }
+                }
+            }
+        }
         Grid {
             anchors.horizontalCenter: parent.horizontalCenter
-            y: 44 * view.u
+            y: 104 * view.u
             columns: 5
             spacing: 8 * view.u
             Repeater {

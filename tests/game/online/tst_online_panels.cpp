@@ -289,10 +289,15 @@ private Q_SLOTS:
         chat.setLocalUserId(Me);
         chat.setAvailable(true);
         chat.applyPlayers({player(Me, 0), player(QStringLiteral("ann"), 2)});
+        LPlayerData ann = player(QStringLiteral("ann"), 2);
+        ann.HudData = QStringLiteral(R"({"Earnings":"1200","WinR":"55","TwoPWin":"7"})");
+        chat.applyPlayers({ann});
         QSignalSpy throws(&chat, &ChatPanelController::sendEmojiRequested);
         chat.openEmojiList(3); // nobody sits there
         QCOMPARE(chat.emojiTarget(), -1);
         chat.openEmojiList(2);
+        QCOMPARE(chat.emojiTargetInfo().value(QStringLiteral("name")).toString(), QStringLiteral("ann (ann)"));
+        QCOMPARE(chat.emojiTargetInfo().value(QStringLiteral("winRate")).toString(), QStringLiteral("55%"));
         chat.sendEmoji(int(Emoji::Tea));
         QCOMPARE(throws.size(), 1);
         const auto sent = throws.first().at(0).value<EmojiDataModel>();
