@@ -141,6 +141,20 @@ SearchingSlot *SearchingPanelController::slotAt(int index) const
     return index >= 0 && index < m_slots.size() ? m_slots[index] : nullptr;
 }
 
+void SearchingPanelController::setSoundOn(bool on)
+{
+    if (m_soundOn == on)
+        return;
+    m_soundOn = on;
+    Q_EMIT soundChanged();
+}
+
+void SearchingPanelController::toggleSound()
+{
+    setSoundOn(!m_soundOn);
+    Q_EMIT soundSettingChosen(m_soundOn);
+}
+
 void SearchingPanelController::open(const TableInfoModel &table)
 {
     m_collect.kill();
@@ -218,6 +232,8 @@ void SearchingPanelController::applyGameStart()
     m_collecting = true;
     m_boxScale = 0.5;
     Q_EMIT collectChanged();
+    Q_EMIT soundChanged();
+    Q_EMIT collectionStarted();
     m_collect = Sequence(this);
     m_collect.append(Tween::custom(this, 0.2, [this](double t) {
                          m_boxScale = 0.5 + 0.5 * t;
@@ -326,6 +342,7 @@ void SearchingPanelController::setVisible(bool visible)
         return;
     m_visible = visible;
     Q_EMIT visibleChanged();
+    Q_EMIT soundChanged();
 }
 
 } // namespace ludo

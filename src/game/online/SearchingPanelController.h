@@ -99,6 +99,8 @@ class SearchingPanelController : public QObject
     Q_PROPERTY(bool timerRunning READ timerRunning NOTIFY timerChanged)
     Q_PROPERTY(bool collecting READ collecting NOTIFY collectChanged)      // coins fly to the box
     Q_PROPERTY(double coinBoxScale READ coinBoxScale NOTIFY collectChanged) // 0.5 .. 1
+    Q_PROPERTY(bool soundOn READ soundOn NOTIFY soundChanged)              // the panel's sound toggle
+    Q_PROPERTY(bool searchingSoundPlaying READ searchingSoundPlaying NOTIFY soundChanged) // the searching sound should play
 
 public:
     static constexpr int AvatarCount = 11;
@@ -127,6 +129,12 @@ public:
     bool timerRunning() const { return m_timer != 0; }
     bool collecting() const { return m_collecting; }
     double coinBoxScale() const { return m_boxScale; }
+    bool soundOn() const { return m_soundOn; }
+    bool searchingSoundPlaying() const { return m_visible && m_soundOn && !m_collecting; }
+    // The stored sound setting the toggle starts from.
+    void setSoundOn(bool on);
+    // The toggle: the new state is to be stored.
+    Q_INVOKABLE void toggleSound();
 
     // Opens the panel for a new search at this table.
     void open(const TableInfoModel &table);
@@ -149,7 +157,11 @@ Q_SIGNALS:
     void tableChanged();
     void timerChanged();
     void collectChanged();
+    void soundChanged();
+    void soundSettingChosen(bool on);
     void clockTicked();
+    // The bet collection begins (its sound plays).
+    void collectionStarted();
     void collected();
 
 private:
@@ -175,6 +187,7 @@ private:
     bool m_collecting = false;
     double m_boxScale = 0.5;
     Sequence m_collect;
+    bool m_soundOn = false;
     Scheduler::Handle m_finish = 0;
 };
 

@@ -27,11 +27,50 @@ Item {
         width: 320 * view.u
         height: 268 * view.u
 
+        // The sound toggle: a speaker, crossed out while off.
+        Item {
+            objectName: "searchingSound"
+            anchors.right: parent.right
+            anchors.rightMargin: 10 * view.u
+            y: 10 * view.u
+            width: 26 * view.u
+            height: width
+            readonly property bool on: view.panel !== null && view.panel.soundOn
+            Rectangle { anchors.fill: parent; radius: width / 2; color: Qt.rgba(1, 1, 1, 0.15) }
+            Rectangle { x: parent.width * 0.24; y: parent.height * 0.38; width: parent.width * 0.16; height: parent.height * 0.24; color: "#ffffff" }
+            Canvas {
+                anchors.fill: parent
+                readonly property bool on: parent.on
+                onOnChanged: requestPaint()
+                onPaint: {
+                    const ctx = getContext("2d");
+                    const w = width, h = height;
+                    ctx.reset();
+                    ctx.fillStyle = "#ffffff";
+                    ctx.beginPath();
+                    ctx.moveTo(w * 0.38, h * 0.38); ctx.lineTo(w * 0.56, h * 0.22); ctx.lineTo(w * 0.56, h * 0.78); ctx.lineTo(w * 0.38, h * 0.62);
+                    ctx.closePath(); ctx.fill();
+                    ctx.strokeStyle = on ? "#ffffff" : "#ff6b5e";
+                    ctx.lineWidth = w * 0.07;
+                    ctx.lineCap = "round";
+                    ctx.beginPath();
+                    if (on) {
+                        ctx.arc(w * 0.56, h * 0.5, w * 0.2, -0.3 * Math.PI, 0.3 * Math.PI);
+                    } else {
+                        ctx.moveTo(w * 0.66, h * 0.38); ctx.lineTo(w * 0.86, h * 0.62);
+                        ctx.moveTo(w * 0.86, h * 0.38); ctx.lineTo(w * 0.66, h * 0.62);
+                    }
+                    ctx.stroke();
+                }
+            }
+            MouseArea { anchors.fill: parent; onClicked: view.panel.toggleSound() }
+        }
+
         Text {
             objectName: "searchingTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             y: 16 * view.u
-            width: parent.width - 24 * view.u
+            width: parent.width - 76 * view.u
             horizontalAlignment: Text.AlignHCenter
             text: view.panel ? view.panel.title : ""
             textFormat: Text.PlainText
@@ -69,24 +108,27 @@ Item {
                         border.color: Qt.rgba(1, 1, 1, 0.55)
                         border.width: 2 * view.u
                     }
-                    // The rolling avatars, clipped to the square inside the ring.
+                    // The rolling avatars: each comes in from the left, fading and growing to the
+                    // middle, and goes out to the right (no clip: a square one would cut the discs).
                     Item {
                         id: window
                         anchors.centerIn: frame
                         width: frame.width - 8 * view.u
                         height: width
-                        clip: true
                         visible: place.slot.shown && !place.slot.filled
                         Repeater {
                             model: 2 // the avatar coming in and the one going out
                             delegate: Rectangle {
                                 required property int index
                                 readonly property bool incoming: index === 0
+                                readonly property real offset: incoming ? place.slot.rollPhase - 1 : place.slot.rollPhase
                                 visible: incoming || place.slot.rolled
-                                x: (incoming ? place.slot.rollPhase - 1 : place.slot.rollPhase) * window.width
+                                x: offset * window.width * 0.35
                                 width: window.width
                                 height: width
                                 radius: width / 2
+                                scale: 1 - 0.35 * Math.abs(offset)
+                                opacity: 1 - Math.abs(offset)
                                 color: view.panel ? view.panel.avatarColor(place.slot.rollAvatar + (incoming ? 0 : -1)) : "#888"
                                 PawnFigure {
                                     anchors.centerIn: parent

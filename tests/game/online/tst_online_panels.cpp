@@ -120,9 +120,12 @@ private Q_SLOTS:
         m_clock->advance(2);
         QCOMPARE(place->rollAvatar(), avatar);
 
+        panel.setSoundOn(true);
+        QVERIFY(panel.searchingSoundPlaying());
         QSignalSpy collected(&panel, &SearchingPanelController::collected);
         panel.applyGameStart();
         QVERIFY(panel.collecting());
+        QVERIFY(!panel.searchingSoundPlaying());
         m_clock->advance(SearchingPanelController::CollectTime - 0.05);
         QCOMPARE(collected.size(), 0);
         QCOMPARE(place->coins().last().toDouble(), 1.0);
