@@ -2,6 +2,7 @@
 // chat and emoji, even/odd, the turbo numbers, points with their effects, and skip markers.
 #include "game/online/ChatPanelController.h"
 #include "game/online/EvenOddController.h"
+#include "game/online/GameClockController.h"
 #include "game/online/OnlineTablePanels.h"
 #include "game/online/PrivateWaitingDialogController.h"
 #include "game/online/ScoreBoardController.h"
@@ -528,6 +529,36 @@ private Q_SLOTS:
         QCOMPARE(scores.badges().size(), 1);
         m_clock->advance(0.2);
         QVERIFY(scores.badges().isEmpty());
+    }
+
+    // Once their effects have played, the panels ask the clock for no frames: a waiting online
+    // table sleeps between its events as a local one does.
+    void panelsAtRestAskForNoFrames()
+    {
+        OnlineTablePanels online;
+        online.setLocalUserId(Me);
+        const QList<LPlayerData> players{player(Me, 0), player(QStringLiteral("ann"), 2)};
+        online.searching()->open(table(GameMode::TURBO, 2));
+        online.searching()->applyPlayers(players);
+        online.searching()->applyGameStart();
+        online.scores()->applyTable(table(GameMode::TURBO, 2));
+        online.scores()->applyPlayers(players);
+        online.scores()->applyPoints({{QStringLiteral("ann"), 2, 20}});
+        online.scores()->playWinBoxBadge(2);
+        online.chat()->setAvailable(true);
+        online.chat()->setChatEnabled(true);
+        online.chat()->applyPlayers(players);
+        online.chat()->applyChat({QStringLiteral("ann"), QStringLiteral("hi")});
+        online.chat()->applyEmoji({QStringLiteral("ann"), Me, 0, Emoji::Kiss});
+        online.clock()->applyGameTime({QStringLiteral("2026-12-24T10:01:00.500Z"), QStringLiteral("2026-12-24T10:00:00Z")});
+        m_clock->advance(0.1);
+        QVERIFY(m_clock->frameObserverCount() > 0);
+        m_clock->advance(6);
+        QCOMPARE(m_clock->frameObserverCount(), 0);
+        QVERIFY(!online.searching()->isVisible());
+        QVERIFY(online.chat()->bubbles().isEmpty() && online.chat()->flights().isEmpty());
+        QVERIFY(online.scores()->effects().isEmpty() && online.scores()->badges().isEmpty());
+        QCOMPARE(m_clock->pendingCount(), 1); // the clock's next second
     }
 
     void moverLabels_data()
