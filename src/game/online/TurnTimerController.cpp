@@ -12,8 +12,7 @@ TurnTimerController::TurnTimerController(QObject *parent) : QObject(parent) {}
 
 TurnTimerController::~TurnTimerController()
 {
-    if (m_step && Scheduler::Instance())
-        Scheduler::Instance()->cancel(m_step);
+    stopClocks();
 }
 
 int TurnTimerController::warningSecond(double total)
@@ -29,16 +28,15 @@ void TurnTimerController::start(double total, double remaining)
     m_elapsedMs = qBound<qint64>(0, m_totalMs - std::llround(remaining * 1000), m_totalMs);
     m_running = true;
     m_step = Scheduler::Instance()->onFixedStep([this] { step(); }, this);
-    setProgress(m_totalMs > 0 ? double(m_elapsedMs) / double(m_totalMs) : 0);
+    // The ring is drawn at the decorative cadence; the warning and the end keep the fixed step.
+    m_draw = Scheduler::Instance()->onFrame([this](double) { showProgress(); }, this, Scheduler::Cadence::Decorative);
+    showProgress();
     Q_EMIT runningChanged();
 }
 
 void TurnTimerController::stop()
 {
-    if (m_step) {
-        Scheduler::Instance()->cancel(m_step);
-        m_step = 0;
-    }
+    stopClocks();
     if (m_warned) {
         m_warned = false;
         Q_EMIT warnedChanged();
@@ -50,10 +48,23 @@ void TurnTimerController::stop()
     }
 }
 
+void TurnTimerController::stopClocks()
+{
+    if (!Scheduler::Instance())
+        return;
+    Scheduler::Instance()->cancel(m_step);
+    Scheduler::Instance()->cancel(m_draw);
+    m_step = m_draw = 0;
+}
+
+void TurnTimerController::showProgress()
+{
+    setProgress(m_totalMs > 0 ? qMin(1.0, double(m_elapsedMs) / double(m_totalMs)) : 1.0);
+}
+
 void TurnTimerController::step()
 {
     m_elapsedMs += StepMs;
-    setProgress(m_totalMs > 0 ? qMin(1.0, double(m_elapsedMs) / double(m_totalMs)) : 1.0);
     const double elapsedSeconds = double(m_elapsedMs) / 1000.0;
     if (!m_warned && std::rint(elapsedSeconds) >= warningSecond(total())) {
         m_warned = true;
@@ -61,8 +72,8 @@ void TurnTimerController::step()
         Q_EMIT warning();
     }
     if (m_elapsedMs >= m_totalMs) {
-        Scheduler::Instance()->cancel(m_step);
-        m_step = 0;
+        stopClocks();
+        showProgress();
         m_running = false;
         Q_EMIT runningChanged();
         Q_EMIT timeOut();

@@ -10,8 +10,8 @@
 namespace ludo {
 
 // The ring around a seat's picture that shows how much of an online phase is gone (roll, pawn
-// choice, turbo pawn choice). It runs on the fixed step, warns once when three quarters of the
-// phase are gone and ends at its length. The server decides what a missed turn costs; at the end
+// choice, turbo pawn choice). It counts on the fixed step, warns once when three quarters of the
+// phase are gone and ends at its length; what it shows follows at the decorative cadence. The server decides what a missed turn costs; at the end
 // the seat only stops taking input.
 class TurnTimerController : public QObject
 {
@@ -49,6 +49,8 @@ Q_SIGNALS:
 
 private:
     void step();
+    void showProgress();
+    void stopClocks();
     void setProgress(double progress);
 
     bool m_running = false;
@@ -57,6 +59,7 @@ private:
     qint64 m_elapsedMs = 0;
     double m_progress = 0;
     Scheduler::Handle m_step = 0;
+    Scheduler::Handle m_draw = 0;
 };
 
 // The rings of the four seats, by seat number, driven by the table events of timed phases. One
