@@ -10,6 +10,8 @@ import Ludo.Game
 Item {
     id: screen
     property var game: null
+    // The panels of an online table (an OnlineTablePanels); null on local tables, which show none.
+    property var online: null
 
     objectName: "gameScreen"
     // Layout unit: the screen is laid out on a 360 x 640 stage scaled to fit.
@@ -68,11 +70,13 @@ Item {
         // Seats beside their corners: above the board for the top corners, below it for the
         // bottom ones. Corners never move, so neither do the seats.
         Repeater {
+            id: seatRepeater
             model: screen.game ? screen.game.seats : []
             delegate: SeatView {
                 required property var modelData
                 readonly property point yard: BoardGeometry.yardOrigin(Math.max(0, modelData.homePosition))
                 seat: modelData
+                ring: screen.online ? screen.online.timers.ringAt(modelData.position) : null
                 u: screen.u
                 mirrored: yard.x > 0
                 x: mirrored ? stage.width - width - 6 * screen.u : 6 * screen.u
@@ -85,7 +89,9 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             y: board.y + board.height + 106 * screen.u + stage.spare * 0.2
             u: screen.u
+            // A turbo table shows its numbers there instead.
             visible: screen.game !== null && screen.game.yourTurnVisible
+                     && !(screen.online !== null && screen.online.turbo.visible)
         }
 
         StartCountdown {
@@ -97,6 +103,27 @@ Item {
             u: screen.u
             countdown: screen.game ? screen.game.gameStart : null
         }
+
+        WhenShown {
+            anchors.fill: parent
+            wanted: screen.online !== null
+            sourceComponent: OnlinePanelsLayer {
+                online: screen.online
+                u: screen.u
+                boardItem: board
+                seatAt: screen.seatAt
+            }
+        }
+    }
+
+    // The seat view of a seat number, for the online panels.
+    function seatAt(pos) {
+        for (let i = 0; i < seatRepeater.count; ++i) {
+            const item = seatRepeater.itemAt(i);
+            if (item && item.seat && item.seat.position === pos)
+                return item;
+        }
+        return null;
     }
 
     // The dialogs are made when first shown.

@@ -9,6 +9,7 @@ Item {
     property var seat: null
     property bool mirrored: false
     property real u: 1 // pixels per layout unit (the layout is drawn for a 360 wide screen)
+    property var ring: null // the seat's TurnTimerController on online tables
 
     readonly property color tint: seat ? seat.colorHex : "#888888"
     readonly property bool hasTurn: seat !== null && seat.turnHighlightVisible
@@ -74,7 +75,8 @@ Item {
         // Turn timer ring of online turns.
         Rectangle {
             objectName: "timerRing"
-            visible: view.seat !== null && view.seat.timerVisible
+            // On online tables the turn ring below shows the time itself.
+            visible: view.seat !== null && view.seat.timerVisible && !(view.ring !== null && view.ring.running)
             anchors.centerIn: portrait
             width: portrait.width + 12 * view.u
             height: width
@@ -82,6 +84,14 @@ Item {
             color: "transparent"
             border.color: "#ffcc1a"
             border.width: 3 * view.u
+        }
+        TurnRing {
+            anchors.centerIn: portrait
+            width: portrait.width + 14 * view.u
+            height: width
+            u: view.u
+            tint: view.tint
+            timer: view.ring
         }
         Avatar {
             id: portrait

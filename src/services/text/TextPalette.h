@@ -62,6 +62,26 @@ inline constexpr Swatch LoseBanner{White, 0xFF4F739B, 0xFF44678C};
 inline constexpr Swatch GreenButton{White, 0xFF24803F, 0xFF15602C};
 inline constexpr Swatch BlueButton{White, 0xFF1F6FC5, 0xFF0F4C8F};
 
+// The panels of online tables: the card of the matchmaking, waiting, chat and even/odd panels
+// with its text and its quieter notes and the room code; chat bubbles; the "+n" and "-n" of a
+// score; the game clock and its last minute; the turbo numbers (to play, spent, lost); the
+// even/odd toggles off and a button that cannot be used now.
+inline constexpr Swatch OnlinePanel{White, 0xFF1B3A4B, 0xFF0F2733};
+inline constexpr Swatch OnlinePanelNote{0xFFB8D4DF, 0xFF1B3A4B, 0xFF0F2733};
+inline constexpr Swatch RoomCode{0xFFFFE27A, 0xFF1B3A4B, 0xFF1B3A4B};
+inline constexpr Swatch ChatBubble{0xFF1A1A1A, White, 0xFFE8EEF0};
+inline constexpr Swatch ChatHint{0xFF5B6B72, White, White};
+inline constexpr Swatch OwnChatLine{White, 0xFF1F5C8A, 0xFF1F5C8A};
+inline constexpr Swatch ScoreGain{White, 0xFF1E7A3C, 0xFF1E7A3C};
+inline constexpr Swatch ScoreLoss{White, 0xFFC62828, 0xFFC62828};
+inline constexpr Swatch GameClock{White, 0xFF263238, 0xFF263238};
+inline constexpr Swatch ClockWarning{White, 0xFFB71C1C, 0xFFB71C1C};
+inline constexpr Swatch TurboNumber{0xFF3A2600, 0xFFFFD659, 0xFFE0A100};
+inline constexpr Swatch TurboSpent{0xFFA8B4B8, 0xFF263238, 0xFF263238};
+inline constexpr Swatch TurboSkip{White, 0xFF8E2424, 0xFF8E2424};
+inline constexpr Swatch ToggleOff{White, 0xFF455A64, 0xFF455A64};
+inline constexpr Swatch DisabledButton{White, 0xFF5F6B70, 0xFF4E5A5F};
+
 // "#RRGGBB", or "#AARRGGBB" for a translucent colour, as QML reads colours.
 QString hex(Argb color);
 
@@ -93,6 +113,21 @@ class TextPalette : public QObject
     Q_PROPERTY(QVariantMap loseBanner READ loseBanner CONSTANT)
     Q_PROPERTY(QVariantMap greenButton READ greenButton CONSTANT)
     Q_PROPERTY(QVariantMap blueButton READ blueButton CONSTANT)
+    Q_PROPERTY(QVariantMap onlinePanel READ onlinePanel CONSTANT)
+    Q_PROPERTY(QVariantMap onlinePanelNote READ onlinePanelNote CONSTANT)
+    Q_PROPERTY(QVariantMap roomCode READ roomCode CONSTANT)
+    Q_PROPERTY(QVariantMap chatBubble READ chatBubble CONSTANT)
+    Q_PROPERTY(QVariantMap chatHint READ chatHint CONSTANT)
+    Q_PROPERTY(QVariantMap ownChatLine READ ownChatLine CONSTANT)
+    Q_PROPERTY(QVariantMap scoreGain READ scoreGain CONSTANT)
+    Q_PROPERTY(QVariantMap scoreLoss READ scoreLoss CONSTANT)
+    Q_PROPERTY(QVariantMap gameClock READ gameClock CONSTANT)
+    Q_PROPERTY(QVariantMap clockWarning READ clockWarning CONSTANT)
+    Q_PROPERTY(QVariantMap turboNumber READ turboNumber CONSTANT)
+    Q_PROPERTY(QVariantMap turboSpent READ turboSpent CONSTANT)
+    Q_PROPERTY(QVariantMap turboSkip READ turboSkip CONSTANT)
+    Q_PROPERTY(QVariantMap toggleOff READ toggleOff CONSTANT)
+    Q_PROPERTY(QVariantMap disabledButton READ disabledButton CONSTANT)
 
 public:
     explicit TextPalette(QObject *parent = nullptr);
@@ -118,6 +153,21 @@ public:
     QVariantMap loseBanner() const { return swatch(palette::LoseBanner); }
     QVariantMap greenButton() const { return swatch(palette::GreenButton); }
     QVariantMap blueButton() const { return swatch(palette::BlueButton); }
+    QVariantMap onlinePanel() const { return swatch(palette::OnlinePanel); }
+    QVariantMap onlinePanelNote() const { return swatch(palette::OnlinePanelNote); }
+    QVariantMap roomCode() const { return swatch(palette::RoomCode); }
+    QVariantMap chatBubble() const { return swatch(palette::ChatBubble); }
+    QVariantMap chatHint() const { return swatch(palette::ChatHint); }
+    QVariantMap ownChatLine() const { return swatch(palette::OwnChatLine); }
+    QVariantMap scoreGain() const { return swatch(palette::ScoreGain); }
+    QVariantMap scoreLoss() const { return swatch(palette::ScoreLoss); }
+    QVariantMap gameClock() const { return swatch(palette::GameClock); }
+    QVariantMap clockWarning() const { return swatch(palette::ClockWarning); }
+    QVariantMap turboNumber() const { return swatch(palette::TurboNumber); }
+    QVariantMap turboSpent() const { return swatch(palette::TurboSpent); }
+    QVariantMap turboSkip() const { return swatch(palette::TurboSkip); }
+    QVariantMap toggleOff() const { return swatch(palette::ToggleOff); }
+    QVariantMap disabledButton() const { return swatch(palette::DisabledButton); }
 
     // The medal of a rank, and the plate of a corner colour (a PinColor value).
     Q_INVOKABLE QVariantMap medal(int rank) const { return swatch(palette::medal(rank)); }

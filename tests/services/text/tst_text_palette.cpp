@@ -65,6 +65,16 @@ private Q_SLOTS:
         QTest::newRow("lose banner") << palette::LoseBanner.ink << stops(palette::LoseBanner);
         QTest::newRow("green button") << palette::GreenButton.ink << stops(palette::GreenButton);
         QTest::newRow("blue button") << palette::BlueButton.ink << stops(palette::BlueButton);
+        const QList<std::pair<const char *, palette::Swatch>> online{
+            {"online panel", palette::OnlinePanel}, {"online panel note", palette::OnlinePanelNote},
+            {"room code", palette::RoomCode}, {"chat bubble", palette::ChatBubble}, {"chat hint", palette::ChatHint},
+            {"own chat line", palette::OwnChatLine}, {"score gain", palette::ScoreGain},
+            {"score loss", palette::ScoreLoss}, {"game clock", palette::GameClock},
+            {"clock warning", palette::ClockWarning}, {"turbo number", palette::TurboNumber},
+            {"turbo number spent", palette::TurboSpent}, {"turbo number lost", palette::TurboSkip},
+            {"toggle off", palette::ToggleOff}, {"disabled button", palette::DisabledButton}};
+        for (const auto &[name, swatch] : online)
+            QTest::newRow(name) << swatch.ink << stops(swatch);
     }
     void everyTextReads()
     {

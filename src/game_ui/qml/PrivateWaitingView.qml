@@ -1,0 +1,137 @@
+import QtQuick
+import Ludo.Game
+
+// The waiting room of a private table, bound to a PrivateWaitingDialogController: the room code
+// to share, the variant and the players, the seconds left, and leaving with its question.
+Item {
+    id: view
+    property var dialog: null
+    property real u: 1
+
+    objectName: "privateWaiting"
+    visible: dialog !== null && dialog.visible
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.45)
+        MouseArea { anchors.fill: parent }
+    }
+
+    OnlinePanelCard {
+        u: view.u
+        anchors.centerIn: parent
+        width: 300 * view.u
+        height: 292 * view.u
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 18 * view.u
+            text: qsTr("Private Table")
+            color: TextPalette.onlinePanel.ink
+            font.pixelSize: 18 * view.u
+            font.bold: true
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 50 * view.u
+            text: qsTr("Room Code")
+            color: TextPalette.onlinePanelNote.ink
+            font.pixelSize: 13 * view.u
+        }
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 70 * view.u
+            width: code.implicitWidth + 32 * view.u
+            height: 46 * view.u
+            radius: 12 * view.u
+            color: TextPalette.roomCode.top
+            border.color: Qt.rgba(1, 1, 1, 0.4)
+            border.width: 1 * view.u
+            Text {
+                id: code
+                objectName: "roomCode"
+                anchors.centerIn: parent
+                text: view.dialog ? view.dialog.roomCode : ""
+                textFormat: Text.PlainText
+                color: TextPalette.roomCode.ink
+                font.pixelSize: 28 * view.u
+                font.bold: true
+                font.letterSpacing: 3 * view.u
+            }
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 128 * view.u
+            text: view.dialog ? qsTr("Game Mode: %1   Max Player: %2").arg(view.dialog.gameMode).arg(view.dialog.maxPlayer) : ""
+            textFormat: Text.PlainText
+            color: TextPalette.onlinePanel.ink
+            font.pixelSize: 13 * view.u
+        }
+        Text {
+            objectName: "privateCountdown"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 150 * view.u
+            text: view.dialog ? view.dialog.countdownText : ""
+            color: TextPalette.onlinePanel.ink
+            font.pixelSize: 34 * view.u
+            font.bold: true
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 194 * view.u
+            text: qsTr("Waiting for your friends")
+            color: TextPalette.onlinePanelNote.ink
+            font.pixelSize: 12 * view.u
+        }
+        GameButton {
+            objectName: "privateLeave"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 226 * view.u
+            width: 150 * view.u
+            height: 44 * view.u
+            u: view.u
+            text: qsTr("Leave")
+            swatch: TextPalette.proceedChoice
+            onClicked: view.dialog.tapBack()
+        }
+
+        // The question before leaving.
+        Rectangle {
+            objectName: "privateLeaveQuestion"
+            anchors.fill: parent
+            radius: parent.radius
+            visible: view.dialog !== null && view.dialog.leaveQuestionVisible
+            color: TextPalette.onlinePanel.bottom
+            MouseArea { anchors.fill: parent }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 70 * view.u
+                width: parent.width - 40 * view.u
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: view.dialog ? view.dialog.leaveQuestionText : ""
+                color: TextPalette.onlinePanel.ink
+                font.pixelSize: 16 * view.u
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 190 * view.u
+                spacing: 16 * view.u
+                GameButton {
+                    width: 110 * view.u
+                    u: view.u
+                    text: qsTr("No")
+                    swatch: TextPalette.safeChoice
+                    onClicked: view.dialog.answerLeave(false)
+                }
+                GameButton {
+                    width: 110 * view.u
+                    u: view.u
+                    text: qsTr("Yes")
+                    swatch: TextPalette.proceedChoice
+                    onClicked: view.dialog.answerLeave(true)
+                }
+            }
+        }
+    }
+}
