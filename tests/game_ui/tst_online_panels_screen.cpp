@@ -10,7 +10,7 @@
 #include "game/online/SearchingPanelController.h"
 #include "game/online/SkipMarkers.h"
 #include "game/online/TurboNumberPanelController.h"
-#include "game/online/TurnTimerController.h"
+#include "game/table/TurnTimerController.h"
 #include "game/table/Avatar.h"
 #include "game/table/LGameController.h"
 #include "game/table/LocalTable.h"
@@ -322,12 +322,8 @@ void tst_OnlinePanelsScreen::scenes()
             QCOMPARE(clock->property("text").toString(), QStringLiteral("04:59"));
         }
     } else if (scene == QLatin1String("ring_warning")) {
-        PawnSelectenTimeDataModel choice;
-        choice.UserId = opponent.UserId;
-        choice.Pos = opponent.Pos;
-        choice.TableActionTime = 10;
-        choice.ActionTime = 10;
-        online.timers()->applyPawnSelection(choice);
+        LPlayerController *timed = seatOf(opponent.UserId);
+        timed->SetDiceTimer(3, false, 10, 10, {}); // a pawn choice of 10 s
         m_clock->advance(7.0);
         QQuickItem *seat = findItem(root, QStringLiteral("seat%1").arg(opponent.Pos));
         QQuickItem *ring = findItem(seat, QStringLiteral("turnRing"));
@@ -335,7 +331,7 @@ void tst_OnlinePanelsScreen::scenes()
         const QImage before = m_view->grabWindow();
         QCOMPARE(pixelsNear(before, sceneRect(ring), QColor(0xff, 0x3b, 0x30), 12), 0);
         m_clock->advance(1.0); // 8 s of 10: the warning
-        QVERIFY(online.timers()->ring(opponent.Pos)->warned());
+        QVERIFY(timed->ring()->warned());
         save(QStringLiteral("online_ring_warning"), &image);
         QVERIFY(pixelsNear(image, sceneRect(ring), QColor(0xff, 0x3b, 0x30), 12) > 20);
     } else if (scene == QLatin1String("skip_markers")) {

@@ -7,7 +7,6 @@
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
 #include "game/online/TurboNumberPanelController.h"
-#include "game/online/TurnTimerController.h"
 
 namespace ludo {
 
@@ -39,7 +38,6 @@ OnlineTablePanels::OnlineTablePanels(QObject *parent)
       m_clock(new GameClockController(this)),
       m_turbo(new TurboNumberPanelController(this)),
       m_scores(new ScoreBoardController(this)),
-      m_timers(new TurnTimers(this)),
       m_autoRoll(new AutoRollToggleController(this))
 {
     // A turbo turn without a number from the list is an extra one: the seat shows it.
@@ -63,7 +61,6 @@ QObject *OnlineTablePanels::evenOddObject() const { return m_evenOdd; }
 QObject *OnlineTablePanels::clockObject() const { return m_clock; }
 QObject *OnlineTablePanels::turboObject() const { return m_turbo; }
 QObject *OnlineTablePanels::scoresObject() const { return m_scores; }
-QObject *OnlineTablePanels::timersObject() const { return m_timers; }
 QObject *OnlineTablePanels::autoRollObject() const { return m_autoRoll; }
 
 } // namespace ludo

@@ -16,7 +16,6 @@ class ReadyButtonController;
 class ScoreBoardController;
 class SearchingPanelController;
 class TurboNumberPanelController;
-class TurnTimers;
 
 // The automatic roll toggle of an online table: shown when the table allows it (never on turbo
 // tables) once the hand identifier arrives, off when the table opens; each change asks the server.
@@ -58,7 +57,6 @@ class OnlineTablePanels : public QObject
     Q_PROPERTY(QObject *clock READ clockObject CONSTANT)
     Q_PROPERTY(QObject *turbo READ turboObject CONSTANT)
     Q_PROPERTY(QObject *scores READ scoresObject CONSTANT)
-    Q_PROPERTY(QObject *timers READ timersObject CONSTANT)
     Q_PROPERTY(QObject *autoRoll READ autoRollObject CONSTANT)
 
 public:
@@ -74,7 +72,6 @@ public:
     GameClockController *clock() const { return m_clock; }
     TurboNumberPanelController *turbo() const { return m_turbo; }
     ScoreBoardController *scores() const { return m_scores; }
-    TurnTimers *timers() const { return m_timers; }
     AutoRollToggleController *autoRoll() const { return m_autoRoll; }
 
     QObject *searchingObject() const;
@@ -85,7 +82,6 @@ public:
     QObject *clockObject() const;
     QObject *turboObject() const;
     QObject *scoresObject() const;
-    QObject *timersObject() const;
     QObject *autoRollObject() const;
 
 private:
@@ -97,7 +93,6 @@ private:
     GameClockController *m_clock;
     TurboNumberPanelController *m_turbo;
     ScoreBoardController *m_scores;
-    TurnTimers *m_timers;
     AutoRollToggleController *m_autoRoll;
 };
 

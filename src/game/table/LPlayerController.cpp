@@ -1,25 +1,35 @@
 #include "game/table/LPlayerController.h"
 
 #include "game/pieces/DiceController.h"
-#include "game/table/ActionTimeController.h"
 #include "game/pieces/Motion.h"
 #include "game/pieces/Pawn.h"
 #include "game/table/Avatar.h"
 #include "game/table/LocalTable.h"
+#include "game/table/TurnTimerController.h"
 #include "platform/json/Json.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/Tween.h"
 #include "services/text/Extensions.h"
 
+#include <utility>
+
 namespace ludo {
 
 LPlayerBaseController::LPlayerBaseController(QString name, DiceController *dice, QList<Pawn *> pawns, QObject *parent)
     : QObject(parent), m_seatName(std::move(name)), m_dice(dice), m_pawns(std::move(pawns)),
       m_avatar(new Avatar(this)), m_highlightKey(new QObject(this)), m_handKey(new QObject(this)),
-      m_rotationKey(new QObject(this)), m_ring(new ActionTimeController(this))
+      m_rotationKey(new QObject(this)), m_ring(new TurnTimerController(this))
 {
     setObjectName(m_seatName);
+    connect(m_ring, &TurnTimerController::warning, this, [this] {
+        LUDO_LOG(QStringLiteral("Warning"));
+        Q_EMIT timerWarning();
+    });
+    connect(m_ring, &TurnTimerController::timeOut, this, [this] {
+        if (std::function<void()> timeOut = std::exchange(m_ringTimeOut, {}))
+            timeOut();
+    });
     m_profilePic = builtInPicture(QStringLiteral("user-profile"));
     m_avatar->setSource(m_profilePic);
     m_avatar->setSeatColor(m_color);
@@ -269,8 +279,10 @@ void LPlayerBaseController::SetActiveDiceNumberPanel(bool shown)
 
 void LPlayerBaseController::SetActionTimeLayerIsActive(bool on)
 {
-    if (!on)
-        m_ring->Stop();
+    if (!on) {
+        m_ringTimeOut = {};
+        m_ring->stop();
+    }
     if (m_timerVisible == on)
         return;
     m_timerVisible = on;

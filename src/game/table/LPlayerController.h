@@ -13,7 +13,7 @@
 
 namespace ludo {
 
-class ActionTimeController;
+class TurnTimerController;
 class Avatar;
 class DiceController;
 class Pawn;
@@ -60,7 +60,7 @@ class LPlayerBaseController : public QObject
     Q_PROPERTY(double handProgress READ handProgress NOTIFY handChanged)       // hand between its anchor (0) and end point (1)
     Q_PROPERTY(bool turboHandVisible READ turboHandVisible NOTIFY handChanged) // turbo hand pointer shown
     Q_PROPERTY(bool timerVisible READ timerVisible NOTIFY timerChanged)        // turn timer ring shown (online turns)
-    Q_PROPERTY(QObject *ring READ ringObject CONSTANT)                         // the ring's ActionTimeController (fill 0..1)
+    Q_PROPERTY(QObject *ring READ ringObject CONSTANT)                         // the ring's TurnTimerController (online phases)
     Q_PROPERTY(QObject *dice READ diceObject CONSTANT)                         // the seat's DiceController
     Q_PROPERTY(QList<QObject *> pawns READ pawnObjects CONSTANT)               // the seat's four Pawns, by id
 
@@ -185,7 +185,7 @@ public:
     // A turbo turn's choice: as SetDiceTimer, the turn display kept and the face always shown.
     void SetTurboDiceTimer(int diceNumber, int actionTime, int remainingTime, std::function<void()> onTimeOut);
     void SetTurboHandVisible(bool shown);
-    ActionTimeController *ring() const { return m_ring; }
+    TurnTimerController *ring() const { return m_ring; }
     QObject *ringObject() const;
     virtual void HideTurn();
 
@@ -265,7 +265,8 @@ protected:
     QObject *m_highlightKey = nullptr;
     QObject *m_handKey = nullptr;
     QObject *m_rotationKey = nullptr;
-    ActionTimeController *m_ring = nullptr;
+    TurnTimerController *m_ring = nullptr;
+    std::function<void()> m_ringTimeOut; // what the running phase does when its ring ends
 };
 
 // The seat as the game table uses it.

@@ -4,7 +4,7 @@
 #include "game/table/LPlayerController.h"
 
 #include "game/pieces/DiceController.h"
-#include "game/table/ActionTimeController.h"
+#include "game/table/TurnTimerController.h"
 #include "platform/Log.h"
 
 #include <utility>
@@ -25,17 +25,12 @@ void LPlayerBaseController::startRing(int actionTime, int remainingTime, std::fu
                                       const QString &timeOutLog)
 {
     SetActionTimeLayerIsActive(true);
-    m_ring->OnStartActionTime(
-        [this] {
-            LUDO_LOG(QStringLiteral("Warning"));
-            Q_EMIT timerWarning();
-        },
-        [this, onTimeOut = std::move(onTimeOut), timeOutLog] {
-            if (onTimeOut)
-                onTimeOut();
-            LUDO_LOG(timeOutLog);
-        },
-        actionTime, remainingTime);
+    m_ringTimeOut = [onTimeOut = std::move(onTimeOut), timeOutLog] {
+        if (onTimeOut)
+            onTimeOut();
+        LUDO_LOG(timeOutLog);
+    };
+    m_ring->start(actionTime, remainingTime);
 }
 
 void LPlayerBaseController::SetTurn(int diceNumber, int actionTime, int remainingTime,

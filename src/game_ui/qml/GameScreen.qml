@@ -76,7 +76,6 @@ Item {
                 required property var modelData
                 readonly property point yard: BoardGeometry.yardOrigin(Math.max(0, modelData.homePosition))
                 seat: modelData
-                ring: screen.online ? screen.online.timers.ringAt(modelData.position) : null
                 u: screen.u
                 mirrored: yard.x > 0
                 x: mirrored ? stage.width - width - 6 * screen.u : 6 * screen.u

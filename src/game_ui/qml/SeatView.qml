@@ -9,7 +9,7 @@ Item {
     property var seat: null
     property bool mirrored: false
     property real u: 1 // pixels per layout unit (the layout is drawn for a 360 wide screen)
-    property var ring: null // the seat's TurnTimerController on online tables
+    readonly property var ring: seat ? seat.ring : null // the seat's TurnTimerController (online phases)
 
     readonly property color tint: seat ? seat.colorHex : "#888888"
     readonly property bool hasTurn: seat !== null && seat.turnHighlightVisible
@@ -72,19 +72,7 @@ Item {
             border.color: view.tint
             border.width: 3 * view.u
         }
-        // Turn timer ring of online turns.
-        Rectangle {
-            objectName: "timerRing"
-            // On online tables the turn ring below shows the time itself.
-            visible: view.seat !== null && view.seat.timerVisible && !(view.ring !== null && view.ring.running)
-            anchors.centerIn: portrait
-            width: portrait.width + 12 * view.u
-            height: width
-            radius: width / 2
-            color: "transparent"
-            border.color: "#ffcc1a"
-            border.width: 3 * view.u
-        }
+        // The ring of a timed online phase.
         TurnRing {
             anchors.centerIn: portrait
             width: portrait.width + 14 * view.u

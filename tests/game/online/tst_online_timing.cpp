@@ -3,7 +3,7 @@
 #include "game/online/GameClockController.h"
 #include "game/online/PrivateWaitingDialogController.h"
 #include "game/online/SearchingPanelController.h"
-#include "game/online/TurnTimerController.h"
+#include "game/table/TurnTimerController.h"
 #include "support/ManualClock.h"
 
 #include <QSignalSpy>
@@ -58,35 +58,6 @@ private Q_SLOTS:
         QCOMPARE(events[1].first, QStringLiteral("end"));
         QVERIFY2(qAbs(events[1].second - start - endAt) < 1e-6, qPrintable(QString::number(events[1].second - start)));
         QVERIFY(!ring.running());
-    }
-
-    // One phase at a time: the next seat's phase stops the ring before it; a parity update of the
-    // roll phase (SetTimer false) keeps the running ring as it is.
-    void ringsFollowThePhases()
-    {
-        TurnTimers timers;
-        QSignalSpy ends(&timers, &TurnTimers::timeOut);
-        LTurnModel turn;
-        turn.Pos = 0;
-        turn.TableActionTime = 10;
-        turn.ActionTime = 10;
-        turn.SetTimer = true;
-        timers.applyPlayerTurn(turn);
-        m_clock->advance(4);
-        turn.SetTimer = false;
-        timers.applyPlayerTurn(turn);
-        QVERIFY2(qAbs(timers.ring(0)->elapsed() - 4) < Scheduler::FixedStep * 1.5, qPrintable(QString::number(timers.ring(0)->elapsed())));
-
-        PawnSelectenTimeDataModel choice;
-        choice.Pos = 2;
-        choice.TableActionTime = 10;
-        choice.ActionTime = 10;
-        timers.applyPawnSelection(choice);
-        QVERIFY(!timers.ring(0)->running());
-        QVERIFY(timers.ring(2)->running());
-        m_clock->advance(10.5);
-        QCOMPARE(ends.size(), 1);
-        QCOMPARE(ends[0][0].toInt(), 2);
     }
 
     void gameClockCountsTheServersSpan_data()

@@ -1,7 +1,6 @@
 #include "OnlineTableRig.h"
 
 #include "game/pieces/DiceController.h"
-#include "game/table/ActionTimeController.h"
 #include "game/table/GameMenuController.h"
 #include "services/preferences/Constant.h"
 
@@ -44,42 +43,6 @@ class TestTableSession : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The ring of an online phase on the manual clock: the warning at 75 % of the total rounded half
-    // to even (elapsed time rounded too), the end at the total, a phase joined late counting from
-    // what it has used.
-    void ringWarnsAndEnds_data()
-    {
-        QTest::addColumn<double>("total");
-        QTest::addColumn<double>("remaining");
-        QTest::addColumn<double>("warnsAfter");
-        QTest::addColumn<double>("endsAfter");
-        QTest::newRow("15 s: 11.25 rounds to 11, reached at 10.5") << 15.0 << 15.0 << 10.5 << 15.0;
-        QTest::newRow("10 s: 7.5 rounds half to even to 8") << 10.0 << 10.0 << 7.5 << 10.0;
-        QTest::newRow("joined with 6 s of 15 left") << 15.0 << 6.0 << 1.5 << 6.0;
-        QTest::newRow("nothing left: warns and ends at the next step") << 10.0 << 0.0 << 0.02 << 0.02;
-    }
-    void ringWarnsAndEnds()
-    {
-        QFETCH(double, total);
-        QFETCH(double, remaining);
-        QFETCH(double, warnsAfter);
-        QFETCH(double, endsAfter);
-        test::ManualClock clock;
-        ActionTimeController ring;
-        double warned = -1;
-        double ended = -1;
-        int warnings = 0;
-        const double start = clock.now();
-        ring.OnStartActionTime([&] { warned = clock.now() - start, ++warnings; },
-                               [&] { ended = clock.now() - start; }, total, remaining);
-        QCOMPARE(ring.fill(), (total - remaining) / total);
-        clock.advance(total + 1);
-        QVERIFY(qAbs(warned - warnsAfter) < 0.03);
-        QVERIFY(qAbs(ended - endsAfter) < 0.03);
-        QCOMPARE(warnings, 1);
-        QVERIFY(!ring.isRunning());
-    }
-
     // The local user's roll phase runs out: the die is locked and the roll is left to the server.
     void rollPhaseTimeOutLocksTheDie()
     {

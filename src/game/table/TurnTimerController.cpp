@@ -1,4 +1,4 @@
-#include "game/online/TurnTimerController.h"
+#include "game/table/TurnTimerController.h"
 
 #include <cmath>
 
@@ -86,65 +86,6 @@ void TurnTimerController::setProgress(double progress)
         return;
     m_progress = progress;
     Q_EMIT progressChanged();
-}
-
-TurnTimers::TurnTimers(QObject *parent) : QObject(parent)
-{
-    for (int pos = 0; pos < 4; ++pos) {
-        auto *ring = new TurnTimerController(this);
-        connect(ring, &TurnTimerController::warning, this, [this, pos] { Q_EMIT warning(pos); });
-        connect(ring, &TurnTimerController::timeOut, this, [this, pos] { Q_EMIT timeOut(pos); });
-        m_rings.append(ring);
-    }
-}
-
-QList<QObject *> TurnTimers::rings() const
-{
-    return {m_rings.begin(), m_rings.end()};
-}
-
-QObject *TurnTimers::ringAt(int pos) const
-{
-    return ring(pos);
-}
-
-TurnTimerController *TurnTimers::ring(int pos) const
-{
-    return pos >= 0 && pos < m_rings.size() ? m_rings[pos] : nullptr;
-}
-
-void TurnTimers::applyPlayerTurn(const LTurnModel &turn)
-{
-    if (turn.SetTimer)
-        startAt(turn.Pos, turn.TableActionTime, turn.ActionTime);
-}
-
-void TurnTimers::applyPawnSelection(const PawnSelectenTimeDataModel &data)
-{
-    startAt(data.Pos, data.TableActionTime, data.ActionTime);
-}
-
-void TurnTimers::applyTurboTurn(const TurboTurnDataModel &data)
-{
-    startAt(data.Pos, data.TableActionTime, data.ActionTime);
-}
-
-void TurnTimers::stopAll()
-{
-    for (TurnTimerController *ring : std::as_const(m_rings))
-        ring->stop();
-}
-
-void TurnTimers::startAt(int pos, double total, double remaining)
-{
-    TurnTimerController *target = ring(pos);
-    if (!target)
-        return;
-    for (TurnTimerController *other : std::as_const(m_rings)) {
-        if (other != target)
-            other->stop();
-    }
-    target->start(total, remaining);
 }
 
 } // namespace ludo

@@ -1,18 +1,15 @@
 #pragma once
 
 #include "platform/Scheduler.h"
-#include "records/EventRecords.h"
-#include "records/LGameRecords.h"
 
-#include <QList>
 #include <QObject>
 
 namespace ludo {
 
 // The ring around a seat's picture that shows how much of an online phase is gone (roll, pawn
 // choice, turbo pawn choice). It counts on the fixed step, warns once when three quarters of the
-// phase are gone and ends at its length; what it shows follows at the decorative cadence. The server decides what a missed turn costs; at the end
-// the seat only stops taking input.
+// phase are gone and ends at its length; what it shows follows at the decorative cadence. The
+// server decides what a missed turn costs; at the end the seat only stops taking input.
 class TurnTimerController : public QObject
 {
     Q_OBJECT
@@ -60,39 +57,6 @@ private:
     double m_progress = 0;
     Scheduler::Handle m_step = 0;
     Scheduler::Handle m_draw = 0;
-};
-
-// The rings of the four seats, by seat number, driven by the table events of timed phases. One
-// phase runs at a time: a new phase stops the ring of the previous one.
-class TurnTimers : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QList<QObject *> rings READ rings CONSTANT) // TurnTimerController by seat number 0..3
-
-public:
-    explicit TurnTimers(QObject *parent = nullptr);
-
-    QList<QObject *> rings() const;
-    Q_INVOKABLE QObject *ringAt(int pos) const;
-    TurnTimerController *ring(int pos) const;
-
-    // SET_PLAYER_TURN: the roll phase. An update with SetTimer false only re-arms the die; the
-    // phase keeps its ring.
-    void applyPlayerTurn(const LTurnModel &turn);
-    // PAWN_SELECTION_TIMER.
-    void applyPawnSelection(const PawnSelectenTimeDataModel &data);
-    // SET_PLAYER_TURN_TURBO.
-    void applyTurboTurn(const TurboTurnDataModel &data);
-    void stopAll();
-
-Q_SIGNALS:
-    void warning(int pos);
-    void timeOut(int pos);
-
-private:
-    void startAt(int pos, double total, double remaining);
-
-    QList<TurnTimerController *> m_rings;
 };
 
 } // namespace ludo
