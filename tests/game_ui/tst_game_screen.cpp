@@ -16,6 +16,7 @@
 #include "services/text/TextPalette.h"
 #include "support/Contrast.h"
 #include "support/ManualClock.h"
+#include "support/SceneItems.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -34,44 +35,12 @@
 Q_IMPORT_QML_PLUGIN(Ludo_GamePlugin)
 
 using namespace ludo;
+using namespace ludo::test;
 
 namespace {
 
 const QString MyUserId = QStringLiteral("me");
 const QUrl ScreenUrl(QStringLiteral("qrc:/Ludo/Game/GameScreen.qml"));
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-bool isShown(QQuickItem *item)
-{
-    for (QQuickItem *i = item; i; i = i->parentItem()) {
-        if (!i->isVisible() || i->opacity() <= 0.0)
-            return false;
-    }
-    return item != nullptr;
-}
-
-QPointF sceneCentre(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-}
-
-QRectF sceneRect(QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
 
 bool near(QColor a, QColor b, int tolerance)
 {
@@ -97,18 +66,6 @@ int distinctColours(const QImage &image, QRect rect)
     return int(colours.size());
 }
 
-// Pixels that differ between two pictures of one window inside rect.
-int differingPixels(const QImage &a, const QImage &b, QRect rect)
-{
-    int count = 0;
-    const QRect r = rect.intersected(a.rect()).intersected(b.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    }
-    return count;
-}
-
 // Screen direction of an entry arrow as the cells record it.
 QPointF arrowDirection(Arrow arrow)
 {
@@ -125,16 +82,6 @@ QPointF arrowDirection(Arrow arrow)
         break;
     }
     return {};
-}
-
-QString outputDir()
-{
-    QString dir = qEnvironmentVariable("LUDO_TEST_OUTPUT");
-    if (dir.isEmpty())
-        dir = QCoreApplication::applicationDirPath();
-    dir += QStringLiteral("/game_ui");
-    QDir().mkpath(dir);
-    return dir;
 }
 
 // A local table on its own component set, opened as the lobby's dialogs would open it.
@@ -259,7 +206,7 @@ std::unique_ptr<QQuickView> tst_GameScreen::showScreen(LGameController *game, QS
 void tst_GameScreen::save(QQuickView &view, const QString &name, QImage *out)
 {
     const QImage image = view.grabWindow();
-    const QString file = QStringLiteral("%1/%2_%3x%4.png").arg(outputDir(), name).arg(view.width()).arg(view.height());
+    const QString file = QStringLiteral("%1/%2_%3x%4.png").arg(screenshotDir(QStringLiteral("game_ui")), name).arg(view.width()).arg(view.height());
     QVERIFY2(image.save(file), qPrintable(file));
     if (out)
         *out = image;

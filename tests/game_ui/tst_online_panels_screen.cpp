@@ -10,13 +10,14 @@
 #include "game/online/SearchingPanelController.h"
 #include "game/online/SkipMarkers.h"
 #include "game/online/TurboNumberPanelController.h"
-#include "game/table/TurnTimerController.h"
 #include "game/table/Avatar.h"
 #include "game/table/LGameController.h"
 #include "game/table/LocalTable.h"
 #include "game/table/LPlayerController.h"
+#include "game/table/TurnTimerController.h"
 #include "services/text/TextPalette.h"
 #include "support/ManualClock.h"
+#include "support/SceneItems.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -29,83 +30,11 @@
 Q_IMPORT_QML_PLUGIN(Ludo_GamePlugin)
 
 using namespace ludo;
+using namespace ludo::test;
 
 namespace {
 
 const QString Me = QStringLiteral("me");
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-void findAll(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
-{
-    if (!root)
-        return;
-    if (root->objectName() == name)
-        out.append(root);
-    for (QQuickItem *child : root->childItems())
-        findAll(child, name, out);
-}
-
-bool isShown(QQuickItem *item)
-{
-    for (QQuickItem *i = item; i; i = i->parentItem()) {
-        if (!i->isVisible() || i->opacity() <= 0.0)
-            return false;
-    }
-    return item != nullptr;
-}
-
-QRect sceneRect(QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
-}
-
-int pixelsNear(const QImage &image, QRect rect, QColor colour, int tolerance)
-{
-    int count = 0;
-    const QRect r = rect.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += qAbs(c.red() - colour.red()) <= tolerance && qAbs(c.green() - colour.green()) <= tolerance
-                    && qAbs(c.blue() - colour.blue()) <= tolerance;
-        }
-    }
-    return count;
-}
-
-int differingPixels(const QImage &a, const QImage &b, QRect rect)
-{
-    int count = 0;
-    const QRect r = rect.intersected(a.rect()).intersected(b.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    }
-    return count;
-}
-
-QString outputDir()
-{
-    QString dir = qEnvironmentVariable("LUDO_TEST_OUTPUT");
-    if (dir.isEmpty())
-        dir = QCoreApplication::applicationDirPath();
-    dir += QStringLiteral("/game_ui");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 } // namespace
 
@@ -187,7 +116,7 @@ void tst_OnlinePanelsScreen::save(const QString &name, QImage *out)
     // Drawn pictures (Canvas) paint from the event loop: let it run before the grab.
     QTest::qWait(30);
     const QImage image = m_view->grabWindow();
-    const QString file = QStringLiteral("%1/%2_%3x%4.png").arg(outputDir(), name).arg(m_view->width()).arg(m_view->height());
+    const QString file = QStringLiteral("%1/%2_%3x%4.png").arg(screenshotDir(QStringLiteral("game_ui")), name).arg(m_view->width()).arg(m_view->height());
     QVERIFY2(image.save(file), qPrintable(file));
     if (out)
         *out = image;
@@ -244,7 +173,7 @@ void tst_OnlinePanelsScreen::scenes()
         // The place still searching rolls: two moments of it differ.
         m_clock->advance(0.15);
         const QImage later = m_view->grabWindow();
-        QVERIFY(differingPixels(image, later, sceneRect(findItem(searching, QStringLiteral("placeFrame")))) > 20);
+        QVERIFY(differingPixels(image, later, pixelRect(findItem(searching, QStringLiteral("placeFrame")))) > 20);
         // The place taken shows the player's own picture, not a rolling one.
         QQuickItem *filled = findItem(root, QStringLiteral("searchingPlace1"));
         QQuickItem *initials = findItem(filled, QStringLiteral("avatarInitials"));
@@ -269,7 +198,7 @@ void tst_OnlinePanelsScreen::scenes()
             QQuickItem *button = findItem(root, QStringLiteral("readyButton"));
             QVERIFY(button && isShown(button));
             save(QStringLiteral("online_ready"), &image);
-            QVERIFY(pixelsNear(image, sceneRect(button), QColor::fromRgba(palette::GreenButton.bottom), 30) > 50);
+            QVERIFY(pixelsNear(image, pixelRect(button), QColor::fromRgba(palette::GreenButton.bottom), 30) > 50);
         }
     } else if (scene == QLatin1String("turbo") || scene == QLatin1String("timer")) {
         const bool turbo = scene == QLatin1String("turbo");
@@ -310,11 +239,11 @@ void tst_OnlinePanelsScreen::scenes()
             QVERIFY(!isShown(findItem(root, QStringLiteral("yourTurn"))));
             QCOMPARE(findItem(root, QStringLiteral("movesLeft"))->property("text").toString(), QStringLiteral("17"));
             QVERIFY(isShown(findItem(root, QStringLiteral("winBoxBadge"))));
-            QVERIFY(QRect(QPoint(0, 0), size).contains(sceneRect(numbers)));
+            QVERIFY(QRect(QPoint(0, 0), size).contains(pixelRect(numbers)));
             // The numbers still to play are drawn in their gold, the lost one in red.
-            QVERIFY(pixelsNear(image, sceneRect(findItem(root, QStringLiteral("turboNumber10"))),
+            QVERIFY(pixelsNear(image, pixelRect(findItem(root, QStringLiteral("turboNumber10"))),
                                QColor::fromRgba(palette::TurboNumber.top), 10) > 10);
-            QVERIFY(pixelsNear(image, sceneRect(findItem(root, QStringLiteral("turboNumber2"))),
+            QVERIFY(pixelsNear(image, pixelRect(findItem(root, QStringLiteral("turboNumber2"))),
                                QColor::fromRgba(palette::TurboSkip.top), 10) > 10);
         } else {
             QQuickItem *clock = findItem(root, QStringLiteral("gameClockText"));
@@ -329,11 +258,11 @@ void tst_OnlinePanelsScreen::scenes()
         QQuickItem *ring = findItem(seat, QStringLiteral("turnRing"));
         QVERIFY(ring && isShown(ring));
         const QImage before = m_view->grabWindow();
-        QCOMPARE(pixelsNear(before, sceneRect(ring), QColor(0xff, 0x3b, 0x30), 12), 0);
+        QCOMPARE(pixelsNear(before, pixelRect(ring), QColor(0xff, 0x3b, 0x30), 12), 0);
         m_clock->advance(1.0); // 8 s of 10: the warning
         QVERIFY(timed->ring()->warned());
         save(QStringLiteral("online_ring_warning"), &image);
-        QVERIFY(pixelsNear(image, sceneRect(ring), QColor(0xff, 0x3b, 0x30), 12) > 20);
+        QVERIFY(pixelsNear(image, pixelRect(ring), QColor(0xff, 0x3b, 0x30), 12) > 20);
     } else if (scene == QLatin1String("skip_markers")) {
         LPlayerController *seat = seatOf(opponent.UserId);
         seat->SetActiveSkipTurnOption(true);
@@ -343,7 +272,7 @@ void tst_OnlinePanelsScreen::scenes()
         save(QStringLiteral("online_skip_markers"), &image);
         QQuickItem *markers = findItem(findItem(root, QStringLiteral("seat%1").arg(opponent.Pos)), QStringLiteral("skipMarkers"));
         QVERIFY(markers && isShown(markers));
-        QVERIFY(pixelsNear(image, sceneRect(markers), QColor(0xe5, 0x39, 0x35), 12) > 10);
+        QVERIFY(pixelsNear(image, pixelRect(markers), QColor(0xe5, 0x39, 0x35), 12) > 10);
     } else if (scene == QLatin1String("chat")) {
         ChatPanelController *chat = online.chat();
         chat->setAvailable(true);
@@ -379,9 +308,9 @@ void tst_OnlinePanelsScreen::scenes()
         QCOMPARE(flights.size(), 2);
         save(QStringLiteral("online_emoji"), &image);
         // Half-way between its two seats.
-        const QRect from = sceneRect(findItem(root, QStringLiteral("seat%1").arg(opponent.Pos)));
-        const QRect to = sceneRect(findItem(root, QStringLiteral("seat%1").arg(players.at(0).Pos)));
-        const QPoint at = sceneRect(flights.first()).center();
+        const QRect from = pixelRect(findItem(root, QStringLiteral("seat%1").arg(opponent.Pos)));
+        const QRect to = pixelRect(findItem(root, QStringLiteral("seat%1").arg(players.at(0).Pos)));
+        const QPoint at = pixelRect(flights.first()).center();
         QVERIFY(!from.contains(at) && !to.contains(at));
         m_clock->advance(2);
         flights.clear();
@@ -396,7 +325,7 @@ void tst_OnlinePanelsScreen::scenes()
         chat->applyPlayers(withStats);
         // A tap on the opponent's picture opens its dialog.
         QQuickItem *seat = findItem(root, QStringLiteral("seat%1").arg(opponent.Pos));
-        const QRect box = sceneRect(seat);
+        const QRect box = pixelRect(seat);
         const QPoint portrait(seat->property("mirrored").toBool() ? box.right() - int(36 * box.width() / 172.0)
                                                                   : box.left() + int(36 * box.width() / 172.0),
                               box.top() + int(33 * box.height() / 92.0));
@@ -421,9 +350,9 @@ void tst_OnlinePanelsScreen::scenes()
         QQuickItem *odd = findItem(root, QStringLiteral("oddToggle"));
         QVERIFY(even && isShown(even) && odd && isShown(odd));
         save(QStringLiteral("online_even_odd"), &image);
-        QVERIFY(pixelsNear(image, sceneRect(even), QColor::fromRgba(palette::BlueButton.top), 10) > 20);
-        QVERIFY(pixelsNear(image, sceneRect(odd), QColor::fromRgba(palette::ToggleOff.top), 10) > 20);
-        QVERIFY(QRect(QPoint(0, 0), size).contains(sceneRect(findItem(root, QStringLiteral("evenOdd")))));
+        QVERIFY(pixelsNear(image, pixelRect(even), QColor::fromRgba(palette::BlueButton.top), 10) > 20);
+        QVERIFY(pixelsNear(image, pixelRect(odd), QColor::fromRgba(palette::ToggleOff.top), 10) > 20);
+        QVERIFY(QRect(QPoint(0, 0), size).contains(pixelRect(findItem(root, QStringLiteral("evenOdd")))));
     } else {
         QFAIL("unknown scene");
     }

@@ -225,4 +225,35 @@ struct OnlineTableRig
     }
 };
 
+// A resync of a two-player table: me at seat 0, the rival at seat 2, pawns where the lists say.
+inline QList<SyncGameDataModel> syncOf(const QList<int> &mine, const QList<int> &rivals)
+{
+    QList<SyncGameDataModel> list;
+    for (int pos : {0, 2}) {
+        SyncGameDataModel record;
+        record.UserId = pos == 0 ? Me : Rival;
+        record.Pos = pos;
+        const QList<int> &positions = pos == 0 ? mine : rivals;
+        for (int id = 0; id < 4; ++id)
+            record.PawnData.append({id, positions[id]});
+        list << record;
+    }
+    return list;
+}
+
+// A started two-player table (me at seat 0) with the pawns where the test wants them; false when
+// the table did not open.
+inline bool startTwoSeatTable(OnlineTableRig &rig, const QList<int> &mine, const QList<int> &rivals,
+                              GameMode mode = GameMode::CLASSIC)
+{
+    TableInfoModel info = onlineTable(mode);
+    info.EvenOddCost = 2;
+    if (!rig.openAndJoin(info))
+        return false;
+    rig.seatAndStart(-1);
+    rig.sendList(LEventCode::SYNC_GAME_DATA, syncOf(mine, rivals));
+    rig.advance(0.5);
+    return true;
+}
+
 } // namespace ludo::test

@@ -24,38 +24,12 @@ std::unique_ptr<QSignalSpy> spyOn(QObject *object, const QByteArray &name)
     return nullptr;
 }
 
-QList<SyncGameDataModel> syncOf(const QList<int> &mine, const QList<int> &rivals)
-{
-    QList<SyncGameDataModel> list;
-    for (int pos : {0, 2}) {
-        SyncGameDataModel record;
-        record.UserId = pos == 0 ? Me : Rival;
-        record.Pos = pos;
-        const QList<int> &positions = pos == 0 ? mine : rivals;
-        for (int id = 0; id < 4; ++id)
-            record.PawnData.append({id, positions[id]});
-        list << record;
-    }
-    return list;
-}
 
 } // namespace
 
 class TestEventController : public QObject
 {
     Q_OBJECT
-
-    // A started two-player table (me at seat 0) with the pawns where the test wants them.
-    static void startAt(OnlineTableRig &rig, const QList<int> &mine, const QList<int> &rivals,
-                        GameMode mode = GameMode::CLASSIC)
-    {
-        TableInfoModel info = onlineTable(mode);
-        info.EvenOddCost = 2;
-        QVERIFY(rig.openAndJoin(info));
-        rig.seatAndStart(-1);
-        rig.sendList(LEventCode::SYNC_GAME_DATA, syncOf(mine, rivals));
-        rig.advance(0.5);
-    }
 
 private Q_SLOTS:
     void init()
@@ -100,7 +74,7 @@ private Q_SLOTS:
         QFETCH(QString, method);
         QFETCH(QVariantMap, data);
         OnlineTableRig rig;
-        startAt(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1});
+        QVERIFY(startTwoSeatTable(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1}));
         act(rig);
         rig.net.settle();
         const BaseDataModel sent = rig.lastRaised();
@@ -112,7 +86,7 @@ private Q_SLOTS:
     void broadcastsGoOutAsTheirRecords()
     {
         OnlineTableRig rig;
-        startAt(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1});
+        QVERIFY(startTwoSeatTable(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1}));
         rig.events().sendChat(QStringLiteral("  "));
         rig.events().sendChat(QStringLiteral("well played"));
         rig.events().sendEmoji(Rival, 2, int(Emoji::Claping));
@@ -161,7 +135,7 @@ private Q_SLOTS:
         QFETCH(QString, room);
         QFETCH(bool, emitted);
         OnlineTableRig rig;
-        startAt(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1});
+        QVERIFY(startTwoSeatTable(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1}));
         const std::unique_ptr<QSignalSpy> spy = spyOn(&rig.events(), signal);
         QVERIFY(spy);
         BaseDataModel envelope = json::fromObject<BaseDataModel>(wireFixture(fixture));
@@ -190,7 +164,7 @@ private Q_SLOTS:
         QFETCH(QString, sender);
         QFETCH(bool, shown);
         OnlineTableRig rig;
-        startAt(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1});
+        QVERIFY(startTwoSeatTable(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1}));
         QSignalSpy chats(&rig.events(), &LEventController::chatReceived);
         const QString markup = QStringLiteral("<img src=\"http://evil.test/x.png\"><b>hi</b>");
         QVERIFY(rig.broadcast(QStringLiteral("ChatMessage"), json::toObject(ChatModel{sender, markup}), room));
@@ -214,7 +188,7 @@ private Q_SLOTS:
         QFETCH(int, toPosition);
         QFETCH(bool, shown);
         OnlineTableRig rig;
-        startAt(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1});
+        QVERIFY(startTwoSeatTable(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1}));
         QSignalSpy emoji(&rig.events(), &LEventController::emojiReceived);
         QVERIFY(rig.broadcast(QStringLiteral("SendEmoji"),
                               json::toObject(EmojiDataModel{from, Me, toPosition, Emoji::Tea})));
@@ -276,7 +250,7 @@ private Q_SLOTS:
     void purchaseAnswersOnlyForTheBuyer()
     {
         OnlineTableRig rig;
-        startAt(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1});
+        QVERIFY(startTwoSeatTable(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1}));
         QSignalSpy bought(&rig.events(), &LEventController::evenOddPurchased);
         rig.send(LEventCode::PURCHASES_EVEN_ODD_RESPONSE, EvenOddDataModel{Rival, 3, 90, true});
         QCOMPARE(bought.size(), 0);

@@ -19,38 +19,12 @@ template <class E> QString enumName(E value)
     return QString::fromLatin1(QMetaEnum::fromType<E>().valueToKey(int(value)));
 }
 
-QList<SyncGameDataModel> syncOf(const QList<int> &mine, const QList<int> &rivals)
-{
-    QList<SyncGameDataModel> list;
-    for (int pos : {0, 2}) {
-        SyncGameDataModel record;
-        record.UserId = pos == 0 ? Me : Rival;
-        record.Pos = pos;
-        const QList<int> &positions = pos == 0 ? mine : rivals;
-        for (int id = 0; id < 4; ++id)
-            record.PawnData.append({id, positions[id]});
-        list << record;
-    }
-    return list;
-}
 
 } // namespace
 
 class TestOnlineBoard : public QObject
 {
     Q_OBJECT
-
-    // A started two-player table (me at seat 0) with the pawns where the test wants them.
-    static void startAt(OnlineTableRig &rig, const QList<int> &mine, const QList<int> &rivals,
-                        GameMode mode = GameMode::CLASSIC)
-    {
-        TableInfoModel info = onlineTable(mode);
-        info.EvenOddCost = 2;
-        QVERIFY(rig.openAndJoin(info));
-        rig.seatAndStart(-1);
-        rig.sendList(LEventCode::SYNC_GAME_DATA, syncOf(mine, rivals));
-        rig.advance(0.5);
-    }
 
 private Q_SLOTS:
     void init()
@@ -64,7 +38,7 @@ private Q_SLOTS:
     void diceRollCarriesTheNumberTheDieShowed()
     {
         OnlineTableRig rig;
-        startAt(rig, {5, -1, -1, -1}, {-1, -1, -1, -1});
+        QVERIFY(startTwoSeatTable(rig, {5, -1, -1, -1}, {-1, -1, -1, -1}));
         rig.turn(Me, 0, 4);
         rig.turn(Me, 0, 2, false);
         QVERIFY(rig.table->tapDice());
@@ -89,7 +63,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, offered);
         QFETCH(int, offers);
         OnlineTableRig rig;
-        startAt(rig, {5, 10, -1, -1}, {-1, -1, -1, -1});
+        QVERIFY(startTwoSeatTable(rig, {5, 10, -1, -1}, {-1, -1, -1, -1}));
         QSignalSpy offerSpy(rig.table.get(), &LGameController::pawnsOffered);
         rig.turn(Me, 0, 3);
         QVERIFY(rig.table->tapDice());
@@ -106,7 +80,7 @@ private Q_SLOTS:
     void resyncStopsRunningWalks()
     {
         OnlineTableRig rig;
-        startAt(rig, {5, -1, -1, -1}, {-1, -1, -1, -1});
+        QVERIFY(startTwoSeatTable(rig, {5, -1, -1, -1}, {-1, -1, -1, -1}));
         QSignalSpy arrivals(rig.table.get(), &LGameController::moveDone);
         rig.move(Me, 0, 6, 5, 11);
         rig.advance(0.7);
@@ -132,7 +106,7 @@ private Q_SLOTS:
         QFETCH(bool, resyncMidWalk);
         OnlineTableRig rig;
         // The rival's pawn at its index 37 stands on the local user's index 11 (corners apart).
-        startAt(rig, {5, -1, -1, -1}, {37, -1, -1, -1});
+        QVERIFY(startTwoSeatTable(rig, {5, -1, -1, -1}, {37, -1, -1, -1}));
         QSignalSpy captured(rig.table.get(), &LGameController::pawnCaptured);
         rig.move(Me, 0, 6, 5, 11);
         if (resyncMidWalk) {
@@ -151,7 +125,7 @@ private Q_SLOTS:
     void standUpTakesTheSeatsPawnsOffTheBoard()
     {
         OnlineTableRig rig;
-        startAt(rig, {-1, -1, -1, -1}, {3, 30, -1, -1});
+        QVERIFY(startTwoSeatTable(rig, {-1, -1, -1, -1}, {3, 30, -1, -1}));
         QSignalSpy stoodUp(rig.table.get(), &LGameController::playerStoodUp);
         rig.send(LEventCode::STANDUP_RESPONSE, PlayerInfoModel{Rival, 2});
         QCOMPARE(stoodUp.size(), 1);
@@ -248,7 +222,7 @@ private Q_SLOTS:
     void resyncNamingAPawnTwiceKeepsItOnOneCell()
     {
         OnlineTableRig rig;
-        startAt(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1});
+        QVERIFY(startTwoSeatTable(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1}));
         QList<SyncGameDataModel> sync = syncOf({-1, -1, -1, -1}, {-1, 12, -1, -1});
         SyncGameDataModel again;
         again.UserId = Rival;
@@ -286,7 +260,7 @@ private Q_SLOTS:
         QFETCH(int, ends);
         QFETCH(bool, refused);
         OnlineTableRig rig;
-        startAt(rig, {from, -1, -1, -1}, {-1, -1, -1, -1});
+        QVERIFY(startTwoSeatTable(rig, {from, -1, -1, -1}, {-1, -1, -1, -1}));
         rig.move(Me, 0, qBound(1, to - from, 6), from, to);
         rig.advance(3);
         rules::BoardState model = rules::BoardState::seated({0, 2});
