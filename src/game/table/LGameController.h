@@ -216,6 +216,9 @@ private:
     // Takes a pawn off every cell that lists it, before it is placed anew (a record that names the
     // same pawn twice must not leave it on two cells).
     void unlistPawn(Pawn *pawn);
+    // Puts a pawn at position, at once: in its home slot of panel for -1, else on cell (the cell of
+    // that position on its path).
+    void placePawn(Pawn *pawn, HomePanel *panel, Cell *cell, int position);
 
     std::unique_ptr<rules::Rng> m_ownRng;
     rules::Rng *m_rng = nullptr;

@@ -385,24 +385,8 @@ void LGameController::SyncGameData(const QList<SyncGameDataModel> &list)
                 LUDO_LOG(timed(QStringLiteral("SyncGameData::no cell %1 for %2").arg(entry.Position).arg(record.UserId)));
                 continue;
             }
-            unlistPawn(pawn);
-            if (entry.Position == -1) {
-                pawn->SetPosition(-1);
-                if (panel)
-                    pawn->MoveTo(panel->slotPosition(pawn->ID()), 0);
-                pawn->SetAsDefault(false);
-                pawn->SetIsWin(false);
-                continue;
-            }
-            pawn->SetAsDefault(false);
-            pawn->SetPosition(entry.Position);
-            pawn->MoveTo(cell->position(), 0);
-            pawn->SetCellId(cell->Id());
-            pawn->SetSortIndexOnBoard(cell->SortIndex());
-            pawn->SetIsSafe(cell->IsSafe());
-            pawn->SetIsWin(entry.Position == rules::TotalPosition);
-            cell->AddPinToTile(pawn);
-            placed = true;
+            placePawn(pawn, panel, cell, entry.Position);
+            placed = placed || cell;
         }
         if (placed) {
             if (m_syncSort)
@@ -424,6 +408,26 @@ void LGameController::unlistPawn(Pawn *pawn)
         if (listing->PawnList().contains(pawn))
             listing->RemovePinToTile(pawn);
     }
+}
+
+void LGameController::placePawn(Pawn *pawn, HomePanel *panel, Cell *cell, int position)
+{
+    unlistPawn(pawn);
+    pawn->SetAsDefault(false);
+    if (position == -1 || !cell) {
+        pawn->SetPosition(-1);
+        if (panel)
+            pawn->MoveTo(panel->slotPosition(pawn->ID()), 0);
+        pawn->SetIsWin(false);
+        return;
+    }
+    pawn->SetPosition(position);
+    pawn->MoveTo(cell->position(), 0);
+    pawn->SetCellId(cell->Id());
+    pawn->SetSortIndexOnBoard(cell->SortIndex());
+    pawn->SetIsSafe(cell->IsSafe());
+    pawn->SetIsWin(position == rules::TotalPosition);
+    cell->AddPinToTile(pawn);
 }
 
 void LGameController::setSyncLoader(bool shown)

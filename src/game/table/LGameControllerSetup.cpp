@@ -350,22 +350,9 @@ void LGameController::SetPawnPosition(LPlayerController *player, const QList<LPa
         Cell *cell = data.Position == -1 ? nullptr : path.value(data.Position);
         if (data.Position != -1 && !cell)
             continue; // not a cell of its path
-        unlistPawn(pawn);
-        if (data.Position == -1) {
-            pawn->SetPosition(-1);
-            if (panel)
-                pawn->MoveTo(panel->slotPosition(pawn->ID()), 0);
-            pawn->SetAsDefault(false);
+        placePawn(pawn, panel, cell, data.Position);
+        if (data.Position == -1)
             continue;
-        }
-        pawn->SetAsDefault(false);
-        pawn->SetPosition(data.Position);
-        pawn->MoveTo(cell->position(), 0);
-        pawn->SetCellId(cell->Id());
-        pawn->SetSortIndexOnBoard(cell->SortIndex());
-        pawn->SetIsSafe(cell->IsSafe());
-        pawn->SetIsWin(data.Position == rules::TotalPosition);
-        cell->AddPinToTile(pawn);
         if (isLocalGame())
             ManageActivePawns(pawn, false);
     }
