@@ -8,6 +8,7 @@
 #include "net/rpc/RpcController.h"
 #include "net/session/ServerManager.h"
 #include "platform/FrameReport.h"
+#include "platform/Log.h"
 #include "platform/keystore/QtKeychainService.h"
 #include "platform/services/Vibrator.h"
 #include "services/audio/AudioManager.h"
@@ -241,6 +242,21 @@ void AppContext::openGameTable()
         m_application->ShowToast(QStringLiteral("No table to open"), true);
     }
     Q_EMIT gameChanged();
+}
+
+bool AppContext::signInDevelopmentUser(const DevelopmentUser &user)
+{
+    const std::optional<UserProfileModel> stored = PreferenceManager::GetUserProfile();
+    if (stored && !stored->UserId.isEmpty())
+        return stored->UserId == user.userId;
+    UserProfileModel profile;
+    profile.UserId = user.userId;
+    profile.UName = user.name;
+    profile.Name = user.name;
+    PreferenceManager::SetUserProfile(profile);
+    PreferenceManager::SetUserToken(user.token);
+    LUDO_LOG(QStringLiteral("AppContext::signed in as the development user %1").arg(user.userId));
+    return true;
 }
 
 bool AppContext::openOnlineTable(GameMode variant, double bet, int players, PinColor color)

@@ -3,6 +3,7 @@
 #include "platform/config/Settings.h"
 #include "platform/Scheduler.h"
 #include "records/Vocabulary.h"
+#include "shell/DevelopmentUser.h"
 
 #include <QObject>
 #include <QString>
@@ -70,6 +71,11 @@ public:
     };
 
     explicit AppContext(const Options &options, QObject *parent = nullptr);
+
+    // Signs in as a development user (made by ludo-server --create-user) when nobody is signed in,
+    // so that ./run reaches online tables before the sign-in screens exist. A signed-in user is
+    // kept. True when the user is the one signed in afterwards.
+    bool signInDevelopmentUser(const DevelopmentUser &user);
     ~AppContext() override;
 
     // Exposes this context to QML as "App" and registers the scene views. With LUDO_BENCH_REPORT

@@ -55,8 +55,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption betOption(QStringLiteral("bet"),
                                        QStringLiteral("With --table online: the entry in coins, 0 or more."),
                                        QStringLiteral("n"));
+    const QCommandLineOption devUserOption(
+        QStringLiteral("dev-user"),
+        QStringLiteral("Sign in as the development user of this file (the line ludo-server --create-user printed) "
+                       "when nobody is signed in."),
+        QStringLiteral("file"));
     parser.addOptions({dataOption, devOption, logOption, configOption, tableOption, playersOption, colorOption,
-                       variantOption, betOption});
+                       variantOption, betOption, devUserOption});
     parser.process(app);
 
     ludo::Log::setEnabled(parser.isSet(logOption));
@@ -88,6 +93,13 @@ int main(int argc, char *argv[])
         qCritical().noquote() << message;
         return 2;
     };
+    std::optional<ludo::DevelopmentUser> devUser;
+    if (parser.isSet(devUserOption)) {
+        QString why;
+        devUser = ludo::DevelopmentUser::read(parser.value(devUserOption), &why);
+        if (!devUser)
+            return refuse(why);
+    }
     std::optional<ludo::GameType> table;
     ludo::PinColor color = ludo::PinColor::red;
     int players = 4;
@@ -149,6 +161,8 @@ int main(int argc, char *argv[])
     }
 
     ludo::AppContext context(options);
+    if (devUser)
+        context.signInDevelopmentUser(*devUser);
     const bool online = table == ludo::GameType::ONLINE;
     if (table && !online && !ludo::storeLocalTable(*table, players, color))
         return refuse(QStringLiteral("the table could not be stored"));

@@ -7,8 +7,10 @@
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
 #include "shell/AppContext.h"
+#include "shell/DevelopmentUser.h"
 #include "shell/QuickPlay.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -232,6 +234,53 @@ private Q_SLOTS:
         QCOMPARE(opened, toast.isEmpty());
         const auto stored = PreferenceManager::GetTableInfo();
         QCOMPARE(stored && stored->LobbyName == QLatin1String("ONLINE_CLASSIC_2_10"), opened);
+    }
+
+    // The development user of ./run: read from the line ludo-server --create-user prints, signed in
+    // only when nobody is, never over another user.
+    void developmentUserSignsInOnlyWhenNobodyIs_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("signedInBefore");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("signedInAfter");
+        const QByteArray line = R"({"UserId":"u-dev","UserToken":"t-123"})";
+        QTest::newRow("nobody signed in") << line << "" << true << "u-dev";
+        QTest::newRow("the same user") << line << "u-dev" << true << "u-dev";
+        QTest::newRow("another user stays") << line << "u-7" << true << "u-7";
+        QTest::newRow("no token") << QByteArray(R"({"UserId":"u-dev"})") << "" << false << "";
+        QTest::newRow("not JSON") << QByteArray("UserId=u-dev") << "" << false << "";
+    }
+    void developmentUserSignsInOnlyWhenNobodyIs()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, signedInBefore);
+        QFETCH(bool, readable);
+        QFETCH(QString, signedInAfter);
+        const QString path = dir.filePath(QStringLiteral("dev-user-%1.json").arg(QTest::currentDataTag()));
+        {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        AppContext context(options());
+        if (!signedInBefore.isEmpty()) {
+            UserProfileModel profile;
+            profile.UserId = signedInBefore;
+            PreferenceManager::SetUserProfile(profile);
+            PreferenceManager::SetUserToken(QStringLiteral("t-before"));
+        }
+        QString why;
+        const std::optional<DevelopmentUser> user = DevelopmentUser::read(path, &why);
+        QCOMPARE(user.has_value(), readable);
+        if (!user) {
+            QVERIFY(why.contains(path));
+            return;
+        }
+        QCOMPARE(context.signInDevelopmentUser(*user), signedInAfter == user->userId);
+        QCOMPARE(PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).UserId, signedInAfter);
+        QCOMPARE(PreferenceManager::GetUserToken(),
+                 signedInBefore.isEmpty() ? QStringLiteral("t-123") : QStringLiteral("t-before"));
     }
 
     void quickPlayKeepsTheSeatsATableOffers()
