@@ -2,45 +2,53 @@ import QtQuick
 
 // Drawn above every screen: the message dialogs (the most recently opened in front), the busy
 // overlays above them and the toast on top. Laid out for a 360 x 640 portrait stage and scaled
-// with the layer's size.
+// with the layer's size. Each view is made the first time it is needed and kept from then on: most
+// runs never open most of them, and making them all at once was a fifth of the start-up.
 Item {
-    id: layer
+    id: feedback
     property QtObject dialogManager
     property QtObject toast
     readonly property real unit: Math.max(0.5, Math.min(width / 360, height / 640))
 
+    component OnFirstUse: Loader {
+        property bool wanted: false
+        anchors.fill: parent
+        active: false
+        onWantedChanged: if (wanted) active = true
+        Component.onCompleted: if (wanted) active = true
+    }
+
     Item {
         id: dialogs
         anchors.fill: parent
-        InfoDialogView {
-            anchors.fill: parent
-            unit: layer.unit
-            dialog: layer.dialogManager ? layer.dialogManager.InfoDialog : null
+        OnFirstUse {
+            readonly property QtObject dialog: feedback.dialogManager ? feedback.dialogManager.InfoDialog : null
+            wanted: dialog !== null && dialog.panel !== null && dialog.panel.visible
+            sourceComponent: InfoDialogView { unit: feedback.unit; dialog: parent.dialog }
         }
-        ConfirmationDialogView {
-            anchors.fill: parent
-            unit: layer.unit
-            dialog: layer.dialogManager ? layer.dialogManager.ConfirmationDialog : null
+        OnFirstUse {
+            readonly property QtObject dialog: feedback.dialogManager ? feedback.dialogManager.ConfirmationDialog : null
+            wanted: dialog !== null && dialog.panel !== null && dialog.panel.visible
+            sourceComponent: ConfirmationDialogView { unit: feedback.unit; dialog: parent.dialog }
         }
-        ExitGameDialogView {
-            anchors.fill: parent
-            unit: layer.unit
-            dialog: layer.dialogManager ? layer.dialogManager.ExitGameDialog : null
+        OnFirstUse {
+            readonly property QtObject dialog: feedback.dialogManager ? feedback.dialogManager.ExitGameDialog : null
+            wanted: dialog !== null && dialog.panel !== null && dialog.panel.visible
+            sourceComponent: ExitGameDialogView { unit: feedback.unit; dialog: parent.dialog }
         }
     }
-    DataLoaderView {
-        anchors.fill: parent
-        unit: layer.unit
-        loader: layer.dialogManager ? layer.dialogManager.DataLoaderDialog : null
+    OnFirstUse {
+        readonly property QtObject loader: feedback.dialogManager ? feedback.dialogManager.DataLoaderDialog : null
+        wanted: loader !== null && loader.visible
+        sourceComponent: DataLoaderView { unit: feedback.unit; loader: parent.loader }
     }
-    LoaderView {
-        anchors.fill: parent
-        unit: layer.unit
-        loader: layer.dialogManager ? layer.dialogManager.LoaderDialog : null
+    OnFirstUse {
+        readonly property QtObject loader: feedback.dialogManager ? feedback.dialogManager.LoaderDialog : null
+        wanted: loader !== null && loader.visible
+        sourceComponent: LoaderView { unit: feedback.unit; loader: parent.loader }
     }
-    ToastView {
-        anchors.fill: parent
-        unit: layer.unit
-        toast: layer.toast
+    OnFirstUse {
+        wanted: feedback.toast !== null && feedback.toast.toasts.length > 0
+        sourceComponent: ToastView { unit: feedback.unit; toast: feedback.toast }
     }
 }
