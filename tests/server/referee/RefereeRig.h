@@ -214,7 +214,8 @@ struct RefereeRig
                 const QString id = c->userId;
                 const int number = turn.DiceNumber;
                 clock.after(c->reaction, [this, id, number] {
-                    send(id, LEventCode::ON_DICE_ROLL, {{"DiceNumber", QString::number(number)}});
+                    if (client(id)->plays)
+                        send(id, LEventCode::ON_DICE_ROLL, {{"DiceNumber", QString::number(number)}});
                 });
             }
             break;
@@ -233,7 +234,8 @@ struct RefereeRig
                 choice = candidates.first();
             const QString id = c->userId;
             clock.after(c->reaction, [this, id, choice, number] {
-                send(id, LEventCode::ON_PAWN_CLICK,
+                if (client(id)->plays)
+                    send(id, LEventCode::ON_PAWN_CLICK,
                      {{"Index", QString::number(choice)}, {"DiceNumber", QString::number(number)}});
             });
             break;
@@ -241,6 +243,12 @@ struct RefereeRig
         default:
             break;
         }
+    }
+
+    void stopPlaying()
+    {
+        for (MirrorClient &c : clients)
+            c.plays = false;
     }
 
     // Runs the clock until the table is over (or the limit), in small steps.
