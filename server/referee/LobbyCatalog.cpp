@@ -52,6 +52,7 @@ TableConfig LobbyCatalog::configFor(GameType type, GameMode mode, int players, q
     if (mode != GameMode::TOURNAMENT)
         c.maxTurnSkip = std::clamp(m_settings.MaxTurnSkip, 0, 5);
     c.evenOddEnabled = c.evenOddEnabled && m_settings.EvenOdd;
+    c.pace = m_settings.Pace;
     c.matchDeadline = m_settings.MatchmakingWait;
     c.matchDeadlineWithBots = m_settings.MatchmakingWaitWithBots;
     c.botsEnabled = type == GameType::ONLINE && m_settings.Bots && (betPaise == 0 || m_settings.BotsOnPaidTables);

@@ -159,9 +159,9 @@ void Referee::rejoined(const QString &userId)
 void Referee::armWaitingDeadline()
 {
     const double wait = m_config.isPrivate() ? m_config.privateWaiting : m_config.matchmakingDeadline();
-    m_waitingDeadline = m_scheduler.now() + wait;
+    m_waitingDeadline = m_scheduler.now() + wait * m_config.pace;
     m_scheduler.cancel(m_waitingTimer);
-    m_waitingTimer = m_scheduler.after(wait, [this] { waitingDeadline(); }, this);
+    m_waitingTimer = m_scheduler.after(wait * m_config.pace, [this] { waitingDeadline(); }, this);
 }
 
 void Referee::seatingChanged()
@@ -178,7 +178,7 @@ void Referee::seatingChanged()
     }
     toRoom(LEventCode::SET_READY_BUTTON_IS_ENABLE, readyList(false));
     m_scheduler.cancel(m_waitingTimer);
-    m_waitingTimer = m_scheduler.after(m_config.readyTimeout, [this] { readyDeadline(); }, this);
+    m_waitingTimer = m_scheduler.after(m_config.readyTimeout * m_config.pace, [this] { readyDeadline(); }, this);
 }
 
 void Referee::waitingDeadline()
@@ -400,8 +400,8 @@ void Referee::startGame()
     toRoom(LEventCode::SET_PLAYER_DATA, playerList());
     toRoom(LEventCode::GAME_START_RESPONSE, QJsonObject{});
     if (m_config.hasClock()) {
-        m_gameEnd = m_scheduler.now() + m_config.gameLength;
-        m_clockTimer = m_scheduler.after(m_config.gameLength, [this] { clockRanOut(); }, this);
+        m_gameEnd = m_scheduler.now() + m_config.gameLength * m_config.pace;
+        m_clockTimer = m_scheduler.after(m_config.gameLength * m_config.pace, [this] { clockRanOut(); }, this);
         toRoom(LEventCode::SET_GAME_TIME, gameTime());
     }
     for (int pos = 0; pos < 4; ++pos) {
@@ -437,7 +437,7 @@ void Referee::endGame()
     for (int i = 0; i < m_winnerOrder.size(); ++i)
         m_seats[m_winnerOrder[i]]->rank = i + 1;
     toRoom(LEventCode::SET_GAME_OVER, QJsonObject{});
-    m_scheduler.after(m_config.winnerDelay, [this] { announceWinners(); }, this);
+    m_scheduler.after(m_config.winnerDelay * m_config.pace, [this] { announceWinners(); }, this);
 }
 
 void Referee::announceWinners()
@@ -461,7 +461,7 @@ void Referee::announceWinners()
         toRoom(LEventCode::SET_WINNER, winners());
     }
     Q_EMIT finished();
-    m_scheduler.after(m_config.keepAfterGame, [this] { close(); }, this);
+    m_scheduler.after(m_config.keepAfterGame * m_config.pace, [this] { close(); }, this);
 }
 
 void Referee::close()

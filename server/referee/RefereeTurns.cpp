@@ -15,7 +15,7 @@ Scheduler::Handle Referee::later(double seconds, std::function<void()> fn)
     // Every wait belongs to one turn: once the turn has moved on it does nothing.
     const int seq = m_turn.seq;
     const Scheduler::Handle handle = m_scheduler.after(
-        seconds,
+        seconds * m_config.pace,
         [this, seq, fn = std::move(fn)] {
             if (seq == m_turn.seq && m_state == State::Running)
                 fn();

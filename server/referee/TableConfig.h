@@ -41,6 +41,9 @@ struct TableConfig
     double readyTimeout = 60;
     double gameLength = 300; // CLASSICFIXTIME's clock
     double botDelay = 1;
+    // Every wait of the table times this: a development aid for fast games against real sockets.
+    // The screens' animations assume 1.
+    double pace = 1;
 
     int maxTurnSkip = 3;
     bool evenOddEnabled = true; // on tables that may have it at all (evenOddAllowed)

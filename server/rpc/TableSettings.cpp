@@ -52,6 +52,8 @@ QStringList TableSettings::problems() const
         out << QStringLiteral("[lobby] RollTime and SelectTime must be at least 1, Grace not negative");
     if (GameLength < 30 || GameLength >= 3600)
         out << QStringLiteral("[lobby] GameLength must be 30 to 3599 seconds");
+    if (Pace < 0.05 || Pace > 1)
+        out << QStringLiteral("[lobby] Pace must be 0.05 to 1");
     if (MaxTurnSkip < 0)
         out << QStringLiteral("[lobby] MaxTurnSkip must not be negative");
     return out;

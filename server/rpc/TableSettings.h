@@ -36,6 +36,7 @@ struct TableSettings
     Q_PROPERTY(qint32 MaxTurnSkip MEMBER MaxTurnSkip)
     Q_PROPERTY(bool EvenOdd MEMBER EvenOdd)
     Q_PROPERTY(bool FreeRooms MEMBER FreeRooms)
+    Q_PROPERTY(double Pace MEMBER Pace)
 
 public:
     QString PlayerCounts = QStringLiteral("2, 4");
@@ -60,6 +61,8 @@ public:
     bool EvenOdd = true;
     // Rooms in lobbies of any name, without a table: the bare hub, for its own tests and benchmarks.
     bool FreeRooms = false;
+    // Every wait of every table times this (0.05 to 1): fast games for tests against real sockets.
+    double Pace = 1;
 
     // The entries of a bet list in paise; nullopt when the text is not a list of amounts.
     static std::optional<QList<qint64>> betsOf(const QString &text);
