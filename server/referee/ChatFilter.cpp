@@ -24,6 +24,7 @@ QString plainChatText(const QString &message)
         // Never half a surrogate pair.
         if (!out.isEmpty() && out.back().isHighSurrogate())
             out.chop(1);
+        out = out.trimmed(); // the cut may leave a space at the end
     }
     return out;
 }

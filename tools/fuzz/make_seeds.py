@@ -54,3 +54,16 @@ forms=[b"\x80Data="+enc(J(dict(env,Type="API",Method="getonlineplayers"))).repla
 server+= [(3,f) for f in forms]
 server+= [(4,J(dict(env,Type="API",Method=m,Data={"UserId":"U1","Guid":"g"}))) for m in ["getonlineplayers","getcontactusdata","currentgame","nosuch"]] + [(4,"not json"),(4,"[]")]
 emit("ludo-fuzz-server",server)
+# The referee's gate: a game of two seeded by the first two bytes, then events, one a line:
+# who (low bits; 0x80 keeps the data's own UserId, the rest is seconds after), code index, data.
+def ev(who,code,data): return bytes([who,code])+(J(data).encode() if not isinstance(data,str) else data.encode())
+games=[]
+for mode in range(7):
+    lines=[ev(0,0,{}),ev(1,0,{}),ev(4*8,1,{"DiceNumber":"6"}),ev(4*2,2,{"Index":"0","DiceNumber":"6"}),
+           ev(1,1,{"DiceNumber":"3"}),ev(0x80,1,{"UserId":"u2","DiceNumber":"4"}),ev(0,5,{"EOCost":"1"}),
+           ev(0,6,{"NumberType":"EVEN"}),ev(0,6,{"NumberType":"ODD"}),ev(1,8,{"IsDiceAuto":"True"}),
+           ev(0,2,{"Index":"7","DiceNumber":"2"}),ev(2,4,{}),ev(0,9,{}),ev(1,10,{}),ev(0,11,"not json"),ev(4*20,3,{})]
+    games.append((0,bytes([mode*37+1,mode])+b"\n".join(lines)))
+chats=[(1,"hello"),(1,"<img src=x onerror=alert(1)>"),(1,"a\u0000b\u202ec\r\n"+"x"*300),(1,"&amp;&lt;"),(1,"\U0001F600"*150)]
+emojis=[(2,'"Tea"'),(2,'4'),(2,'12'),(2,'"9"'),(2,'-1'),(2,'"Smile "'),(2,'1.5'),(2,'null')]
+emit("ludo-fuzz-referee",games+chats+emojis)
