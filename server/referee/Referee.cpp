@@ -318,38 +318,6 @@ void Referee::leave(const QString &userId)
     }
 }
 
-void Referee::removeFromGame(int pos, bool eliminated)
-{
-    Seat *seat = seatAt(pos);
-    if (!seat || seat->gone)
-        return;
-    seat->gone = true;
-    seat->eliminated = eliminated;
-    seat->outOrder = ++m_outCount;
-    // The pawns leave the board as the other screens take them off their cells.
-    m_board.seats[pos].isPlayer = false;
-    m_board.seats[pos].state = PlayerState::INACTIVE;
-    m_board.positions[pos] = {rules::AtHome, rules::AtHome, rules::AtHome, rules::AtHome};
-    m_vacated << pos;
-    toRoom(LEventCode::STANDUP_RESPONSE, json::toObject(PlayerInfoModel{seat->profile.userId, pos}), pos);
-    seat->initialised = false;
-    LUDO_LOG(QStringLiteral("referee::%1::%2 out (%3)").arg(m_handId, seat->profile.userId,
-                                                          eliminated ? QStringLiteral("skips") : QStringLiteral("left")));
-    const int needed = m_config.isTournament() ? 1 : 2;
-    if (activeCount() < needed)
-        return endGame();
-    if (m_turn.owner == pos && m_phase != Phase::Moving)
-        passTurn(0);
-}
-
-int Referee::activeCount() const
-{
-    int count = 0;
-    for (const auto &seat : m_seats)
-        count += int(seat && !seat->gone);
-    return count;
-}
-
 void Referee::startGame()
 {
     m_scheduler.cancel(m_waitingTimer);

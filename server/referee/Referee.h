@@ -143,6 +143,7 @@ private:
     void fillWithBots();
     void startGame();
     void removeFromGame(int pos, bool eliminated);
+    void clearSeat(int pos, bool passIfOwner);
     void endGame();
     void announceWinners();
     void close();
@@ -221,7 +222,8 @@ private:
     rules::BoardState m_board;
     rules::RuleSet m_rules;
     std::array<std::optional<Seat>, 4> m_seats;
-    QList<int> m_vacated; // seats emptied during the game
+    QList<int> m_vacated;      // seats emptied during the game
+    QList<int> m_outAfterMove; // seats left while a pawn walked, cleared when it is done
     Turn m_turn;
     int m_outCount = 0;
     int m_rollsUsed = 0;

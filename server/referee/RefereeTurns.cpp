@@ -1,6 +1,7 @@
 // The turn loop: rolls, offers, moves, skips and the game clock.
 #include "referee/Referee.h"
 
+#include "platform/Log.h"
 #include "platform/json/Json.h"
 #include "rules/ComputerOpponent.h"
 
@@ -231,6 +232,10 @@ void Referee::move(int pawnId, bool)
 void Referee::afterMove(rules::MoveResult result)
 {
     m_phase = Phase::Between;
+    for (int pos : std::exchange(m_outAfterMove, {}))
+        clearSeat(pos, false);
+    if (m_state != State::Running)
+        return;
     flushDeferredStates();
     const Seat *seat = seatAt(m_turn.owner);
     if (m_config.hasPoints())
@@ -250,6 +255,48 @@ void Referee::afterMove(rules::MoveResult result)
     if (again)
         return beginTurn(seat->pos, true);
     nextTurn();
+}
+
+void Referee::removeFromGame(int pos, bool eliminated)
+{
+    Seat *seat = seatAt(pos);
+    if (!seat || seat->gone)
+        return;
+    seat->gone = true;
+    seat->eliminated = eliminated;
+    seat->outOrder = ++m_outCount;
+    seat->initialised = false;
+    LUDO_LOG(QStringLiteral("referee::%1::%2 out (%3)").arg(m_handId, seat->profile.userId,
+                                                          eliminated ? QStringLiteral("skips") : QStringLiteral("left")));
+    // A pawn still walking on the screens: the seat is cleared once the move is done.
+    if (m_phase == Phase::Moving) {
+        m_outAfterMove << pos;
+        return;
+    }
+    clearSeat(pos, true);
+}
+
+void Referee::clearSeat(int pos, bool passIfOwner)
+{
+    // The pawns leave the board as the other screens take them off their cells.
+    m_board.seats[pos].isPlayer = false;
+    m_board.seats[pos].state = PlayerState::INACTIVE;
+    m_board.positions[pos] = {rules::AtHome, rules::AtHome, rules::AtHome, rules::AtHome};
+    m_vacated << pos;
+    toRoom(LEventCode::STANDUP_RESPONSE, json::toObject(PlayerInfoModel{seatAt(pos)->profile.userId, pos}), pos);
+    const int needed = m_config.isTournament() ? 1 : 2;
+    if (activeCount() < needed)
+        return endGame();
+    if (passIfOwner && m_turn.owner == pos)
+        passTurn(0);
+}
+
+int Referee::activeCount() const
+{
+    int count = 0;
+    for (const auto &seat : m_seats)
+        count += int(seat && !seat->gone);
+    return count;
 }
 
 void Referee::passTurn(double delay)

@@ -91,6 +91,30 @@ private Q_SLOTS:
         QCOMPARE(rig.output.to(QStringLiteral("u2"), LEventCode::ON_DICE_ROLL_RESPONSE).size(), 1);
     }
 
+    // A player who leaves while a pawn walks: the leaver hears its answer at once, the others see
+    // the seat go only after the move's window, and the last one left wins.
+    void leavingDuringAMove()
+    {
+        RefereeRig rig(TableConfig::forVariant(GameType::ONLINE, GameMode::QUICK, 2, 1000, 1800), 13);
+        rig.seatPeople(2);
+        QVERIFY(rig.runUntilPhase(Referee::Phase::Moving, QStringLiteral("u1")));
+        const double movedAt = rig.output.to(QStringLiteral("u2"), LEventCode::ON_PAWN_CLICK_RESPONSE).last().at;
+        rig.send(QStringLiteral("u2"), LEventCode::GAME_LEAVE_REQUEST);
+        QCOMPARE(rig.output.to(QStringLiteral("u2")).last().code, LEventCode::GAME_LEAVE_RESPONSE);
+        QVERIFY(rig.output.to(QStringLiteral("u1"), LEventCode::STANDUP_RESPONSE).isEmpty());
+        QVERIFY(rig.referee->board().seats[2].isPlayer);
+        QVERIFY(rig.runUntil(Referee::State::Over, 10));
+        const QList<Sent> standUp = rig.output.to(QStringLiteral("u1"), LEventCode::STANDUP_RESPONSE);
+        QCOMPARE(standUp.size(), 1);
+        QVERIFY(standUp.first().at >= movedAt + 0.65 - 1e-9);
+        QVERIFY(!rig.referee->board().seats[2].isPlayer);
+        rig.clock.advance(3);
+        const auto rows = rig.output.to(QStringLiteral("u1"), LEventCode::SET_WINNER).first().payload.toArray();
+        QCOMPARE(rows.at(0).toObject().value(QLatin1String("UserId")).toString(), QStringLiteral("u1"));
+        QCOMPARE(rig.bank.balances.value(QStringLiteral("u1")), 100000 - 1000 + 1800);
+        QCOMPARE(rig.bank.balances.value(QStringLiteral("u2")), 100000 - 1000);
+    }
+
     // A screen that comes back gets the whole state, and the same board as everyone.
     void resyncGivesTheBoard()
     {

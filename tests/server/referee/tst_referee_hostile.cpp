@@ -73,7 +73,7 @@ private Q_SLOTS:
                     return rig.send(U1, LEventCode::ON_PAWN_CLICK,
                                     {{"Index", QString::number(id)}, {"DiceNumber", QString::number(rig.referee->currentNumber())}});
             }
-            rig.send(U1, LEventCode::ON_PAWN_CLICK, {{"Index", "4"}, {"DiceNumber", QString::number(rig.referee->currentNumber())}});
+            QFAIL("every pawn may move");
         }) << QList<LEventCode>{LEventCode::PAWN_SELECTION_TIMER} << true;
         QTest::newRow("pawn 7") << "select" << Act(click(7, 0)) << QList<LEventCode>{LEventCode::PAWN_SELECTION_TIMER} << true;
         QTest::newRow("a click with another number")
@@ -134,11 +134,21 @@ private Q_SLOTS:
         QFETCH(QList<LEventCode>, toAttacker);
         QFETCH(bool, phaseStays);
 
-        TableConfig config = TableConfig::forVariant(GameType::ONLINE, GameMode::CLASSICFIXTIME, 2, 1000, 1800);
+        TableConfig config = TableConfig::forVariant(GameType::ONLINE, GameMode::CLASSIC, 2, 1000, 1800);
         RefereeRig rig(config, 21);
         rig.seatPeople(2);
         const Referee::Phase wanted = phase == "select" ? Referee::Phase::Select : Referee::Phase::Roll;
-        QVERIFY(rig.runUntilPhase(wanted, U1));
+        // A choice where some pawn may not move, so that a click can name one.
+        const auto partial = [&rig] {
+            return rules::findMoveablePawns(rig.referee->board(), 0, rig.referee->currentNumber()).size() < 4;
+        };
+        for (int tries = 0; tries < 200; ++tries) {
+            QVERIFY(rig.runUntilPhase(wanted, U1));
+            if (wanted == Referee::Phase::Roll || partial())
+                break;
+            rig.clock.advance(1);
+        }
+        QVERIFY(wanted == Referee::Phase::Roll || partial());
         rig.stopPlaying();
         if (phase == "roll+eo") {
             rig.send(U1, LEventCode::PURCHASES_EVEN_ODD, {{"EOCost", "1"}});
