@@ -2,6 +2,8 @@
 
 #include <QMetaEnum>
 
+#include <algorithm>
+
 namespace ludo::server {
 
 namespace {
@@ -75,6 +77,38 @@ std::optional<TableConfig> LobbyCatalog::privateTable(GameMode mode, int players
         !m_privateBets.contains(betPaise))
         return std::nullopt;
     return configFor(GameType::PRIVATE, mode, players, betPaise);
+}
+
+QList<TableConfig> LobbyCatalog::betLevels(const QString &lobbyKey) const
+{
+    // TYPE_MODE_PLAYERS, where the mode may hold an underscore itself (DICE_TURBO).
+    const QStringList parts = lobbyKey.split(QLatin1Char('_'));
+    if (parts.size() < 3)
+        return {};
+    bool known = false;
+    const auto type = GameType(QMetaEnum::fromType<GameType>().keyToValue(parts.first().toLatin1().constData(), &known));
+    if (!known)
+        return {};
+    const auto mode = GameMode(QMetaEnum::fromType<GameMode>().keyToValue(
+        parts.mid(1, parts.size() - 2).join(QLatin1Char('_')).toLatin1().constData(), &known));
+    bool number = false;
+    const int players = parts.last().toInt(&number);
+    if (!known || !number)
+        return {};
+    QList<TableConfig> levels;
+    if (type == GameType::PRIVATE) {
+        for (qint64 bet : m_privateBets) {
+            if (const auto table = privateTable(mode, players, bet))
+                levels << *table;
+        }
+    } else if (type == GameType::ONLINE) {
+        for (const TableConfig &table : m_tables) {
+            if (table.mode == mode && table.maxPlayer == players)
+                levels << table;
+        }
+    }
+    std::sort(levels.begin(), levels.end(), [](const TableConfig &a, const TableConfig &b) { return a.betPaise < b.betPaise; });
+    return levels;
 }
 
 bool LobbyCatalog::isLobby(const QString &lobbyName) const

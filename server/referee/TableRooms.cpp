@@ -9,6 +9,7 @@
 #include "records/RpcNames.h"
 #include "rpc/RpcDispatcher.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QUuid>
 
@@ -446,6 +447,29 @@ QString TableRooms::newCode()
 
 void TableRooms::registerWith(RpcDispatcher &dispatcher)
 {
+    dispatcher.add(RPC::GET_ONLINE_BETLIST, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
+        const QString key = call.data.value(QLatin1String("Lobby")).toString();
+        QJsonArray list;
+        for (const TableConfig &level : m_catalog.betLevels(key)) {
+            // How many sit at this level's tables now.
+            int playing = 0;
+            for (const auto &[roomId, table] : m_tables) {
+                const TableConfig &c = table->referee->config();
+                if (c.type == level.type && c.mode == level.mode && c.maxPlayer == level.maxPlayer && c.betPaise == level.betPaise)
+                    playing += table->referee->seatedCount();
+            }
+            OnlineGameBetResModel entry;
+            entry.BetId = level.type == GameType::PRIVATE ? QStringLiteral("%1_%2").arg(key, LobbyCatalog::amountText(level.betPaise))
+                                                          : level.lobbyName;
+            entry.BetAmt = double(level.betPaise) / 100.0;
+            entry.WinAmt = double(level.prizePaise) / 100.0;
+            entry.OnlinePlayer = QString::number(playing);
+            list << json::toObject(entry);
+        }
+        if (list.isEmpty())
+            return RpcReply::fail(QStringLiteral("There are no tables of this kind"));
+        return RpcReply::ok(list);
+    });
     dispatcher.add(RPC::CREATE_PVT_TABLE, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
         const auto request = json::fromObject<CreatePvtTblReqModel>(call.data);
         const double now = m_scheduler.now();

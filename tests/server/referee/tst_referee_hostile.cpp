@@ -174,6 +174,37 @@ private Q_SLOTS:
         }
     }
 
+    // A parity update may still be on its way when the player taps: for a second the die's old
+    // number counts; after that only the new one does.
+    void rollDuringAParityUpdate_data()
+    {
+        QTest::addColumn<double>("tapAfter");
+        QTest::addColumn<bool>("oldCounts");
+        QTest::newRow("at once") << 0.2 << true;
+        QTest::newRow("after a second") << 1.2 << false;
+    }
+    void rollDuringAParityUpdate()
+    {
+        QFETCH(double, tapAfter);
+        QFETCH(bool, oldCounts);
+        RefereeRig rig(TableConfig::forVariant(GameType::ONLINE, GameMode::CLASSIC, 2, 1000, 1800), 23);
+        rig.seatPeople(2);
+        QVERIFY(rig.runUntilPhase(Referee::Phase::Roll, U1));
+        rig.stopPlaying();
+        rig.send(U1, LEventCode::PURCHASES_EVEN_ODD, {{"EOCost", "1"}});
+        const int before = rig.referee->currentNumber();
+        rig.send(U1, LEventCode::SET_EVEN_ODD, {{"NumberType", before % 2 ? "EVEN" : "ODD"}});
+        const int after = rig.referee->currentNumber();
+        QVERIFY(after % 2 != before % 2);
+        rig.output.sent.clear();
+        rig.clock.advance(tapAfter);
+        rig.send(U1, LEventCode::ON_DICE_ROLL, {{"DiceNumber", QString::number(before)}});
+        const int rolled = json::fromObject<DiceRollData>(rig.output.to(U2, LEventCode::ON_DICE_ROLL_RESPONSE).last().payload.toObject()).DiceNumber;
+        QCOMPARE(rolled, oldCounts ? before : after);
+        // Only a correction goes back to the one who tapped.
+        QCOMPARE(rig.output.to(U1, LEventCode::ON_DICE_ROLL_RESPONSE).size(), oldCounts ? 0 : 1);
+    }
+
     // A corrected roll names the server's number, which the owner's screen then shows.
     void correctionCarriesTheServersNumber()
     {

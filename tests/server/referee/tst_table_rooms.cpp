@@ -139,6 +139,46 @@ private Q_SLOTS:
         QVERIFY(rig.events(a, LEventCode::ON_APPLICATION_FOCUS_RESPONSE).isEmpty());
     }
 
+    // The lobby's bet levels: the settings' entries, cheapest first, with who plays at each.
+    void betLevels_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QList<double>>("bets");
+        QTest::addColumn<QList<double>>("prizes");
+        QTest::addColumn<QStringList>("playing");
+        QTest::newRow("online") << "ONLINE_CLASSIC_2" << QList<double>{0, 10, 25} << QList<double>{0, 18, 45}
+                                << QStringList{"1", "0", "0"};
+        QTest::newRow("four players") << "ONLINE_DICE_TURBO_4" << QList<double>{5} << QList<double>{18} << QStringList{"0"};
+        QTest::newRow("private") << "PRIVATE_CLASSIC_3" << QList<double>{0, 10} << QList<double>{0, 27} << QStringList{"0", "0"};
+        QTest::newRow("no such lobby") << "ONLINE_CLASSIC_3" << QList<double>{} << QList<double>{} << QStringList{};
+    }
+    void betLevels()
+    {
+        QFETCH(QString, key);
+        QFETCH(QList<double>, bets);
+        QFETCH(QList<double>, prizes);
+        QFETCH(QStringList, playing);
+        TableSettings settings;
+        settings.ClassicBets = QStringLiteral("25, 0, 10");
+        settings.DiceTurboBets = QStringLiteral("5");
+        settings.PrivateBets = QStringLiteral("0, 10");
+        TablesRig rig(settings);
+        Client a = rig.player(QStringLiteral("a"));
+        rig.join(a, TablesRig::joinPayload(FreeLobby, "1"));
+        const auto answer = rig.hub.rpc(a, RPC::GET_ONLINE_BETLIST, QJsonObject{{"UserId", rig.userOf(a)}, {"Lobby", key}, {"Players", 2}});
+        QCOMPARE(answer.last().Status, !bets.isEmpty());
+        QList<double> gotBets, gotPrizes;
+        QStringList gotPlaying;
+        for (const QJsonValue &entry : answer.last().Data.toArray()) {
+            gotBets << entry.toObject().value("BetAmt").toDouble();
+            gotPrizes << entry.toObject().value("WinAmt").toDouble();
+            gotPlaying << entry.toObject().value("OnlinePlayer").toString();
+        }
+        QCOMPARE(gotBets, bets);
+        QCOMPARE(gotPrizes, prizes);
+        QCOMPARE(gotPlaying, playing);
+    }
+
     void refusedJoins_data()
     {
         QTest::addColumn<Setup>("setup");
