@@ -7,6 +7,7 @@
 #include "records/EventRecords.h"
 #include "records/LobbyRecords.h"
 #include "records/RpcNames.h"
+#include "rpc/RoomIndex.h"
 #include "rpc/RpcDispatcher.h"
 
 #include <QJsonArray>
@@ -429,6 +430,32 @@ void TableRooms::deliver(const QString &roomId, const QString &userId, LEventCod
     envelope.Data = payload;
     envelope.Status = true;
     m_hub.respond(member->connectionId, envelope);
+}
+
+void TableRooms::attach(RoomIndex &index)
+{
+    index.setGameSource([this](const QString &userId, std::optional<CurrentGameDataModel> &game) {
+        const QString roomId = m_rooms.roomOf(userId);
+        const Table *table = tableOf(roomId);
+        if (!table)
+            return false; // a room without a table: the room's own record tells
+        const Referee &r = *table->referee;
+        const RoomDirectory::Room *room = m_rooms.room(roomId);
+        if (!room || !r.isSeated(userId) || r.state() == Referee::State::Over || r.state() == Referee::State::Closed ||
+            r.config().isTournament())
+            return true; // nothing to go back to
+        CurrentGameDataModel current;
+        current.RoomId = roomId;
+        current.RoomName = room->name;
+        current.LobbyId = room->lobbyId;
+        current.LobbyName = r.config().lobbyName;
+        current.gameMode = r.config().mode;
+        current.MaxPlayer = r.config().maxPlayer;
+        current.Bet = double(r.config().betPaise) / 100.0;
+        current.IsSearchingEnable = !r.config().isPrivate() && r.state() == Referee::State::Waiting;
+        game = current;
+        return true;
+    });
 }
 
 // ---- private codes

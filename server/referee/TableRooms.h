@@ -14,6 +14,7 @@
 
 namespace ludo::server {
 
+class RoomIndex;
 class RpcDispatcher;
 
 // The online tables on the hub: which joins are allowed and where they lead (the configured
@@ -34,8 +35,10 @@ public:
                QObject *parent = nullptr);
     ~TableRooms() override;
 
-    // createpvttable: a code for a private table of the caller's.
+    // createpvttable: a code for a private table of the caller's; getonlinegamebetlist.
     void registerWith(RpcDispatcher &dispatcher);
+    // currentgame answers from the tables: a seat in a game not yet over.
+    void attach(RoomIndex &index);
 
     Referee *referee(const QString &roomId) const;
     int tableCount() const { return int(m_tables.size()); }

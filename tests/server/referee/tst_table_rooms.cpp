@@ -6,6 +6,7 @@
 #include "records/EventRecords.h"
 #include "records/RpcNames.h"
 #include "records/TableInfoModel.h"
+#include "rpc/LobbyRpcs.h"
 #include "rpc/RpcDispatcher.h"
 
 using namespace ludo;
@@ -23,6 +24,7 @@ struct TablesRig
     std::unique_ptr<RpcDispatcher> rpcs;
     std::unique_ptr<WalletBank> bank;
     std::unique_ptr<TableRooms> tables;
+    std::unique_ptr<LobbyRpcs> lobbyRpcs;
     QStringList pushed;
 
     explicit TablesRig(TableSettings settings = {})
@@ -32,6 +34,9 @@ struct TablesRig
         tables = std::make_unique<TableRooms>(*hub.hub, hub.clock, LobbyCatalog(settings), bank.get(),
                                               [](const QString &userId) { return Referee::Profile{userId, userId, {}}; });
         tables->registerWith(*rpcs);
+        tables->attach(*hub.index);
+        lobbyRpcs = std::make_unique<LobbyRpcs>(ContactModel{}, *hub.index);
+        lobbyRpcs->registerWith(*rpcs);
         rpcs->install(*hub.hub);
     }
     ~TablesRig()
@@ -177,6 +182,26 @@ private Q_SLOTS:
         QCOMPARE(gotBets, bets);
         QCOMPARE(gotPrizes, prizes);
         QCOMPARE(gotPlaying, playing);
+    }
+
+    // The game to go back to: a seat at a table not yet over, searching only while it waits.
+    void currentGame()
+    {
+        TablesRig rig;
+        Client a = rig.player(QStringLiteral("a")), b = rig.player(QStringLiteral("b"));
+        const auto ask = [&rig](Client &c) {
+            return rig.hub.rpc(c, RPC::CURRENT_GAME, QJsonObject{{"UserId", rig.userOf(c)}}).last().Data.toObject();
+        };
+        QCOMPARE(ask(a).value("RoomId").toString(), QString());
+        const auto joined = rig.join(a, TablesRig::joinPayload(FreeLobby, "1"));
+        QJsonObject game = ask(a);
+        QCOMPARE(game.value("RoomId"), joined.data.value("RoomId"));
+        QCOMPARE(game.value("RoomName").toString().size(), 36);
+        QCOMPARE(game.value("LobbyName").toString(), FreeLobby);
+        QCOMPARE(game.value("IsSearchingEnable").toBool(), true);
+        rig.join(b, TablesRig::joinPayload(FreeLobby, "1"));
+        QCOMPARE(ask(a).value("IsSearchingEnable").toBool(), false);
+        QCOMPARE(ask(b).value("RoomId"), joined.data.value("RoomId"));
     }
 
     void refusedJoins_data()
