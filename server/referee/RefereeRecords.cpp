@@ -61,7 +61,7 @@ LPlayerData Referee::playerData(const Seat &seat) const
     data.EOCount = seat.eoCount;
     data.IsCanBuyEO = started && m_config.evenOddAllowed() && seat.eoPurchases < m_config.evenOddPurchases;
     if (m_bank && !seat.profile.isBot)
-        data.Coins = double(const_cast<TableBank *>(m_bank)->balance(seat.profile.userId).value_or(0)) / 100.0;
+        data.Coins = double(m_bank->balance(seat.profile.userId).value_or(0)) / 100.0;
     return data;
 }
 

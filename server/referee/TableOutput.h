@@ -53,7 +53,7 @@ class TableBank
 public:
     virtual ~TableBank() = default;
     // The balance the user may spend, nullopt for a user the bank does not know.
-    virtual std::optional<qint64> balance(const QString &userId) = 0;
+    virtual std::optional<qint64> balance(const QString &userId) const = 0;
     // Debits every entry in one transaction under the hand; false (and nothing written) when any
     // user cannot pay, with those users in *short.
     virtual bool chargeEntries(const QString &handId, const QList<QString> &userIds, qint64 amount,

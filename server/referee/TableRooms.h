@@ -45,8 +45,21 @@ public:
     const LobbyCatalog &catalog() const { return m_catalog; }
 
 private:
-    struct Table;
-    struct RoomOutput;
+    struct RoomOutput final : TableOutput
+    {
+        TableRooms *rooms = nullptr;
+        QString roomId;
+        void send(const QString &userId, LEventCode code, const QJsonValue &payload) override
+        {
+            rooms->deliver(roomId, userId, code, payload);
+        }
+    };
+    struct Table
+    {
+        RoomOutput output;
+        std::unique_ptr<Referee> referee;
+        QString code; // private tables
+    };
     struct PrivateCode
     {
         QString owner;

@@ -31,7 +31,7 @@ bool debitRows(WalletStore &wallet, const QString &userId, qint64 amount, const 
 
 WalletBank::WalletBank(WalletStore &wallet, BalancePush push) : m_wallet(wallet), m_push(std::move(push)) {}
 
-std::optional<qint64> WalletBank::balance(const QString &userId)
+std::optional<qint64> WalletBank::balance(const QString &userId) const
 {
     const auto b = m_wallet.balance(userId);
     return b ? std::optional<qint64>(b->total()) : std::nullopt;

@@ -19,7 +19,7 @@ public:
 
     WalletBank(WalletStore &wallet, BalancePush push);
 
-    std::optional<qint64> balance(const QString &userId) override;
+    std::optional<qint64> balance(const QString &userId) const override;
     bool chargeEntries(const QString &handId, const QList<QString> &userIds, qint64 amount, QList<QString> *shortOf) override;
     bool chargeEvenOdd(const QString &handId, const QString &userId, qint64 amount) override;
     void settle(const QString &handId, const QString &winnerId, qint64 prize, const QList<QString> &players) override;

@@ -63,7 +63,7 @@ private:
 class FakeBank : public server::TableBank
 {
 public:
-    std::optional<qint64> balance(const QString &userId) override
+    std::optional<qint64> balance(const QString &userId) const override
     {
         return balances.contains(userId) ? std::optional<qint64>(balances.value(userId)) : std::nullopt;
     }
