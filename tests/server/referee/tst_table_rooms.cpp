@@ -184,6 +184,41 @@ private Q_SLOTS:
         QCOMPARE(gotPlaying, playing);
     }
 
+    // A screen that lost its connection comes back with ReJoinRoom and sees the table as it is,
+    // right after the join's answer.
+    void rejoinGetsTheState()
+    {
+        TablesRig rig;
+        const auto who = rig.hub.user(QStringLiteral("a"));
+        Client a = rig.hub.signedIn(who), b = rig.player(QStringLiteral("b"));
+        const auto joined = rig.join(a, TablesRig::joinPayload(FreeLobby, "1"));
+        rig.event(a, joined.data, LEventCode::GAME_INIT);
+        rig.join(b, TablesRig::joinPayload(FreeLobby, "1"));
+        rig.event(b, joined.data, LEventCode::GAME_INIT);
+        rig.hub.clock.advance(5);
+        a.transport->drop();
+        rig.hub.clock.advance(1);
+
+        Client back = rig.hub.signedIn(who);
+        const qsizetype before = back.calls.size();
+        rig.hub.invoke(back, QStringLiteral("ReJoinRoom"),
+                       {{"LobbyId", joined.data.value("LobbyId")}, {"RoomId", joined.data.value("RoomId")}});
+        QList<QString> heard;
+        for (qsizetype i = before; i < back.calls.size(); ++i) {
+            const HubFixture::Call &call = back.calls[i];
+            heard << (call.method == QLatin1String("EventResponse")
+                          ? eventName(*parseEventMethod(call.data.value("Method").toString()))
+                          : call.method);
+        }
+        QVERIFY(heard.size() >= 4);
+        QCOMPARE(heard.mid(0, 4), (QList<QString>{"OnRoomJoined", "SET_PLAYER_DATA", "GAME_START_RESPONSE", "SYNC_GAME_DATA"}));
+        // Without a seat there is nothing to come back to.
+        Client c = rig.player(QStringLiteral("c"));
+        rig.hub.invoke(c, QStringLiteral("ReJoinRoom"),
+                       {{"LobbyId", joined.data.value("LobbyId")}, {"RoomId", joined.data.value("RoomId")}});
+        QCOMPARE(c.calls.last().method, QStringLiteral("OnRoomJoinFailed"));
+    }
+
     // The game to go back to: a seat at a table not yet over, searching only while it waits.
     void currentGame()
     {
