@@ -1,5 +1,7 @@
 #include "RefereeRig.h"
 
+#include <QMetaEnum>
+
 using namespace ludo;
 using namespace ludo::test;
 
@@ -73,6 +75,42 @@ private Q_SLOTS:
         const QList<Sent> over = rig.output.to(first, LEventCode::SET_GAME_OVER);
         QCOMPARE(over.size(), 1);
         QVERIFY(qAbs(winners.first().at - over.first().at - 2.6) < 0.06);
+    }
+
+    // Many seeded games of a variant, some with a player who never acts and some with one who
+    // leaves mid-game: every screen keeps the referee's board, every table ends, and the money adds
+    // up (each entry taken once, the prize paid once to the winner).
+    void manySeededGames_data()
+    {
+        QTest::addColumn<GameMode>("mode");
+        for (GameMode mode : {GameMode::CLASSIC, GameMode::QUICK, GameMode::TWOGOTI, GameMode::TURBO,
+                              GameMode::CLASSICFIXTIME, GameMode::DICE_TURBO, GameMode::TOURNAMENT})
+            QTest::newRow(QMetaEnum::fromType<GameMode>().valueToKey(int(mode))) << mode;
+    }
+    void manySeededGames()
+    {
+        QFETCH(GameMode, mode);
+        for (quint64 seed = 100; seed < 160; ++seed) {
+            const int players = mode == GameMode::TOURNAMENT ? 1 : 2 + int(seed % 3);
+            const qint64 bet = mode == GameMode::TOURNAMENT ? 0 : 500;
+            const qint64 prize = bet * players * 9 / 10;
+            RefereeRig rig(TableConfig::forVariant(GameType::ONLINE, mode, players, bet, prize), seed);
+            rig.seatPeople(players);
+            if (players > 1 && seed % 5 == 0)
+                rig.clients.last().plays = false;
+            if (players > 1 && seed % 7 == 0)
+                rig.clock.after(40 + double(seed % 11), [&rig] { rig.send(QStringLiteral("u1"), LEventCode::GAME_LEAVE_REQUEST); });
+            QVERIFY2(rig.runUntil(Referee::State::Closed, 20000), qPrintable(QString::number(seed)));
+            qint64 total = 0;
+            for (const MirrorClient &c : std::as_const(rig.clients)) {
+                QCOMPARE(c.mismatches, 0);
+                total += rig.bank.balances.value(c.userId);
+            }
+            // Whoever is still at the table when it ends hears so (the winners may find nobody left).
+            QVERIFY2(rig.output.count(LEventCode::SET_GAME_OVER) >= 1, qPrintable(QString::number(seed)));
+            QCOMPARE(rig.bank.settlements, 1);
+            QCOMPARE(total, 100000 * players - bet * players + prize);
+        }
     }
 
     // The owner's turn record is the only one that carries the number; the tapped roll is not
