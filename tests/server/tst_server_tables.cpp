@@ -131,7 +131,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         server.writeSettings("[admin]\nAdminToken = " + AdminToken +
-                             "\n[lobby]\nQuickBets = 0, 10\nPlayerCounts = 2\nPrizePercent = 90\nPace = 0.1\n");
+                             "\n[lobby]\nQuickBets = 0, 10\nPlayerCounts = 2\nPrizePercent = 90\nPace = 0.1\nBots = true\n");
         asha.credentials = server.createUser(QStringLiteral("Asha"));
         ravi.credentials = server.createUser(QStringLiteral("Ravi"));
         QVERIFY2(server.start(), server.errors().constData());
@@ -206,11 +206,38 @@ private Q_SLOTS:
             QCOMPARE(coins(*p), p->id() == winner ? 108.0 : 90.0);
         }
 
-        // Leaving is always answered, also for a room that is gone.
+        // Leaving is always answered.
         const qsizetype before = asha.hub->calls.size();
         asha.hub->send(QStringLiteral("LeaveRoom"), {{"RoomId", asha.roomId}, {"LobbyId", asha.lobbyId}});
         QVERIFY(QTest::qWaitFor([&] { return asha.hub->calls.size() > before; }, 15000));
         QCOMPARE(asha.hub->calls.last().first, QStringLiteral("OnLeaveRoom"));
+    }
+
+    // One person alone: after the wait a bot takes the free seat and plays to the end.
+    void aloneAgainstABot()
+    {
+        Player solo{server.createUser(QStringLiteral("Solo")), nullptr};
+        solo.hub = std::make_unique<HubClient>(server.port(), server.key, server.iv);
+        QVERIFY(solo.hub->open() && solo.hub->signIn(solo.credentials));
+        QJsonObject payload = joinPayload(QStringLiteral("ONLINE_QUICK_2_0"));
+        QJsonObject options = QJsonDocument::fromJson(payload.value("roomOptions").toString().toUtf8()).object();
+        TableInfoModel table;
+        table.gameMode = GameMode::QUICK;
+        table.MaxPlayer = 2;
+        table.BetAmount = 0;
+        options.insert(QStringLiteral("CustomRoomProperties"), QJsonObject{{"TableInfo", QString::fromUtf8(json::write(table))}});
+        payload.insert(QStringLiteral("roomOptions"), QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact)));
+        QVERIFY(join(solo, payload));
+        solo.event(LEventCode::GAME_INIT, {});
+        QVERIFY(QTest::qWaitFor([&] {
+            solo.play();
+            return !solo.events(LEventCode::SET_WINNER).isEmpty();
+        }, 120000));
+        bool botSeated = false;
+        for (const QJsonValue &seat : solo.events(LEventCode::SET_PLAYER_DATA).last().Data.toArray())
+            botSeated |= seat.toObject().value(QLatin1String("IsBot")).toBool();
+        QVERIFY(botSeated);
+        QCOMPARE(solo.events(LEventCode::SET_WINNER).first().Data.toArray().size(), 2);
     }
 };
 
