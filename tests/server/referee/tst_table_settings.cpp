@@ -80,6 +80,15 @@ private Q_SLOTS:
         QVERIFY2(read.errors.join(QLatin1Char('\n')).contains(error), qPrintable(read.errors.join(QLatin1Char('\n'))));
     }
 
+    // The example file shows every key of the tables with its default.
+    void exampleFileShowsTheDefaults()
+    {
+        const BackendSettingsResult read = BackendSettingsFile::load(QStringLiteral(LUDO_SOURCE_DIR "/config/example.ini"));
+        QVERIFY2(read.ok(), qPrintable(read.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(read.warnings.isEmpty(), qPrintable(read.warnings.join(QLatin1Char('\n'))));
+        QCOMPARE(read.settings.tables, TableSettings{});
+    }
+
     // A private table is CLASSIC or QUICK at one of the private bets; the prize is the settings' share.
     void privateTables()
     {
