@@ -205,6 +205,24 @@ private Q_SLOTS:
         QCOMPARE(rig.output.to(U1, LEventCode::ON_DICE_ROLL_RESPONSE).size(), oldCounts ? 0 : 1);
     }
 
+    // A balance spent elsewhere between the join and the start: that player is sent out before
+    // anything is charged, and the others wait again with their money untouched.
+    void entryThatCannotBePaid()
+    {
+        RefereeRig rig(TableConfig::forVariant(GameType::PRIVATE, GameMode::CLASSIC, 2, 1000, 1800));
+        rig.seatPeople(2);
+        rig.bank.balances[U2] = 500;
+        rig.send(U1, LEventCode::SET_PLAYER_READY_STATUS, {{"IsReady", "True"}});
+        rig.send(U2, LEventCode::SET_PLAYER_READY_STATUS, {{"IsReady", "True"}});
+        QCOMPARE(rig.referee->state(), Referee::State::Waiting);
+        QVERIFY(!rig.referee->isSeated(U2));
+        QCOMPARE(rig.output.to(U2).last().code, LEventCode::GAME_LEAVE_RESPONSE);
+        QCOMPARE(rig.bank.balances.value(U1), qint64(100000));
+        QCOMPARE(rig.bank.balances.value(U2), qint64(500));
+        QCOMPARE(rig.output.to(U1, LEventCode::STANDUP_RESPONSE).size(), 1);
+        QCOMPARE(rig.output.count(LEventCode::GAME_START_RESPONSE), 0);
+    }
+
     // A corrected roll names the server's number, which the owner's screen then shows.
     void correctionCarriesTheServersNumber()
     {
