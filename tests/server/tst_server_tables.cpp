@@ -152,7 +152,8 @@ private Q_SLOTS:
     // Only the lobbies of the settings exist, and a join by ids needs a seat in that room.
     void joinsThatAreRefused()
     {
-        Player stranger{server.createUser(QStringLiteral("Stranger")), nullptr};
+        Player stranger;
+        stranger.credentials = server.createUser(QStringLiteral("Stranger"));
         stranger.hub = std::make_unique<HubClient>(server.port(), server.key, server.iv);
         QVERIFY(stranger.hub->open() && stranger.hub->signIn(stranger.credentials));
         QVERIFY(!join(stranger, joinPayload(QStringLiteral("ONLINE_QUICK_2_7"))));
@@ -216,7 +217,8 @@ private Q_SLOTS:
     // One person alone: after the wait a bot takes the free seat and plays to the end.
     void aloneAgainstABot()
     {
-        Player solo{server.createUser(QStringLiteral("Solo")), nullptr};
+        Player solo;
+        solo.credentials = server.createUser(QStringLiteral("Solo"));
         solo.hub = std::make_unique<HubClient>(server.port(), server.key, server.iv);
         QVERIFY(solo.hub->open() && solo.hub->signIn(solo.credentials));
         QJsonObject payload = joinPayload(QStringLiteral("ONLINE_QUICK_2_0"));
