@@ -53,6 +53,7 @@ inline config::DeploymentSettings rigSettings()
     d.GameServerKey = HubKey;
     d.APIKey = ApiKey;
     d.CipherIV = CipherIV;
+    d.PluginHosts = QStringLiteral("tables.test, Backup.test, first.test,second.test");
     return d;
 }
 

@@ -64,7 +64,8 @@ SignalRConnection::SignalRConnection(const config::DeploymentSettings &settings,
                                      QObject *parent)
     : QObject(parent), m_BrandName(settings.BrandName), m_serverAddress(settings.serverAddress),
       m_IsAllowHttp(settings.IsAllowHttp), m_APIBaseURL(settings.APIBaseURL), m_APIKey(settings.APIKey),
-      m_GameServerKey(settings.GameServerKey), m_initVector(settings.initVector())
+      m_GameServerKey(settings.GameServerKey), m_initVector(settings.initVector()),
+      m_pluginHosts(settings.pluginHosts())
 {
     m_scheduler = dependencies.scheduler ? dependencies.scheduler : Scheduler::Instance();
     if (dependencies.reachability) {
@@ -239,6 +240,24 @@ void SignalRConnection::ConfigureServer(const QString &address, Action action)
     Q_EMIT connectionStateChanged();
     if (action)
         action();
+}
+
+namespace {
+
+// The host of a server address as the settings write it ("host:port" or a whole URL), lower case.
+QString hostOf(const QString &address)
+{
+    const QString trimmed = address.trimmed();
+    const QUrl url(trimmed.contains(QLatin1String("://")) ? trimmed : QStringLiteral("http://") + trimmed);
+    return url.isValid() ? url.host().toLower() : QString();
+}
+
+} // namespace
+
+bool SignalRConnection::IsAllowedServer(const QString &address) const
+{
+    const QString host = hostOf(address);
+    return !host.isEmpty() && (host == hostOf(ServerAddress()) || m_pluginHosts.contains(host));
 }
 
 void SignalRConnection::SwitchServer(const QString &address, Action action, bool isDefault)

@@ -88,6 +88,9 @@ public:
     // The tournament calls move to another endpoint once the contact data is known.
     void SetAPIBaseURL(const QString &url) { m_APIBaseURL = url; }
     bool IsAllowHttp() const { return m_IsAllowHttp; }
+    // Whether the hub connection may move to address: the configured server's host, or one of the
+    // settings' plugin hosts. Addresses that come in server answers are checked with it.
+    bool IsAllowedServer(const QString &address) const;
 
     bool IsOfflineMode() const { return m_IsOfflineMode; }
     void SetIsOfflineMode(bool value);
@@ -242,6 +245,7 @@ private:
     QString m_BrandName;
     QString m_serverAddress;
     bool m_IsAllowHttp = false;
+    QStringList m_pluginHosts;
     QString m_APIBaseURL;
     QString m_APIKey;
     QString m_GameServerKey;

@@ -2,6 +2,7 @@
 
 #include "net/session/DeviceIdentity.h"
 #include "records/GlobalEventCode.h"
+#include "records/NetworkConstant.h"
 #include "records/PlayerAppScreen.h"
 
 #include "platform/json/Json.h"
@@ -205,6 +206,14 @@ void ServerManager::Disconnect(Action OnDisconnected)
 void ServerManager::SwitchServer(bool IsDefault, const QString &serverAddress, Action OnConnect,
                                  FailureAction FailedToConnect)
 {
+    if (!IsDefault && !IsAllowedServer(serverAddress)) {
+        // A server answer may name any host; the connection, with the user's token, goes only to
+        // the hosts this installation names.
+        log(Log::timed(ClassName, QStringLiteral("SwitchServer::refused, not an allowed host::%1").arg(serverAddress)));
+        if (FailedToConnect)
+            FailedToConnect(QString(NetworkConstant::ERROR_SERVER_ADDRESS_NOT_FOUND));
+        return;
+    }
     const quint64 attempt = ++m_switchAttempt;
     setSwitchingServer(true);
     // The old connection's attempts would close the new one while it opens.

@@ -38,6 +38,17 @@ bool hasScheme(const QString &address)
 
 } // namespace
 
+QStringList DeploymentSettings::pluginHosts() const
+{
+    QStringList hosts;
+    for (const QString &host : PluginHosts.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = host.trimmed().toLower();
+        if (!name.isEmpty())
+            hosts << name;
+    }
+    return hosts;
+}
+
 QByteArray DeploymentSettings::initVector() const
 {
     if (!isHexIv(CipherIV))

@@ -25,6 +25,7 @@ struct DeploymentSettings
     Q_PROPERTY(QString CipherIV MEMBER CipherIV)
     Q_PROPERTY(QString GuestAccountNumber MEMBER GuestAccountNumber)
     Q_PROPERTY(QString GuestEmail MEMBER GuestEmail)
+    Q_PROPERTY(QString PluginHosts MEMBER PluginHosts)
 public:
     QString serverAddress;
     bool IsAllowHttp = false;
@@ -38,9 +39,15 @@ public:
     QString CipherIV; // 32 hexadecimal digits
     QString GuestAccountNumber;
     QString GuestEmail;
+    // Hosts besides serverAddress's own that the hub connection may be moved to (a tournament's
+    // game server), separated by commas. An address from a server's answer is followed only when
+    // its host is one of these.
+    QString PluginHosts;
 
     // The 16 bytes of CipherIV; empty when it is not 32 hexadecimal digits.
     QByteArray initVector() const;
+    // The host names of PluginHosts, lower case.
+    QStringList pluginHosts() const;
 
     bool operator==(const DeploymentSettings &) const = default;
 };

@@ -206,6 +206,40 @@ private Q_SLOTS:
         QCOMPARE(failures, accepted ? QStringList() : QStringList{Constant::MESSAGE_CONNET_USER_FAILED});
     }
 
+    // A server answer may name any host: the connection (and the user's token with it) moves only to
+    // the configured server's host or a plugin host of the settings; any other is refused at once
+    // and the connection stays where it is.
+    void switchServerOnlyToAllowedHosts_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("a plugin host") << "tables.test:7000" << true;
+        QTest::newRow("a plugin host, as a URL in capitals") << "https://BACKUP.test/" << true;
+        QTest::newRow("the server's own host, another port") << "game.test:5001" << true;
+        QTest::newRow("another host") << "evil.test:7000" << false;
+        QTest::newRow("a plugin host's look-alike") << "tables.test.evil.test" << false;
+        QTest::newRow("no host") << "" << false;
+    }
+    void switchServerOnlyToAllowedHosts()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, allowed);
+        Rig rig;
+        PreferenceManager::SetUserProfile(sampleProfile());
+        QVERIFY(rig.connect());
+        const QString before = rig.session->GetServerAddress();
+        QStringList failures;
+        rig.session->SwitchServer(false, address, {}, [&failures](const QString &why) { failures << why; });
+        QCOMPARE(rig.session->IsSwitchingServer(), allowed);
+        if (allowed)
+            return;
+        QCOMPARE(failures, QStringList{QStringLiteral("Invalid server address!")});
+        rig.settle();
+        QCOMPARE(rig.session->ConnectionState(), ConnectionState::Connected);
+        QCOMPARE(rig.session->GetServerAddress(), before);
+        QVERIFY(rig.sent(QStringLiteral("ConnectUser")).size() <= 1);
+    }
+
     // A switch to a server that cannot be reached, or that is lost before it answers the sign-in,
     // ends: the caller hears it once, the switch is over and the reconnect schedule looks after the
     // connection again (it tries the new server, and reconnects once it is there).
