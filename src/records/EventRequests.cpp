@@ -81,9 +81,7 @@ QJsonObject requestDataGadget(const void *gadget, const QMetaObject &mo)
 
 bool readRequestGadget(void *gadget, const QMetaObject &mo, const QMap<QString, QString> &fields)
 {
-    // Every key found and as many keys as properties: nothing missing, nothing extra.
-    if (fields.size() != mo.propertyCount() - mo.propertyOffset())
-        return false;
+    // Every key of the record found and read strictly; keys it does not have are not its business.
     for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i) {
         const QMetaProperty property = mo.property(i);
         const auto field = fields.constFind(QString::fromLatin1(property.name()));
@@ -102,11 +100,15 @@ bool readRequestGadget(void *gadget, const QMetaObject &mo, const QJsonValue &da
         return false;
     const QJsonObject object = data.toObject();
     QMap<QString, QString> fields;
-    for (auto it = object.begin(); it != object.end(); ++it) {
+    for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i) {
+        const QString name = QString::fromLatin1(mo.property(i).name());
+        const auto it = object.constFind(name);
+        if (it == object.constEnd())
+            return false;
         // A number or a boolean where the writer puts a text is not our client's.
         if (!it->isString())
             return false;
-        fields.insert(it.key(), it->toString());
+        fields.insert(name, it->toString());
     }
     return readRequestGadget(gadget, mo, fields);
 }
