@@ -112,9 +112,9 @@ QJsonObject requestDataGadget(const void *gadget, const QMetaObject &mo);
 
 // The referee's reading of a request, strict where the codec's reader is lenient: every key of the
 // record present (keys it does not have are ignored), integers as parseWireInt32 reads them,
-// booleans as parseWireBool,
-// enumerations by their exact member name (no number, no "Type::NAME"), texts as they are. False,
-// with gadget partly filled, when anything is off. Ranges (a die shows 1 to 6) are the rules'.
+// booleans as parseWireBool, enumerations by their exact member name (no number, no "Type::NAME"),
+// texts as they are. False, with gadget partly filled, when anything is off. Ranges (a die shows 1
+// to 6) are the rules'.
 bool readRequestGadget(void *gadget, const QMetaObject &mo, const QMap<QString, QString> &fields);
 // The same over the envelope's Data: an object whose every value is a JSON string.
 bool readRequestGadget(void *gadget, const QMetaObject &mo, const QJsonValue &data);
