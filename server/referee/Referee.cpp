@@ -408,6 +408,17 @@ void Referee::endGame()
     m_scheduler.after(m_config.winnerDelay * m_config.pace, [this] { announceWinners(); }, this);
 }
 
+qint64 Referee::prizeToPay() const
+{
+    int seats = 0;
+    int paying = 0;
+    for (int pos : std::as_const(m_winnerOrder)) {
+        ++seats;
+        paying += m_seats[pos]->profile.isBot ? 0 : 1;
+    }
+    return seats > 0 ? m_config.prizePaise * paying / seats : 0;
+}
+
 void Referee::announceWinners()
 {
     if (m_bank) {
@@ -419,7 +430,7 @@ void Referee::announceWinners()
         }
         const Seat &first = *m_seats[m_winnerOrder.first()];
         const bool paid = m_config.betPaise > 0 && !first.profile.isBot && !first.gone;
-        m_bank->settle(m_handId, paid ? first.profile.userId : QString(), paid ? m_config.prizePaise : 0, humans);
+        m_bank->settle(m_handId, paid ? first.profile.userId : QString(), paid ? prizeToPay() : 0, humans);
     }
     m_winnersSent = true;
     if (m_config.isTournament()) {

@@ -146,6 +146,10 @@ private:
     void clearSeat(int pos, bool passIfOwner);
     void endGame();
     void announceWinners();
+    // The prize of this game: the level's prize for a full table of paying players, and that share
+    // of it for the seats people paid for when bots sat at a paid table (a bot pays no entry, so
+    // its seat adds nothing to the pot).
+    qint64 prizeToPay() const;
     void close();
     void sendOut(int pos, const QString &flash);
     void sendEveryoneOut(const QString &flash);

@@ -328,7 +328,7 @@ QJsonValue Referee::winners() const
         row.Pos = seat.pos;
         row.Points = showPoints ? points(seat.pos) : 0;
         if (m_config.betPaise > 0)
-            row.WinAmt = i == 0 ? double(m_config.prizePaise) / 100.0 : -double(m_config.betPaise) / 100.0;
+            row.WinAmt = i == 0 ? double(prizeToPay()) / 100.0 : -double(m_config.betPaise) / 100.0;
         row.PicUrl = seat.profile.picUrl;
         list << json::toObject(row);
     }

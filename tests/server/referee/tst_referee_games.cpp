@@ -115,6 +115,39 @@ private Q_SLOTS:
 
     // The owner's turn record is the only one that carries the number; the tapped roll is not
     // echoed to the one who tapped.
+    // Bots at a paid table pay no entry, so the pot holds only the people's entries: a person who
+    // wins against bots gets the prize's share of the seats people paid for, never more than the
+    // entries brought in.
+    void botsAtAPaidTableAddNothingToThePrize_data()
+    {
+        QTest::addColumn<int>("players");
+        QTest::addColumn<quint64>("seed");
+        for (quint64 seed = 1; seed <= 6; ++seed)
+            QTest::addRow("%d seats, seed %llu", int(2 + seed % 3), seed) << int(2 + seed % 3) << seed;
+    }
+    void botsAtAPaidTableAddNothingToThePrize()
+    {
+        QFETCH(int, players);
+        QFETCH(quint64, seed);
+        const qint64 bet = 1000;
+        const qint64 prize = bet * players * 9 / 10;
+        TableConfig config = TableConfig::forVariant(GameType::ONLINE, GameMode::QUICK, players, bet, prize);
+        config.botsEnabled = true;
+        RefereeRig rig(config, seed);
+        rig.seatPeople(1);
+        QVERIFY(rig.runUntil(Referee::State::Over));
+        QVERIFY(rig.runUntil(Referee::State::Closed, 100));
+        const auto rows = json::readList<LWinningDataModel>(
+            QJsonDocument(rig.output.to(QStringLiteral("u1"), LEventCode::SET_WINNER).first().payload.toArray()).toJson());
+        QVERIFY(rows && rows->size() == players);
+        const bool won = rows->first().UserId == QLatin1String("u1");
+        const qint64 share = prize / players;
+        QCOMPARE(rig.bank.balances.value(QStringLiteral("u1")), 100000 - bet + (won ? share : 0));
+        QVERIFY(share <= bet);
+        if (won)
+            QCOMPARE(rows->first().WinAmt, double(share) / 100.0);
+    }
+
     void turnNumberOnlyToOwner()
     {
         RefereeRig rig(TableConfig::forVariant(GameType::ONLINE, GameMode::CLASSIC, 2, 0, 0), 11);
