@@ -153,8 +153,16 @@ QString AppContext::connectionStatus() const
 
 AppContext::~AppContext()
 {
-    // Children go first (they may still talk to the store and the clock); then the store and
-    // the clock themselves.
+    // An open table goes first: its online session lets go of the server session's listeners
+    // while that session still exists. Then the other children (they may still talk to the store
+    // and the clock); then the store and the clock themselves.
+    if (m_game) {
+        if (m_onlineSession)
+            m_onlineSession->events()->deactivate();
+        delete m_game;
+        m_game = nullptr;
+        m_onlineSession = nullptr;
+    }
     qDeleteAll(children());
     PreferenceManager::setStore(nullptr);
     if (Scheduler::Instance() == m_scheduler.get())

@@ -122,7 +122,7 @@ private:
     void dispatch(LEventCode code, const QJsonValue &data);
     void fillSlots(QList<LPlayerData> players);
 
-    net::ServerManager *m_server;
+    QPointer<net::ServerManager> m_server; // the session outlives the table, but not a shutdown
     QPointer<LGameController> m_table;
     QString m_userId;
     RoomInfo m_activeRoom;

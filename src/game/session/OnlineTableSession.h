@@ -61,7 +61,7 @@ private:
     void leaveRoom();
     bool isConnected() const;
 
-    net::ServerManager *m_server;
+    QPointer<net::ServerManager> m_server; // the session outlives the table, but not a shutdown
     QPointer<LGameController> m_table;
     LEventController *m_events;
     QString m_userId;
