@@ -1,7 +1,6 @@
 #include "game/session/LEventController.h"
 
 #include "game/session/EventPayload.h"
-#include "game/session/MatchmakingSlots.h"
 #include "game/table/GameMenuController.h"
 #include "game/table/LGameController.h"
 #include "game/table/LPlayerController.h"
@@ -13,7 +12,6 @@
 
 #include <QDateTime>
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -47,15 +45,7 @@ LEventController::LEventController(net::ServerManager *server, LGameController *
         return;
     connect(m_table, &LGameController::diceRollReported, this, &LEventController::OnDiceRoll);
     connect(m_table, &LGameController::pawnClickReported, this, &LEventController::OnPawnClick);
-    connect(m_table, &LGameController::readyClicked, this, &LEventController::OnClickReadyButton);
     connect(m_table, &LGameController::autoDiceRollToggled, this, &LEventController::SetAutoDiceRoll);
-    connect(m_table, &LGameController::playerStoodUp, this, [this](const PlayerInfoModel &player) {
-        if (!m_matchmaking || player.UserId == m_userId)
-            return;
-        if (const int slot = m_slots.leave(player.UserId); slot >= 0)
-            Q_EMIT matchmakingPlayerLeft(slot);
-    });
-    connect(m_table, &LGameController::onlineGameStarted, this, [this] { SetMatchmakingActive(false); });
     // The game menu's exit, once confirmed, asks the server; its answer leaves the table.
     connect(m_table->exitConfirmationController(), &ExitConfirmation::accepted, this,
             &LEventController::GameLeaveRequest);
@@ -91,28 +81,6 @@ void LEventController::deactivate()
 }
 
 void LEventController::SetActiveRoom(const RoomInfo &room) { m_activeRoom = room; }
-
-void LEventController::SetMatchmakingActive(bool active)
-{
-    m_matchmaking = active;
-    m_slots.reset();
-}
-
-void LEventController::fillSlots(QList<LPlayerData> players)
-{
-    if (!m_matchmaking)
-        return;
-    // The local user first, as the table seats it.
-    std::stable_partition(players.begin(), players.end(),
-                          [this](const LPlayerData &p) { return !m_userId.isEmpty() && p.UserId == m_userId; });
-    for (const LPlayerData &player : std::as_const(players)) {
-        if (player.Pos < 0 || player.Pos > 3)
-            continue;
-        const int slot = m_slots.join(player.UserId, !m_userId.isEmpty() && player.UserId == m_userId);
-        if (slot >= 0)
-            Q_EMIT matchmakingPlayerJoined(slot, player.PicUrl, player.Name);
-    }
-}
 
 // --- sending ---
 
@@ -273,8 +241,6 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
     }
     case LEventCode::FLASH_MESSAGE: {
         LUDO_RECORD(MsgModel, message)
-        if (table && message->MsgType == QLatin1String("Flash"))
-            Q_EMIT table->toastRequested(message->Msg);
         Q_EMIT flashMessageReceived(*message);
         return;
     }
@@ -282,7 +248,6 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
         LUDO_RECORDS(LPlayerData, players)
         if (table)
             table->SetPlayersData(*players);
-        fillSlots(*players);
         Q_EMIT playersDataReceived(*players);
         return;
     }
@@ -373,14 +338,14 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
     }
     case LEventCode::SET_READY_BUTTON_IS_ENABLE: {
         LUDO_RECORDS(ReadyDataModel, ready)
-        if (table)
-            table->SetReadyButtonIsEnable(*ready);
+        Q_EMIT readyButtonsReceived(*ready);
         return;
     }
     case LEventCode::PLAYER_READY_STATUS_RESPONSE: {
         LUDO_RECORD(ReadyDataModel, ready)
         if (table)
             table->SetReadyStatus(*ready);
+        Q_EMIT readyStatusReceived(*ready);
         return;
     }
     case LEventCode::GAME_HAND_ID: {
@@ -415,6 +380,7 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
         LUDO_RECORD(TurboTurnDataModel, turn)
         if (table)
             table->SetPlayerTurboTurn(*turn);
+        Q_EMIT turboTurnReceived(*turn);
         return;
     }
     case LEventCode::SET_PLAYER_POINTS: {

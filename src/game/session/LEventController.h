@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/session/MatchmakingSlots.h"
 #include "game/table/LGameController.h"
 #include "records/BaseDataModel.h"
 #include "records/BroadcastDataModel.h"
@@ -47,10 +46,6 @@ public:
     const RoomInfo &ActiveRoom() const { return m_activeRoom; }
     void SetActiveRoom(const RoomInfo &room);
     QString userId() const { return m_userId; }
-    // While the matchmaking panel is up (a table opened to search, until the game starts), seated
-    // players are given its slots (matchmakingPlayerJoined, matchmakingPlayerLeft).
-    void SetMatchmakingActive(bool active);
-    bool isMatchmakingActive() const { return m_matchmaking; }
     // Set on every return to the foreground and cleared by a join and by the next points: points
     // that arrive right after a return are shown without their effects.
     void SetAppFromBackground(bool on) { m_fromBackground = on; }
@@ -90,12 +85,13 @@ public:
 
 Q_SIGNALS:
     // Side-panel records, decoded.
+    // A "Flash" message is one to toast; the other kinds are for logs.
     void flashMessageReceived(const ludo::MsgModel &message);
     void privateGameInfoReceived(const ludo::PrivateGameDataModel &info);
     void playersDataReceived(const QList<ludo::LPlayerData> &players); // after the table has seated them
-    // The matchmaking panel's slot (0 the local user, 1 to 3 the others) filled or freed.
-    void matchmakingPlayerJoined(int slot, const QString &picUrl, const QString &name);
-    void matchmakingPlayerLeft(int slot);
+    void readyButtonsReceived(const QList<ludo::ReadyDataModel> &list);
+    void readyStatusReceived(const ludo::ReadyDataModel &status); // after the seat's marker is set
+    void turboTurnReceived(const ludo::TurboTurnDataModel &turn);  // after the table has given it
     void handIdReceived(const ludo::HandIdDataModel &handId);
     void evenOddPurchased(const ludo::EvenOddDataModel &data);
     void evenOddCountReceived(const ludo::EvenOddDataModel &data);
@@ -120,16 +116,13 @@ Q_SIGNALS:
 private:
     void raise(LEventCode code, QJsonObject data);
     void dispatch(LEventCode code, const QJsonValue &data);
-    void fillSlots(QList<LPlayerData> players);
 
     net::ServerManager *m_server;
     QPointer<LGameController> m_table;
     QString m_userId;
     RoomInfo m_activeRoom;
     bool m_active = false;
-    bool m_matchmaking = false;
     bool m_fromBackground = false;
-    MatchmakingSlots m_slots;
 };
 
 } // namespace ludo

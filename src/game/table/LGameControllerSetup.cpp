@@ -397,7 +397,6 @@ void LGameController::GameStartAnimation()
         // The ready handshake is over.
         for (LPlayerController *seat : std::as_const(m_gamePlayers))
             seat->SetIsReady(false);
-        setReadyButton(false, false);
         Q_EMIT onlineGameStarted();
         return;
     }

@@ -195,40 +195,6 @@ private Q_SLOTS:
         QCOMPARE(emoji.size(), shown ? 1 : 0);
     }
 
-    // Matchmaking: the local user in slot 0, the others in the order they come, each keeping its
-    // slot; a stand-up frees it for the next; the game's start closes the panel.
-    void matchmakingSlotsFollowTheSeating()
-    {
-        OnlineTableRig rig;
-        TableInfoModel info = onlineTable(GameMode::CLASSIC, 4);
-        info.IsSearchingEnable = true;
-        QVERIFY(rig.openAndJoin(info));
-        QSignalSpy joined(&rig.events(), &LEventController::matchmakingPlayerJoined);
-        QSignalSpy left(&rig.events(), &LEventController::matchmakingPlayerLeft);
-        const auto slots = [&joined] {
-            QList<int> list;
-            for (const QList<QVariant> &call : std::as_const(joined))
-                list << call.first().toInt();
-            joined.clear();
-            return list;
-        };
-        const auto waiting = [](const QString &user, int pos) { return seatRecord(user, pos, PlayerState::INACTIVE, -1); };
-        const QString a = QStringLiteral("u-a"), b = QStringLiteral("u-b"), c = QStringLiteral("u-c");
-        rig.sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{waiting(a, 2), waiting(Me, 0)});
-        QCOMPARE(slots(), (QList<int>{0, 1}));
-        rig.sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{waiting(Me, 0), waiting(b, 1), waiting(a, 2)});
-        QCOMPARE(slots(), (QList<int>{0, 2, 1}));
-        rig.send(LEventCode::STANDUP_RESPONSE, PlayerInfoModel{a, 2});
-        QCOMPARE(left.size(), 1);
-        QCOMPARE(left.first().first().toInt(), 1);
-        rig.sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{waiting(Me, 0), waiting(b, 1), waiting(c, 3)});
-        QCOMPARE(slots(), (QList<int>{0, 2, 1}));
-        rig.event(LEventCode::GAME_START_RESPONSE);
-        rig.send(LEventCode::STANDUP_RESPONSE, PlayerInfoModel{b, 1});
-        QCOMPARE(left.size(), 1);
-        QVERIFY(!rig.events().isMatchmakingActive());
-    }
-
     // TABLE_INFO brings the server's settings but never another table kind or variant.
     void tableInfoKeepsTheJoinedKind()
     {
