@@ -121,7 +121,10 @@ private Q_SLOTS:
                     {"event-turbo-skiped-number", "turboSkippedNumbersReceived"},
                     {"event-player-points", "pointsReceived"},
                     {"event-tourny-high-score", "tournamentHighScoreReceived"},
-                    {"event-tourny-game-end", "tournamentGameEndReceived"}};
+                    {"event-tourny-game-end", "tournamentGameEndReceived"},
+                    {"event-ready-button", "readyButtonsReceived"},
+                    {"event-ready-status", "readyStatusReceived"},
+                    {"event-player-turn-turbo", "turboTurnReceived"}};
         for (const auto &row : rows) {
             QTest::newRow(row.fixture) << row.fixture << QByteArray(row.signal) << RoomId << true;
             QTest::newRow(qPrintable(QStringLiteral("%1 of another room").arg(QLatin1String(row.fixture))))
