@@ -184,6 +184,9 @@ Q_SIGNALS:
 
 private:
     void after(double seconds, std::function<void()> fn);
+    // A table opened afresh for myUserId (local tables with their seat records): the last game's
+    // state goes, the board turns to the user's colour and the game starts on the first frame.
+    void openTable(TableInfoModel info, const QString &myUserId, const QList<LPlayerData> &players);
     void setPhase(bool awaitingRoll, bool awaitingPawn);
     void setTurn(std::optional<LTurnModel> turn);
     QList<LTurnModel> GetDefaultTurnList();

@@ -58,28 +58,9 @@ bool LGameController::OpenOnline(const TableInfoModel &table, const QString &myU
         LUDO_LOG(timed(QStringLiteral("OpenOnline refused: not an online table")));
         return false;
     }
-    Stop();
-    TableInfoModel info = table;
-    info.Plugin = pluginFor(info.gameMode, info.Plugin);
-    m_joinedType = info.gameType;
-    m_joinedMode = info.gameMode;
-    m_myUserId = myUserId;
-    m_storedPlayers.clear();
-    m_local.reset();
-    m_standings.clear();
-    m_player6Count = 0;
-    m_reportedRoll = 0;
-    setTurn(std::nullopt);
-    if (m_gameOver) {
-        m_gameOver = false;
-        Q_EMIT gameOverChanged();
-    }
-    m_winDialog->setMyUserId(myUserId);
-    m_winDialog->setEntryAmount(info.BetAmount);
-    setMenuButtonVisible(false);
-    setTableInfo(info);
-    SetBoardAngle(info.pinColor);
-    after(0, [this] { StartGame(); });
+    m_joinedType = table.gameType;
+    m_joinedMode = table.gameMode;
+    openTable(table, myUserId, {});
     return true;
 }
 

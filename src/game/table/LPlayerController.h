@@ -216,6 +216,8 @@ protected:
                    bool diceNumberPanel, bool skipPanel);
     void setHighlight(bool visible, double scale);
     void setHand(bool visible, double progress);
+    // What the die does when it stops on number: the hand goes and onRollDice hears the roll.
+    std::function<void(int)> rollReport(std::function<void(const DiceRollData &)> onRollDice);
     void stopTurnEffects();
     void startRing(int actionTime, int remainingTime, std::function<void()> onTimeOut, const QString &timeOutLog);
 
