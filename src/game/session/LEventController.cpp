@@ -324,10 +324,9 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
         // Only the buyer's own answer counts; a copy for someone else changes nothing here.
         if (bought->UserId != m_userId)
             return logDropped(code, QStringLiteral("not the local user's purchase"));
-        if (LPlayerController *seat = table ? table->GetPlayer(bought->UserId, -1) : nullptr) {
-            seat->SetIsCanBuyEvenOdd(bought->IsCanBuyEO);
+        // The seat shows the balance; whether another purchase is possible is the even/odd panel's.
+        if (LPlayerController *seat = table ? table->GetPlayer(bought->UserId, -1) : nullptr)
             seat->SetCoins(bought->Coins);
-        }
         Q_EMIT evenOddPurchased(*bought);
         return;
     }

@@ -390,7 +390,6 @@ void LPlayerBaseController::SetData(const LPlayerData &data)
 {
     SetIsPlayer(true);
     SetIsBot(data.IsBot);
-    SetIsCanBuyEvenOdd(data.IsCanBuyEO);
     SetPosition(data.Pos);
     SetUserId(data.UserId);
     SetName(data.Name);

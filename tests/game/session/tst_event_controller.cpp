@@ -226,7 +226,6 @@ private Q_SLOTS:
         rig.send(LEventCode::PURCHASES_EVEN_ODD_RESPONSE, EvenOddDataModel{Me, 3, 90, false});
         QCOMPARE(bought.size(), 1);
         QCOMPARE(rig.seat(0)->Coins(), 90.0);
-        QVERIFY(!rig.seat(0)->IsCanBuyEvenOdd());
     }
 };
 
