@@ -28,8 +28,6 @@ LEventController *g_instance = nullptr;
 const QString ChatMethod = QStringLiteral("ChatMessage");
 const QString EmojiMethod = QStringLiteral("SendEmoji");
 
-bool seated(const LPlayerController *seat) { return seat && seat->IsPlayer(); }
-
 void logDropped(LEventCode code, const QString &why)
 {
     LUDO_LOG(QStringLiteral("EventResponse::[%1]:%2::dropped::%3").arg(eventName(code)).arg(int(code)).arg(why));
@@ -427,18 +425,17 @@ void LEventController::OnBroadcastResponse(const BroadcastDataModel &broadcast)
         LUDO_LOG(QStringLiteral("Something went wrong please check Brodcast response data"));
         return;
     }
-    LGameController *table = m_table;
     if (broadcast.Method == ChatMethod) {
+        // Whether the sender sits at the table is the chat panel's to check, as it shows the line.
         const std::optional<ChatModel> chat = record<ChatModel>(broadcast.Data);
-        if (!chat || !table || chat->UserId.isEmpty() || !seated(table->GetPlayer(chat->UserId, -1)))
+        if (!chat || chat->UserId.isEmpty())
             return;
         Q_EMIT chatReceived(*chat);
         return;
     }
     if (broadcast.Method == EmojiMethod) {
         const std::optional<EmojiDataModel> emoji = record<EmojiDataModel>(broadcast.Data);
-        if (!emoji || !table || emoji->FromUserId.isEmpty() || !seated(table->GetPlayer(emoji->FromUserId, -1)) ||
-            !seated(table->GetPlayer(QString(), emoji->ToUserPosition)))
+        if (!emoji || emoji->FromUserId.isEmpty())
             return;
         LUDO_LOG(QStringLiteral("SendEmoji::From::%1::To::%2::Type::%3")
                      .arg(emoji->FromUserId, emoji->ToUserId)

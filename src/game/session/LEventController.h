@@ -105,7 +105,8 @@ Q_SIGNALS:
     void gameOverReceived();
     void tournamentHighScoreReceived(const ludo::TournyTopPlayerInfo &info);
     void tournamentGameEndReceived(const ludo::TournyGameEndData &data);
-    // Chat and emoji of seated players; the message is plain text, to be shown as such.
+    // Chat and emoji of the room (the chat panel shows those of seated players); the message is
+    // plain text, to be shown as such.
     void chatReceived(const ludo::ChatModel &chat);
     void emojiReceived(const ludo::EmojiDataModel &emoji);
     // The server answered ON_APPLICATION_FOCUS (the loader is hidden).

@@ -149,8 +149,8 @@ private Q_SLOTS:
         QCOMPARE(spy->size(), emitted ? 1 : 0);
     }
 
-    // Broadcasts count only for the active room and a seated sender; chat text arrives exactly as
-    // sent, for the panel to show as plain text.
+    // Broadcasts count only for the active room; chat text arrives exactly as sent, for the panel
+    // to show as plain text.
     void chatOnlyFromTheActiveRoom_data()
     {
         QTest::addColumn<QString>("room");
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QTest::newRow("the room, a seated player") << RoomId << Rival << true;
         QTest::newRow("another room") << QStringLiteral("room-99") << Rival << false;
         QTest::newRow("no room") << QString() << Rival << false;
-        QTest::newRow("nobody seated") << RoomId << QStringLiteral("u-stranger") << false;
+        QTest::newRow("no sender") << RoomId << QString() << false;
     }
     void chatOnlyFromTheActiveRoom()
     {
@@ -174,28 +174,6 @@ private Q_SLOTS:
         QCOMPARE(chats.size(), shown ? 1 : 0);
         if (shown)
             QCOMPARE(chats.first().first().value<ChatModel>().Message, markup);
-    }
-
-    void emojiNeedsBothSeats_data()
-    {
-        QTest::addColumn<QString>("from");
-        QTest::addColumn<int>("toPosition");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("rival to me") << Rival << 0 << true;
-        QTest::newRow("to an empty seat") << Rival << 1 << false;
-        QTest::newRow("from a stranger") << QStringLiteral("u-stranger") << 0 << false;
-    }
-    void emojiNeedsBothSeats()
-    {
-        QFETCH(QString, from);
-        QFETCH(int, toPosition);
-        QFETCH(bool, shown);
-        OnlineTableRig rig;
-        QVERIFY(startTwoSeatTable(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1}));
-        QSignalSpy emoji(&rig.events(), &LEventController::emojiReceived);
-        QVERIFY(rig.broadcast(QStringLiteral("SendEmoji"),
-                              json::toObject(EmojiDataModel{from, Me, toPosition, Emoji::Tea})));
-        QCOMPARE(emoji.size(), shown ? 1 : 0);
     }
 
     // TABLE_INFO brings the server's settings but never another table kind or variant.

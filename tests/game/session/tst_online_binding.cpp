@@ -151,13 +151,15 @@ private Q_SLOTS:
                    return shown << QString::number(t.panels.readyButton()->isVisible());
                })
             << QStringList{"48213377", "298", "0", "0", "Press To Play Game!", "Cancel To Play", "0"};
-        QTest::newRow("chat of the room, as plain text")
+        QTest::newRow("chat of the room's seated players, as plain text")
             << classic4 << Scene([](BoundTable &t) {
                    start(t);
                    t.panels.chat()->setChatEnabled(true);
                    t.rig.broadcast(QStringLiteral("ChatMessage"), json::toObject(ChatModel{Ann, QStringLiteral("<b>gl</b>")}));
                    t.rig.broadcast(QStringLiteral("ChatMessage"), json::toObject(ChatModel{Bob, QStringLiteral("other room")}),
                                    QStringLiteral("room-99"));
+                   t.rig.broadcast(QStringLiteral("ChatMessage"),
+                                   json::toObject(ChatModel{QStringLiteral("u-stranger"), QStringLiteral("not seated")}));
                    QStringList lines;
                    for (QObject *line : t.panels.chat()->lines())
                        lines << line->property("name").toString() + QStringLiteral(": ") + line->property("text").toString();
