@@ -173,11 +173,6 @@ void LEventController::purchaseEvenOdd()
     PurchasesEvenOdd(m_table ? m_table->tableInfo().EvenOddCost : 0);
 }
 
-void LEventController::setEvenOdd(bool even, bool odd)
-{
-    SetEvenOdd(even ? NumberChoice::EVEN : odd ? NumberChoice::ODD : NumberChoice::ALL);
-}
-
 void LEventController::setReady(bool isReady) { OnClickReadyButton(isReady); }
 
 void LEventController::setAutoDiceRoll(bool on)

@@ -73,8 +73,6 @@ public:
     Q_INVOKABLE void sendEmoji(const QString &toUserId, int toPosition, int emojiType);
     // The purchase at the table's price (EvenOddCost).
     Q_INVOKABLE void purchaseEvenOdd();
-    // The toggles as they stand: even wins over odd, neither is ALL.
-    Q_INVOKABLE void setEvenOdd(bool even, bool odd);
     Q_INVOKABLE void setReady(bool isReady);
     Q_INVOKABLE void setAutoDiceRoll(bool on);
     Q_INVOKABLE void leave();

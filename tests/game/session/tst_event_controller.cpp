@@ -53,11 +53,11 @@ private Q_SLOTS:
         QTest::newRow("purchase at the table's price")
             << Action([](OnlineTableRig &r) { r.events().purchaseEvenOdd(); }) << "17"
             << QVariantMap{{user, Me}, {"EOCost", "2"}};
-        QTest::newRow("no toggle on") << Action([](OnlineTableRig &r) { r.events().setEvenOdd(false, false); })
+        QTest::newRow("no toggle on") << Action([](OnlineTableRig &r) { r.events().SetEvenOdd(NumberChoice::ALL); })
                                       << "18" << QVariantMap{{user, Me}, {"NumberType", "ALL"}};
-        QTest::newRow("even") << Action([](OnlineTableRig &r) { r.events().setEvenOdd(true, false); }) << "18"
+        QTest::newRow("even") << Action([](OnlineTableRig &r) { r.events().SetEvenOdd(NumberChoice::EVEN); }) << "18"
                               << QVariantMap{{user, Me}, {"NumberType", "EVEN"}};
-        QTest::newRow("odd") << Action([](OnlineTableRig &r) { r.events().setEvenOdd(false, true); }) << "18"
+        QTest::newRow("odd") << Action([](OnlineTableRig &r) { r.events().SetEvenOdd(NumberChoice::ODD); }) << "18"
                              << QVariantMap{{user, Me}, {"NumberType", "ODD"}};
         QTest::newRow("auto roll") << Action([](OnlineTableRig &r) { r.events().setAutoDiceRoll(true); }) << "25"
                                    << QVariantMap{{user, Me}, {"IsDiceAuto", "True"}};
