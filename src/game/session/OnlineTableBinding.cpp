@@ -13,6 +13,7 @@
 #include "game/table/LGameController.h"
 #include "game/table/LPlayerController.h"
 #include "rules/Rules.h"
+#include "services/audio/AudioManager.h"
 #include "services/feedback/ToastController.h"
 #include "services/preferences/PreferenceManager.h"
 
@@ -21,6 +22,12 @@ namespace ludo {
 namespace {
 
 EnableStatus statusOf(bool on) { return on ? EnableStatus::ENABLE : EnableStatus::DISABLE; }
+
+void play(AUDIO id)
+{
+    if (AudioManager *audio = AudioManager::Instance())
+        audio->Play(id);
+}
 
 } // namespace
 
@@ -41,6 +48,7 @@ OnlineTableBinding::OnlineTableBinding(OnlineTableSession *session, OnlineTableP
     connectRecords();
     connectTable();
     connectTaps();
+    connectSounds();
 }
 
 bool OnlineTableBinding::open(const TableInfoModel &table)
@@ -159,6 +167,27 @@ void OnlineTableBinding::connectTaps()
     connect(p->readyButton(), &ReadyButtonController::readyRequested, events, &LEventController::setReady);
     connect(p->autoRoll(), &AutoRollToggleController::autoRollRequested, events, &LEventController::setAutoDiceRoll);
     connect(p->privateWaiting(), &PrivateWaitingDialogController::leaveRequested, events, &LEventController::leave);
+}
+
+void OnlineTableBinding::connectSounds()
+{
+    OnlineTablePanels *p = m_panels;
+    if (AudioManager *audio = AudioManager::Instance())
+        audio->output().setLooping(AUDIO::SEARCHING_PLAYER, true);
+    // The searching sound runs while the matchmaking panel searches with its sound on.
+    connect(p->searching(), &SearchingPanelController::soundChanged, this, [p] {
+        if (AudioManager *audio = AudioManager::Instance()) {
+            const bool wanted = p->searching()->searchingSoundPlaying();
+            if (wanted && !audio->output().isPlaying(AUDIO::SEARCHING_PLAYER))
+                audio->Play(AUDIO::SEARCHING_PLAYER);
+            else if (!wanted)
+                audio->Stop(AUDIO::SEARCHING_PLAYER);
+        }
+    });
+    connect(p->searching(), &SearchingPanelController::collectionStarted, this, [] { play(AUDIO::COLLECT_BET); });
+    connect(p->searching(), &SearchingPanelController::clockTicked, this, [] { play(AUDIO::CLOCK_TICK); });
+    connect(p->privateWaiting(), &PrivateWaitingDialogController::clockTicked, this, [] { play(AUDIO::CLOCK_TICK); });
+    connect(p->clock(), &GameClockController::timeOut, this, [] { play(AUDIO::WARNING); });
 }
 
 void OnlineTableBinding::applyTable(const TableInfoModel &table)

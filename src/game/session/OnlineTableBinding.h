@@ -17,8 +17,9 @@ class ToastController;
 // Connects an online table's session to the panels around its board: every side-panel record the
 // event controller decodes, and the table's own steps (its settings, the start, a stand-up, the
 // locked even/odd choice, moves), go to the panel that shows them; every panel tap goes back out
-// as the session's event. "Flash" messages and the panels' toasts go to the shared toast line. The
-// stored chat and sound settings are where the panels start from and where their choices go.
+// as the session's event. "Flash" messages and the panels' toasts go to the shared toast line, the
+// panels' sounds (searching, ticks, the bet collection, the clock's warning) to the sound effects.
+// The stored chat and sound settings are where the panels start from and where their choices go.
 //
 // Made with the table and its session, before the table opens; it outlives neither.
 class OnlineTableBinding : public QObject
@@ -38,6 +39,7 @@ private:
     void connectRecords();
     void connectTable();
     void connectTaps();
+    void connectSounds();
     void applyTable(const TableInfoModel &table);
     void showToast(const QString &text);
     bool isMine(int pos) const;

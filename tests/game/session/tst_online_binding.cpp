@@ -11,6 +11,8 @@
 #include "game/online/SearchingPanelController.h"
 #include "game/online/TurboNumberPanelController.h"
 #include "game/session/OnlineTableBinding.h"
+#include "services/audio/AudioManager.h"
+#include "services/audio/SoundOutput.h"
 #include "services/feedback/ToastController.h"
 #include "services/feedback/ToastItem.h"
 
@@ -290,6 +292,27 @@ private Q_SLOTS:
         QCOMPARE(sent.Method, method);
         QCOMPARE(sent.RoomId, RoomId);
         QCOMPARE(sent.Data.toObject().toVariantMap(), data);
+    }
+
+    // The matchmaking panel's searching sound loops while it searches and stops for the bet
+    // collection; its countdown ticks.
+    void panelsSound()
+    {
+        auto *output = new RecordingSoundOutput;
+        const auto on = [] { return true; };
+        AudioManager audio(std::unique_ptr<SoundOutput>(output), AudioManager::Gates{on, on});
+        BoundTable t;
+        t.panels.searching()->setSoundOn(true);
+        QVERIFY(t.join(tableOf(GameType::ONLINE, GameMode::CLASSIC, 4)));
+        QVERIFY(output->isPlaying(AUDIO::SEARCHING_PLAYER));
+        QVERIFY(output->isLooping(AUDIO::SEARCHING_PLAYER));
+        t.rig.send(LEventCode::SET_PRIVATE_GAME_INFO, PrivateGameDataModel{QString(), 65, QString(), QString()});
+        t.rig.advance(2.5);
+        QCOMPARE(output->playCount(AUDIO::CLOCK_TICK), 3);
+        start(t);
+        QVERIFY(!output->isPlaying(AUDIO::SEARCHING_PLAYER));
+        QCOMPARE(output->playCount(AUDIO::COLLECT_BET), 1);
+        QCOMPARE(output->playCount(AUDIO::SEARCHING_PLAYER), 1);
     }
 };
 
