@@ -55,9 +55,14 @@ bool OnlineTableBinding::open(const TableInfoModel &table)
 {
     if (!m_session)
         return false;
-    if (m_panels && table.gameType == GameType::ONLINE && table.IsSearchingEnable)
+    const bool searching = m_panels && table.gameType == GameType::ONLINE && table.IsSearchingEnable;
+    if (searching)
         m_panels->searching()->open(table);
-    return m_session->open(table);
+    if (m_session->open(table))
+        return true;
+    if (searching)
+        m_panels->searching()->hide();
+    return false;
 }
 
 void OnlineTableBinding::connectRecords()
