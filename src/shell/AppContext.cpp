@@ -1,6 +1,8 @@
 #include "shell/AppContext.h"
 
+#include "game/online/OnlineTablePanels.h"
 #include "game/session/LEventController.h"
+#include "game/session/OnlineTableBinding.h"
 #include "game/session/OnlineTableRecord.h"
 #include "game/session/OnlineTableSession.h"
 #include "game/table/LGameController.h"
@@ -243,8 +245,11 @@ void AppContext::openGameTable()
         if (!m_server) {
             m_application->ShowToast(QStringLiteral("No game server configured"), true);
         } else {
+            // The session, its panels and their binding go with the table.
             m_onlineSession = new OnlineTableSession(m_server, m_application, m_game, userId, m_game);
-            m_onlineSession->open(*stored);
+            m_tablePanels = new OnlineTablePanels(m_game);
+            auto *binding = new OnlineTableBinding(m_onlineSession, m_tablePanels, m_toast, m_game);
+            binding->open(*stored);
         }
     } else if (!m_game->OpenFromPreferences()) {
         m_application->ShowToast(QStringLiteral("No table to open"), true);
@@ -313,6 +318,8 @@ QObject *AppContext::tableEventsObject() const
     return m_onlineSession ? m_onlineSession->events() : nullptr;
 }
 
+QObject *AppContext::tablePanelsObject() const { return m_tablePanels; }
+
 void AppContext::closeGameTable()
 {
     if (!m_game)
@@ -323,6 +330,7 @@ void AppContext::closeGameTable()
         m_onlineSession->events()->deactivate();
         m_onlineSession = nullptr;
     }
+    m_tablePanels = nullptr;
     m_game->disconnect(this);
     m_game->deleteLater();
     m_game = nullptr;

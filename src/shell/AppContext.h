@@ -23,6 +23,7 @@ class DeveloperMenu;
 class DeviceManager;
 class QuickPlay;
 class LGameController;
+class OnlineTablePanels;
 class OnlineTableSession;
 class PreferenceStore;
 class SceneManager;
@@ -55,6 +56,7 @@ class AppContext : public QObject
     Q_PROPERTY(QString connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
     Q_PROPERTY(QObject *game READ gameObject NOTIFY gameChanged)
     Q_PROPERTY(QObject *tableEvents READ tableEventsObject NOTIFY gameChanged) // LEventController of an online table, else null
+    Q_PROPERTY(QObject *tablePanels READ tablePanelsObject NOTIFY gameChanged) // OnlineTablePanels of an online table, else null
 public:
     struct Options
     {
@@ -119,6 +121,9 @@ public:
     // The online table's session while one is open, else null.
     OnlineTableSession *onlineSession() const { return m_onlineSession; }
     QObject *tableEventsObject() const;
+    // The panels around an online table's board while one is open, else null.
+    OnlineTablePanels *tablePanels() const { return m_tablePanels; }
+    QObject *tablePanelsObject() const;
 
     // Opens an online table of the variant at the bet for the number of players: the user is signed
     // in on the game server, the record is stored as the current table and the game screen opens
@@ -149,6 +154,7 @@ private:
     APIController *m_api = nullptr;
     LGameController *m_game = nullptr;
     OnlineTableSession *m_onlineSession = nullptr;
+    OnlineTablePanels *m_tablePanels = nullptr;
     bool m_inBackground = false;
 
     void openGameTable();

@@ -8,7 +8,6 @@
 #include "game/online/PrivateWaitingDialogController.h"
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
-#include "game/online/SkipMarkers.h"
 #include "game/online/TurboNumberPanelController.h"
 #include "game/table/Avatar.h"
 #include "game/table/LGameController.h"
@@ -267,7 +266,7 @@ void tst_OnlinePanelsScreen::scenes()
         LPlayerController *seat = seatOf(opponent.UserId);
         seat->SetActiveSkipTurnOption(true);
         seat->SetMaxSkipTurn(3);
-        QVERIFY(applyTurnSkip(m_game->GetAllPlayers(), {opponent.UserId, opponent.Pos, 2}));
+        m_game->SetTurnSkip({opponent.UserId, opponent.Pos, 2});
         m_clock->advance(0.1);
         save(QStringLiteral("online_skip_markers"), &image);
         QQuickItem *markers = findItem(findItem(root, QStringLiteral("seat%1").arg(opponent.Pos)), QStringLiteral("skipMarkers"));

@@ -1,3 +1,5 @@
+#include "game/online/OnlineTablePanels.h"
+#include "game/online/SearchingPanelController.h"
 #include "game/session/LEventController.h"
 #include "game/session/OnlineTableSession.h"
 #include "game/table/LGameController.h"
@@ -60,6 +62,10 @@ private Q_SLOTS:
         QCOMPARE(context.game()->gameMode(), GameMode::QUICK);
         QTRY_VERIFY_WITH_TIMEOUT(!context.onlineSession()->events()->ActiveRoom().RoomId.isEmpty(), 15000);
         QCOMPARE(context.tableEventsObject(), context.onlineSession()->events());
+        // The panels come with the table, the matchmaking one searching.
+        QVERIFY(context.tablePanels());
+        QCOMPARE(context.tablePanelsObject(), context.tablePanels());
+        QVERIFY(context.tablePanels()->searching()->isVisible());
         QCOMPARE(PreferenceManager::GetTableInfo()->LobbyName, QStringLiteral("ONLINE_QUICK_2_0"));
     }
 };

@@ -204,6 +204,9 @@ private Q_SLOTS:
         QVERIFY(game);
         QCOMPARE(game->property("boardAngle").toDouble(), 180.0);
         QCOMPARE(scene()->property("game").value<QObject *>(), game.data());
+        // A local table shows no online panels.
+        QVERIFY(!context->tablePanels());
+        QCOMPARE(scene()->property("online").value<QObject *>(), nullptr);
         shoot("game");
         Q_EMIT game->leaveTable();
         QCOMPARE(context->scenes().activeScene(), Constant::SCENE_LOBBY);

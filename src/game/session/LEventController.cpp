@@ -1,7 +1,6 @@
 #include "game/session/LEventController.h"
 
 #include "game/session/EventPayload.h"
-#include "game/session/MatchmakingSlots.h"
 #include "game/table/GameMenuController.h"
 #include "game/table/LGameController.h"
 #include "game/table/LPlayerController.h"
@@ -13,7 +12,6 @@
 
 #include <QDateTime>
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -30,8 +28,6 @@ LEventController *g_instance = nullptr;
 const QString ChatMethod = QStringLiteral("ChatMessage");
 const QString EmojiMethod = QStringLiteral("SendEmoji");
 
-bool seated(const LPlayerController *seat) { return seat && seat->IsPlayer(); }
-
 void logDropped(LEventCode code, const QString &why)
 {
     LUDO_LOG(QStringLiteral("EventResponse::[%1]:%2::dropped::%3").arg(eventName(code)).arg(int(code)).arg(why));
@@ -47,15 +43,7 @@ LEventController::LEventController(net::ServerManager *server, LGameController *
         return;
     connect(m_table, &LGameController::diceRollReported, this, &LEventController::OnDiceRoll);
     connect(m_table, &LGameController::pawnClickReported, this, &LEventController::OnPawnClick);
-    connect(m_table, &LGameController::readyClicked, this, &LEventController::OnClickReadyButton);
     connect(m_table, &LGameController::autoDiceRollToggled, this, &LEventController::SetAutoDiceRoll);
-    connect(m_table, &LGameController::playerStoodUp, this, [this](const PlayerInfoModel &player) {
-        if (!m_matchmaking || player.UserId == m_userId)
-            return;
-        if (const int slot = m_slots.leave(player.UserId); slot >= 0)
-            Q_EMIT matchmakingPlayerLeft(slot);
-    });
-    connect(m_table, &LGameController::onlineGameStarted, this, [this] { SetMatchmakingActive(false); });
     // The game menu's exit, once confirmed, asks the server; its answer leaves the table.
     connect(m_table->exitConfirmationController(), &ExitConfirmation::accepted, this,
             &LEventController::GameLeaveRequest);
@@ -91,28 +79,6 @@ void LEventController::deactivate()
 }
 
 void LEventController::SetActiveRoom(const RoomInfo &room) { m_activeRoom = room; }
-
-void LEventController::SetMatchmakingActive(bool active)
-{
-    m_matchmaking = active;
-    m_slots.reset();
-}
-
-void LEventController::fillSlots(QList<LPlayerData> players)
-{
-    if (!m_matchmaking)
-        return;
-    // The local user first, as the table seats it.
-    std::stable_partition(players.begin(), players.end(),
-                          [this](const LPlayerData &p) { return !m_userId.isEmpty() && p.UserId == m_userId; });
-    for (const LPlayerData &player : std::as_const(players)) {
-        if (player.Pos < 0 || player.Pos > 3)
-            continue;
-        const int slot = m_slots.join(player.UserId, !m_userId.isEmpty() && player.UserId == m_userId);
-        if (slot >= 0)
-            Q_EMIT matchmakingPlayerJoined(slot, player.PicUrl, player.Name);
-    }
-}
 
 // --- sending ---
 
@@ -207,11 +173,6 @@ void LEventController::purchaseEvenOdd()
     PurchasesEvenOdd(m_table ? m_table->tableInfo().EvenOddCost : 0);
 }
 
-void LEventController::setEvenOdd(bool even, bool odd)
-{
-    SetEvenOdd(even ? NumberChoice::EVEN : odd ? NumberChoice::ODD : NumberChoice::ALL);
-}
-
 void LEventController::setReady(bool isReady) { OnClickReadyButton(isReady); }
 
 void LEventController::setAutoDiceRoll(bool on)
@@ -273,8 +234,6 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
     }
     case LEventCode::FLASH_MESSAGE: {
         LUDO_RECORD(MsgModel, message)
-        if (table && message->MsgType == QLatin1String("Flash"))
-            Q_EMIT table->toastRequested(message->Msg);
         Q_EMIT flashMessageReceived(*message);
         return;
     }
@@ -282,7 +241,6 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
         LUDO_RECORDS(LPlayerData, players)
         if (table)
             table->SetPlayersData(*players);
-        fillSlots(*players);
         Q_EMIT playersDataReceived(*players);
         return;
     }
@@ -359,10 +317,9 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
         // Only the buyer's own answer counts; a copy for someone else changes nothing here.
         if (bought->UserId != m_userId)
             return logDropped(code, QStringLiteral("not the local user's purchase"));
-        if (LPlayerController *seat = table ? table->GetPlayer(bought->UserId, -1) : nullptr) {
-            seat->SetIsCanBuyEvenOdd(bought->IsCanBuyEO);
+        // The seat shows the balance; whether another purchase is possible is the even/odd panel's.
+        if (LPlayerController *seat = table ? table->GetPlayer(bought->UserId, -1) : nullptr)
             seat->SetCoins(bought->Coins);
-        }
         Q_EMIT evenOddPurchased(*bought);
         return;
     }
@@ -373,14 +330,14 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
     }
     case LEventCode::SET_READY_BUTTON_IS_ENABLE: {
         LUDO_RECORDS(ReadyDataModel, ready)
-        if (table)
-            table->SetReadyButtonIsEnable(*ready);
+        Q_EMIT readyButtonsReceived(*ready);
         return;
     }
     case LEventCode::PLAYER_READY_STATUS_RESPONSE: {
         LUDO_RECORD(ReadyDataModel, ready)
         if (table)
             table->SetReadyStatus(*ready);
+        Q_EMIT readyStatusReceived(*ready);
         return;
     }
     case LEventCode::GAME_HAND_ID: {
@@ -415,6 +372,7 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
         LUDO_RECORD(TurboTurnDataModel, turn)
         if (table)
             table->SetPlayerTurboTurn(*turn);
+        Q_EMIT turboTurnReceived(*turn);
         return;
     }
     case LEventCode::SET_PLAYER_POINTS: {
@@ -462,18 +420,17 @@ void LEventController::OnBroadcastResponse(const BroadcastDataModel &broadcast)
         LUDO_LOG(QStringLiteral("Something went wrong please check Brodcast response data"));
         return;
     }
-    LGameController *table = m_table;
     if (broadcast.Method == ChatMethod) {
+        // Whether the sender sits at the table is the chat panel's to check, as it shows the line.
         const std::optional<ChatModel> chat = record<ChatModel>(broadcast.Data);
-        if (!chat || !table || chat->UserId.isEmpty() || !seated(table->GetPlayer(chat->UserId, -1)))
+        if (!chat || chat->UserId.isEmpty())
             return;
         Q_EMIT chatReceived(*chat);
         return;
     }
     if (broadcast.Method == EmojiMethod) {
         const std::optional<EmojiDataModel> emoji = record<EmojiDataModel>(broadcast.Data);
-        if (!emoji || !table || emoji->FromUserId.isEmpty() || !seated(table->GetPlayer(emoji->FromUserId, -1)) ||
-            !seated(table->GetPlayer(QString(), emoji->ToUserPosition)))
+        if (!emoji || emoji->FromUserId.isEmpty())
             return;
         LUDO_LOG(QStringLiteral("SendEmoji::From::%1::To::%2::Type::%3")
                      .arg(emoji->FromUserId, emoji->ToUserId)

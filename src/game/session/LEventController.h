@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/session/MatchmakingSlots.h"
 #include "game/table/LGameController.h"
 #include "records/BaseDataModel.h"
 #include "records/BroadcastDataModel.h"
@@ -47,10 +46,6 @@ public:
     const RoomInfo &ActiveRoom() const { return m_activeRoom; }
     void SetActiveRoom(const RoomInfo &room);
     QString userId() const { return m_userId; }
-    // While the matchmaking panel is up (a table opened to search, until the game starts), seated
-    // players are given its slots (matchmakingPlayerJoined, matchmakingPlayerLeft).
-    void SetMatchmakingActive(bool active);
-    bool isMatchmakingActive() const { return m_matchmaking; }
     // Set on every return to the foreground and cleared by a join and by the next points: points
     // that arrive right after a return are shown without their effects.
     void SetAppFromBackground(bool on) { m_fromBackground = on; }
@@ -78,8 +73,6 @@ public:
     Q_INVOKABLE void sendEmoji(const QString &toUserId, int toPosition, int emojiType);
     // The purchase at the table's price (EvenOddCost).
     Q_INVOKABLE void purchaseEvenOdd();
-    // The toggles as they stand: even wins over odd, neither is ALL.
-    Q_INVOKABLE void setEvenOdd(bool even, bool odd);
     Q_INVOKABLE void setReady(bool isReady);
     Q_INVOKABLE void setAutoDiceRoll(bool on);
     Q_INVOKABLE void leave();
@@ -90,12 +83,13 @@ public:
 
 Q_SIGNALS:
     // Side-panel records, decoded.
+    // A "Flash" message is one to toast; the other kinds are for logs.
     void flashMessageReceived(const ludo::MsgModel &message);
     void privateGameInfoReceived(const ludo::PrivateGameDataModel &info);
     void playersDataReceived(const QList<ludo::LPlayerData> &players); // after the table has seated them
-    // The matchmaking panel's slot (0 the local user, 1 to 3 the others) filled or freed.
-    void matchmakingPlayerJoined(int slot, const QString &picUrl, const QString &name);
-    void matchmakingPlayerLeft(int slot);
+    void readyButtonsReceived(const QList<ludo::ReadyDataModel> &list);
+    void readyStatusReceived(const ludo::ReadyDataModel &status); // after the seat's marker is set
+    void turboTurnReceived(const ludo::TurboTurnDataModel &turn);  // after the table has given it
     void handIdReceived(const ludo::HandIdDataModel &handId);
     void evenOddPurchased(const ludo::EvenOddDataModel &data);
     void evenOddCountReceived(const ludo::EvenOddDataModel &data);
@@ -109,7 +103,8 @@ Q_SIGNALS:
     void gameOverReceived();
     void tournamentHighScoreReceived(const ludo::TournyTopPlayerInfo &info);
     void tournamentGameEndReceived(const ludo::TournyGameEndData &data);
-    // Chat and emoji of seated players; the message is plain text, to be shown as such.
+    // Chat and emoji of the room (the chat panel shows those of seated players); the message is
+    // plain text, to be shown as such.
     void chatReceived(const ludo::ChatModel &chat);
     void emojiReceived(const ludo::EmojiDataModel &emoji);
     // The server answered ON_APPLICATION_FOCUS (the loader is hidden).
@@ -120,16 +115,13 @@ Q_SIGNALS:
 private:
     void raise(LEventCode code, QJsonObject data);
     void dispatch(LEventCode code, const QJsonValue &data);
-    void fillSlots(QList<LPlayerData> players);
 
     QPointer<net::ServerManager> m_server; // the session outlives the table, but not a shutdown
     QPointer<LGameController> m_table;
     QString m_userId;
     RoomInfo m_activeRoom;
     bool m_active = false;
-    bool m_matchmaking = false;
     bool m_fromBackground = false;
-    MatchmakingSlots m_slots;
 };
 
 } // namespace ludo

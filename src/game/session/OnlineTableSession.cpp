@@ -63,7 +63,6 @@ bool OnlineTableSession::open(const TableInfoModel &table)
     m_canRejoin = false;
     m_leaving = false;
     m_joining = false;
-    m_events->SetMatchmakingActive(table.IsSearchingEnable);
     return m_table && m_table->OpenOnline(table, m_userId);
 }
 

@@ -43,11 +43,8 @@ class LGameController : public LBaseGameController
     Q_PROPERTY(bool started READ isStarted NOTIFY startedChanged)                 // the game has been started
     Q_PROPERTY(bool gameOver READ isGameOver NOTIFY gameOverChanged)              // the standings are out
     Q_PROPERTY(int gameWinRank READ gameWinRank NOTIFY ranksChanged)              // highest rank given so far
-    Q_PROPERTY(bool readyButtonVisible READ readyButtonVisible NOTIFY readyChanged) // private tables: the ready button is shown
-    Q_PROPERTY(bool isReady READ isReady NOTIFY readyChanged)                     // ... and reads "Cancel To Play"
     Q_PROPERTY(QString handId READ handId NOTIFY handIdChanged)                   // the game's hand identifier
-    Q_PROPERTY(bool autoDiceRollVisible READ autoDiceRollVisible NOTIFY autoDiceRollChanged) // the automatic-roll toggle is shown
-    Q_PROPERTY(bool autoDiceRoll READ autoDiceRoll WRITE SetAutoDiceRoll NOTIFY autoDiceRollChanged) // ... and is on
+    Q_PROPERTY(bool autoDiceRoll READ autoDiceRoll WRITE SetAutoDiceRoll NOTIFY autoDiceRollChanged) // the server rolls for the local user
     Q_PROPERTY(bool syncLoaderVisible READ syncLoaderVisible NOTIFY syncLoaderChanged) // the board is being redrawn from the server
 
 public:
@@ -108,7 +105,8 @@ public:
 
     // Online tables (LGameControllerOnline.cpp): the server referees, the table shows what it
     // announces with the same seats, pawns and walks as a local table, and reports the local
-    // user's taps (diceRollReported, pawnClickReported, readyClicked) for the table session to send.
+    // user's taps (diceRollReported, pawnClickReported) for the table session to send. The ready
+    // button and the other side panels are the online panels' (game/online), not the table's.
     // Opens an ONLINE or PRIVATE table; false for any other kind. Joining is the session's
     // (joinWanted once the table has started).
     bool OpenOnline(const TableInfoModel &table, const QString &myUserId);
@@ -121,21 +119,19 @@ public:
     void OnDiceRollResponse(const DiceRollData &data);
     void SetPlayerDiceTimer(const PawnSelectenTimeDataModel &data);
     void SetPlayerTurboTurn(const TurboTurnDataModel &data);
+    // TURN_SKIP: the seat's markers 0 to TurnSkiped - 1 set and the ones above cleared, so the seat
+    // shows the server's whole-game count (a resync may bring a lower one after a new seating).
     void SetTurnSkip(const TurnSkipDataModel &data);
     void StandUpPlayerResponse(const PlayerInfoModel &data);
     void SyncGameData(const QList<SyncGameDataModel> &list);
-    void SetReadyButtonIsEnable(const QList<ReadyDataModel> &list);
+    // PLAYER_READY_STATUS_RESPONSE: the seat's ready marker.
     void SetReadyStatus(const ReadyDataModel &data);
     void SetGameHandId(const HandIdDataModel &data);
     void SetAutoDiceRoll(bool on);
     // The leave the server confirmed (or the win dialog's): the table stops and the screen goes.
     void FinishLeave();
-    Q_INVOKABLE void OnClickReady();
 
-    bool readyButtonVisible() const { return m_readyButtonVisible; }
-    bool isReady() const { return m_isReady; }
     QString handId() const { return m_handId; }
-    bool autoDiceRollVisible() const { return m_autoDiceRollVisible; }
     bool autoDiceRoll() const { return m_autoDiceRoll; }
     bool syncLoaderVisible() const { return m_syncLoader; }
     int sixesInARow() const { return m_player6Count; }
@@ -169,17 +165,15 @@ Q_SIGNALS:
     void moveStarted(int pos, int pawnId, int from, int to);
     void moveDone(int pos, int pawnId, int position);
     void pawnCaptured(int pos, int pawnId);
-    void readyChanged();
     void handIdChanged();
     void autoDiceRollChanged();
     void syncLoaderChanged();
     // Online: the started table wants its room; the local user's die showed a number; the local
-    // user chose a pawn; the ready button was pressed (the state asked for); the automatic-roll
-    // toggle changed; the table asks to leave its room (the leave answer, the win dialog).
+    // user chose a pawn; the automatic-roll toggle changed; the table asks to leave its room (the
+    // leave answer, the win dialog).
     void joinWanted();
     void diceRollReported(int diceNumber);
     void pawnClickReported(int pawnId, int diceNumber);
-    void readyClicked(bool isReady);
     void autoDiceRollToggled(bool on);
     void roomLeaveWanted();
     // Online: a seat was vacated; the game has started (the waiting panels close).
@@ -190,6 +184,9 @@ Q_SIGNALS:
 
 private:
     void after(double seconds, std::function<void()> fn);
+    // A table opened afresh for myUserId (local tables with their seat records): the last game's
+    // state goes, the board turns to the user's colour and the game starts on the first frame.
+    void openTable(TableInfoModel info, const QString &myUserId, const QList<LPlayerData> &players);
     void setPhase(bool awaitingRoll, bool awaitingPawn);
     void setTurn(std::optional<LTurnModel> turn);
     QList<LTurnModel> GetDefaultTurnList();
@@ -211,7 +208,6 @@ private:
     void offerPawns(LPlayerController *player, rules::PawnSet candidates, int diceNumber);
     bool acceptOnlineTarget(Pawn *pawn, const PawnClickData &data) const;
     void startMove(LPlayerController *seat, Pawn *pawn, int target);
-    void setReadyButton(bool visible, bool ready);
     void setSyncLoader(bool shown);
     // Takes a pawn off every cell that lists it, before it is placed anew (a record that names the
     // same pawn twice must not leave it on two cells).
@@ -245,10 +241,7 @@ private:
     GameMode m_joinedMode = GameMode::CLASSIC;
     int m_player6Count = 0;   // sixes the local user rolled in a row (variants that count them)
     int m_reportedRoll = 0;   // the number the local user's die showed this turn, 0 none
-    bool m_readyButtonVisible = false;
-    bool m_isReady = false;
     QString m_handId;
-    bool m_autoDiceRollVisible = false;
     bool m_autoDiceRoll = false;
     bool m_syncLoader = false;
     quint64 m_syncSort = 0;

@@ -58,29 +58,9 @@ bool LGameController::OpenOnline(const TableInfoModel &table, const QString &myU
         LUDO_LOG(timed(QStringLiteral("OpenOnline refused: not an online table")));
         return false;
     }
-    Stop();
-    TableInfoModel info = table;
-    info.Plugin = pluginFor(info.gameMode, info.Plugin);
-    m_joinedType = info.gameType;
-    m_joinedMode = info.gameMode;
-    m_myUserId = myUserId;
-    m_storedPlayers.clear();
-    m_local.reset();
-    m_standings.clear();
-    m_player6Count = 0;
-    m_reportedRoll = 0;
-    setTurn(std::nullopt);
-    if (m_gameOver) {
-        m_gameOver = false;
-        Q_EMIT gameOverChanged();
-    }
-    setReadyButton(false, false);
-    m_winDialog->setMyUserId(myUserId);
-    m_winDialog->setEntryAmount(info.BetAmount);
-    setMenuButtonVisible(false);
-    setTableInfo(info);
-    SetBoardAngle(info.pinColor);
-    after(0, [this] { StartGame(); });
+    m_joinedType = table.gameType;
+    m_joinedMode = table.gameMode;
+    openTable(table, myUserId, {});
     return true;
 }
 
@@ -309,10 +289,11 @@ void LGameController::SetPlayerTurboTurn(const TurboTurnDataModel &data)
 
 void LGameController::SetTurnSkip(const TurnSkipDataModel &data)
 {
-    LPlayerController *seat = GetPlayer(data.UserId, -1);
+    LPlayerController *seat = data.UserId.isEmpty() ? nullptr : GetPlayer(data.UserId, -1);
     if (!seat)
         return;
-    for (int i = 0; i < data.TurnSkiped; ++i)
+    seat->ResetSkipTurnOption();
+    for (int i = 0; i < qMin(data.TurnSkiped, int(LPlayerBaseController::MaxSkipMarkers)); ++i)
         seat->SetSkipTurn(i);
 }
 
@@ -438,48 +419,18 @@ void LGameController::setSyncLoader(bool shown)
     Q_EMIT syncLoaderChanged();
 }
 
-void LGameController::setReadyButton(bool visible, bool ready)
-{
-    if (m_readyButtonVisible == visible && m_isReady == ready)
-        return;
-    m_readyButtonVisible = visible;
-    m_isReady = ready;
-    Q_EMIT readyChanged();
-}
-
-void LGameController::SetReadyButtonIsEnable(const QList<ReadyDataModel> &list)
-{
-    for (const ReadyDataModel &data : list) {
-        if (!m_myUserId.isEmpty() && data.UserId == m_myUserId)
-            setReadyButton(!data.IsReady, false);
-    }
-}
-
 void LGameController::SetReadyStatus(const ReadyDataModel &data)
 {
     LPlayerController *seat = GetPlayer(data.UserId, -1);
     if (!seat)
         return;
-    if (seat->IsMine())
-        setReadyButton(m_readyButtonVisible, data.IsReady);
     seat->SetIsReady(data.IsReady);
 }
-
-void LGameController::OnClickReady() { Q_EMIT readyClicked(!m_isReady); }
 
 void LGameController::SetGameHandId(const HandIdDataModel &data)
 {
     m_handId = data.HandId;
     Q_EMIT handIdChanged();
-    if (m_tableInfo.gameMode == GameMode::TURBO && m_tableInfo.IsEnableAutoDiceRoll) {
-        TableInfoModel info = m_tableInfo;
-        info.IsEnableAutoDiceRoll = false;
-        setTableInfo(info);
-    }
-    if (m_autoDiceRollVisible != m_tableInfo.IsEnableAutoDiceRoll) {
-        m_autoDiceRollVisible = m_tableInfo.IsEnableAutoDiceRoll;
-        Q_EMIT autoDiceRollChanged();
-    }
 }
 
 void LGameController::SetAutoDiceRoll(bool on)

@@ -77,13 +77,20 @@ bool LGameController::OpenLocal(const TableInfoModel &table, const QList<LPlayer
         LUDO_LOG(timed(QStringLiteral("OpenLocal refused: ") + rules::seatingFaultName(fault)));
         return false;
     }
+    openTable(table, myUserId, players);
+    return true;
+}
+
+void LGameController::openTable(TableInfoModel info, const QString &myUserId, const QList<LPlayerData> &players)
+{
     Stop();
-    TableInfoModel info = table;
     info.Plugin = pluginFor(info.gameMode, info.Plugin);
     m_myUserId = myUserId;
     m_storedPlayers = players;
     m_local.reset();
     m_standings.clear();
+    m_player6Count = 0;
+    m_reportedRoll = 0;
     setTurn(std::nullopt);
     if (m_gameOver) {
         m_gameOver = false;
@@ -96,7 +103,6 @@ bool LGameController::OpenLocal(const TableInfoModel &table, const QList<LPlayer
     SetBoardAngle(info.pinColor);
     // The screen starts the game on its first frame.
     after(0, [this] { StartGame(); });
-    return true;
 }
 
 void LGameController::Stop()
@@ -397,7 +403,6 @@ void LGameController::GameStartAnimation()
         // The ready handshake is over.
         for (LPlayerController *seat : std::as_const(m_gamePlayers))
             seat->SetIsReady(false);
-        setReadyButton(false, false);
         Q_EMIT onlineGameStarted();
         return;
     }

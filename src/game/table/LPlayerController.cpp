@@ -390,7 +390,6 @@ void LPlayerBaseController::SetData(const LPlayerData &data)
 {
     SetIsPlayer(true);
     SetIsBot(data.IsBot);
-    SetIsCanBuyEvenOdd(data.IsCanBuyEO);
     SetPosition(data.Pos);
     SetUserId(data.UserId);
     SetName(data.Name);
@@ -437,20 +436,7 @@ void LPlayerBaseController::SetTurn(int diceNumber, std::function<void(const Dic
                 .start();
         }
     }
-    m_dice->Init(
-        diceNumber,
-        [this, onRollDice = std::move(onRollDice)](int number) {
-            DiceRollData data;
-            data.UserId = m_userId;
-            data.Pos = m_position;
-            data.DiceNumber = number;
-            if (m_animated)
-                Tween::killTweensOf(m_handKey);
-            setHand(false, 0);
-            if (onRollDice)
-                onRollDice(data);
-        },
-        m_isBot, true);
+    m_dice->Init(diceNumber, rollReport(std::move(onRollDice)), m_isBot, true);
     if (m_isBot) {
         if (m_autoRoll)
             Scheduler::Instance()->cancel(m_autoRoll);
@@ -459,6 +445,21 @@ void LPlayerBaseController::SetTurn(int diceNumber, std::function<void(const Dic
             AutoDiceRoll();
         }, this);
     }
+}
+
+std::function<void(int)> LPlayerBaseController::rollReport(std::function<void(const DiceRollData &)> onRollDice)
+{
+    return [this, onRollDice = std::move(onRollDice)](int number) {
+        DiceRollData data;
+        data.UserId = m_userId;
+        data.Pos = m_position;
+        data.DiceNumber = number;
+        if (m_animated)
+            Tween::killTweensOf(m_handKey);
+        setHand(false, 0);
+        if (onRollDice)
+            onRollDice(data);
+    };
 }
 
 void LPlayerBaseController::AutoDiceRoll() { m_dice->OnClickDiceButton(); }

@@ -104,10 +104,6 @@ public:
     QObject *avatarObject() const;
     // Null is ignored; a text of 6 characters or fewer names a built-in picture.
     void SetProfilePic(const QString &picUrl);
-    bool IsChatBlocked() const { return m_chatEnabled; }
-    void SetIsChatBlocked(bool on) { m_chatEnabled = on; }
-    bool IsCanBuyEvenOdd() const { return m_canBuyEvenOdd; }
-    void SetIsCanBuyEvenOdd(bool on) { m_canBuyEvenOdd = on; }
     double Coins() const { return m_coins; }
     QString coinsText() const { return m_coinsText; }
     void SetCoins(double coins);
@@ -216,6 +212,8 @@ protected:
                    bool diceNumberPanel, bool skipPanel);
     void setHighlight(bool visible, double scale);
     void setHand(bool visible, double progress);
+    // What the die does when it stops on number: the hand goes and onRollDice hears the roll.
+    std::function<void(int)> rollReport(std::function<void(const DiceRollData &)> onRollDice);
     void stopTurnEffects();
     void startRing(int actionTime, int remainingTime, std::function<void()> onTimeOut, const QString &timeOutLog);
 
@@ -236,8 +234,6 @@ protected:
     QString m_profilePic;
     Avatar *m_avatar;
     bool m_isBot = false;
-    bool m_chatEnabled = true;
-    bool m_canBuyEvenOdd = true;
     double m_coins = 0;
     QString m_coinsText = QStringLiteral("0");
     bool m_isReady = false;

@@ -40,18 +40,7 @@ void LPlayerBaseController::SetTurn(int diceNumber, int actionTime, int remainin
     HideTurn();
     if (m_isMine) {
         setHand(true, 0);
-        m_dice->Init(
-            diceNumber,
-            [this, onRollDice = std::move(onRollDice)](int number) {
-                DiceRollData data;
-                data.UserId = m_userId;
-                data.Pos = m_position;
-                data.DiceNumber = number;
-                setHand(false, 0);
-                if (onRollDice)
-                    onRollDice(data);
-            },
-            false, allowToRoll);
+        m_dice->Init(diceNumber, rollReport(std::move(onRollDice)), false, allowToRoll);
     }
     startRing(
         actionTime, remainingTime,

@@ -25,8 +25,14 @@ Window {
             objectName: "sceneLoader"
             anchors.fill: parent
             source: App.scenes.activeSceneUrl
-            // The game screen draws the table of the context while it is open.
-            onLoaded: if (item.hasOwnProperty("game")) item.game = Qt.binding(() => App.game)
+            // The game screen draws the table of the context while it is open, and an online
+            // table's panels around its board.
+            onLoaded: {
+                if (item.hasOwnProperty("game"))
+                    item.game = Qt.binding(() => App.game)
+                if (item.hasOwnProperty("online"))
+                    item.online = Qt.binding(() => App.tablePanels)
+            }
         }
 
         Loader {

@@ -7,7 +7,6 @@
 #include "game/online/PrivateWaitingDialogController.h"
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
-#include "game/online/SkipMarkers.h"
 #include "game/online/TurboNumberPanelController.h"
 #include "game/table/LGameController.h"
 #include "game/table/LPlayerController.h"
@@ -577,30 +576,6 @@ private Q_SLOTS:
         for (int pos = 0; pos < 4; ++pos)
             got.append(ScoreBoardController::moverText(maxPlayer, pos));
         QCOMPARE(got, labels);
-    }
-
-    // Markers 0 to n - 1 set and the ones above cleared, at most five.
-    void skipMarkers_data()
-    {
-        QTest::addColumn<QList<int>>("counts");
-        QTest::addColumn<QVariantList>("markers");
-        QTest::newRow("two missed") << QList<int>{2} << QVariantList{true, true, false};
-        QTest::newRow("a lower count after a resync") << QList<int>{3, 1} << QVariantList{true, false, false};
-        QTest::newRow("more than shown") << QList<int>{9} << QVariantList{true, true, true};
-    }
-    void skipMarkers()
-    {
-        QFETCH(QList<int>, counts);
-        QFETCH(QVariantList, markers);
-        LGameController game; // its four seats
-        LPlayerController *seat = game.GetAllPlayers().at(2);
-        seat->SetData(player(QStringLiteral("ann"), 2));
-        QCOMPARE(seat->UserId(), QStringLiteral("ann"));
-        seat->SetMaxSkipTurn(3);
-        for (const int count : std::as_const(counts))
-            QVERIFY(applyTurnSkip(game.GetAllPlayers(), {seat->UserId(), seat->Position(), count}));
-        QCOMPARE(seat->skipMarkers(), markers);
-        QVERIFY(!applyTurnSkip(game.GetAllPlayers(), {QStringLiteral("stranger"), 2, 1}));
     }
 };
 

@@ -19,6 +19,7 @@
 
 #include <QJsonArray>
 
+#include <functional>
 #include <memory>
 
 namespace ludo::test {
@@ -79,7 +80,12 @@ struct OnlineTableRig
     // Opens the table and answers its join with the room; true once GAME_INIT went out.
     bool openAndJoin(const TableInfoModel &info)
     {
-        if (!net.connect() || !session->open(info))
+        return openAndJoin([this, &info] { return session->open(info); });
+    }
+    // The same with the table opened by open (a binding that opens it with its panels).
+    bool openAndJoin(const std::function<bool()> &open)
+    {
+        if (!net.connect() || !open())
             return false;
         net.settle();
         if (net.sent(QStringLiteral("JoinRoom")).isEmpty())

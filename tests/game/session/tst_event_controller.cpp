@@ -53,11 +53,11 @@ private Q_SLOTS:
         QTest::newRow("purchase at the table's price")
             << Action([](OnlineTableRig &r) { r.events().purchaseEvenOdd(); }) << "17"
             << QVariantMap{{user, Me}, {"EOCost", "2"}};
-        QTest::newRow("no toggle on") << Action([](OnlineTableRig &r) { r.events().setEvenOdd(false, false); })
+        QTest::newRow("no toggle on") << Action([](OnlineTableRig &r) { r.events().SetEvenOdd(NumberChoice::ALL); })
                                       << "18" << QVariantMap{{user, Me}, {"NumberType", "ALL"}};
-        QTest::newRow("even") << Action([](OnlineTableRig &r) { r.events().setEvenOdd(true, false); }) << "18"
+        QTest::newRow("even") << Action([](OnlineTableRig &r) { r.events().SetEvenOdd(NumberChoice::EVEN); }) << "18"
                               << QVariantMap{{user, Me}, {"NumberType", "EVEN"}};
-        QTest::newRow("odd") << Action([](OnlineTableRig &r) { r.events().setEvenOdd(false, true); }) << "18"
+        QTest::newRow("odd") << Action([](OnlineTableRig &r) { r.events().SetEvenOdd(NumberChoice::ODD); }) << "18"
                              << QVariantMap{{user, Me}, {"NumberType", "ODD"}};
         QTest::newRow("auto roll") << Action([](OnlineTableRig &r) { r.events().setAutoDiceRoll(true); }) << "25"
                                    << QVariantMap{{user, Me}, {"IsDiceAuto", "True"}};
@@ -121,7 +121,10 @@ private Q_SLOTS:
                     {"event-turbo-skiped-number", "turboSkippedNumbersReceived"},
                     {"event-player-points", "pointsReceived"},
                     {"event-tourny-high-score", "tournamentHighScoreReceived"},
-                    {"event-tourny-game-end", "tournamentGameEndReceived"}};
+                    {"event-tourny-game-end", "tournamentGameEndReceived"},
+                    {"event-ready-button", "readyButtonsReceived"},
+                    {"event-ready-status", "readyStatusReceived"},
+                    {"event-player-turn-turbo", "turboTurnReceived"}};
         for (const auto &row : rows) {
             QTest::newRow(row.fixture) << row.fixture << QByteArray(row.signal) << RoomId << true;
             QTest::newRow(qPrintable(QStringLiteral("%1 of another room").arg(QLatin1String(row.fixture))))
@@ -146,8 +149,8 @@ private Q_SLOTS:
         QCOMPARE(spy->size(), emitted ? 1 : 0);
     }
 
-    // Broadcasts count only for the active room and a seated sender; chat text arrives exactly as
-    // sent, for the panel to show as plain text.
+    // Broadcasts count only for the active room; chat text arrives exactly as sent, for the panel
+    // to show as plain text.
     void chatOnlyFromTheActiveRoom_data()
     {
         QTest::addColumn<QString>("room");
@@ -156,7 +159,7 @@ private Q_SLOTS:
         QTest::newRow("the room, a seated player") << RoomId << Rival << true;
         QTest::newRow("another room") << QStringLiteral("room-99") << Rival << false;
         QTest::newRow("no room") << QString() << Rival << false;
-        QTest::newRow("nobody seated") << RoomId << QStringLiteral("u-stranger") << false;
+        QTest::newRow("no sender") << RoomId << QString() << false;
     }
     void chatOnlyFromTheActiveRoom()
     {
@@ -171,62 +174,6 @@ private Q_SLOTS:
         QCOMPARE(chats.size(), shown ? 1 : 0);
         if (shown)
             QCOMPARE(chats.first().first().value<ChatModel>().Message, markup);
-    }
-
-    void emojiNeedsBothSeats_data()
-    {
-        QTest::addColumn<QString>("from");
-        QTest::addColumn<int>("toPosition");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("rival to me") << Rival << 0 << true;
-        QTest::newRow("to an empty seat") << Rival << 1 << false;
-        QTest::newRow("from a stranger") << QStringLiteral("u-stranger") << 0 << false;
-    }
-    void emojiNeedsBothSeats()
-    {
-        QFETCH(QString, from);
-        QFETCH(int, toPosition);
-        QFETCH(bool, shown);
-        OnlineTableRig rig;
-        QVERIFY(startTwoSeatTable(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1}));
-        QSignalSpy emoji(&rig.events(), &LEventController::emojiReceived);
-        QVERIFY(rig.broadcast(QStringLiteral("SendEmoji"),
-                              json::toObject(EmojiDataModel{from, Me, toPosition, Emoji::Tea})));
-        QCOMPARE(emoji.size(), shown ? 1 : 0);
-    }
-
-    // Matchmaking: the local user in slot 0, the others in the order they come, each keeping its
-    // slot; a stand-up frees it for the next; the game's start closes the panel.
-    void matchmakingSlotsFollowTheSeating()
-    {
-        OnlineTableRig rig;
-        TableInfoModel info = onlineTable(GameMode::CLASSIC, 4);
-        info.IsSearchingEnable = true;
-        QVERIFY(rig.openAndJoin(info));
-        QSignalSpy joined(&rig.events(), &LEventController::matchmakingPlayerJoined);
-        QSignalSpy left(&rig.events(), &LEventController::matchmakingPlayerLeft);
-        const auto slots = [&joined] {
-            QList<int> list;
-            for (const QList<QVariant> &call : std::as_const(joined))
-                list << call.first().toInt();
-            joined.clear();
-            return list;
-        };
-        const auto waiting = [](const QString &user, int pos) { return seatRecord(user, pos, PlayerState::INACTIVE, -1); };
-        const QString a = QStringLiteral("u-a"), b = QStringLiteral("u-b"), c = QStringLiteral("u-c");
-        rig.sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{waiting(a, 2), waiting(Me, 0)});
-        QCOMPARE(slots(), (QList<int>{0, 1}));
-        rig.sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{waiting(Me, 0), waiting(b, 1), waiting(a, 2)});
-        QCOMPARE(slots(), (QList<int>{0, 2, 1}));
-        rig.send(LEventCode::STANDUP_RESPONSE, PlayerInfoModel{a, 2});
-        QCOMPARE(left.size(), 1);
-        QCOMPARE(left.first().first().toInt(), 1);
-        rig.sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{waiting(Me, 0), waiting(b, 1), waiting(c, 3)});
-        QCOMPARE(slots(), (QList<int>{0, 2, 1}));
-        rig.event(LEventCode::GAME_START_RESPONSE);
-        rig.send(LEventCode::STANDUP_RESPONSE, PlayerInfoModel{b, 1});
-        QCOMPARE(left.size(), 1);
-        QVERIFY(!rig.events().isMatchmakingActive());
     }
 
     // TABLE_INFO brings the server's settings but never another table kind or variant.
@@ -257,7 +204,6 @@ private Q_SLOTS:
         rig.send(LEventCode::PURCHASES_EVEN_ODD_RESPONSE, EvenOddDataModel{Me, 3, 90, false});
         QCOMPARE(bought.size(), 1);
         QCOMPARE(rig.seat(0)->Coins(), 90.0);
-        QVERIFY(!rig.seat(0)->IsCanBuyEvenOdd());
     }
 };
 

@@ -142,22 +142,36 @@ private Q_SLOTS:
         QVERIFY(rig.seat(0)->IsPlayer());
     }
 
-    // Missed turns set the skip markers from the first, as many as the table shows.
+    // Missed turns set the skip markers from the first, as many as the table shows; a lower count
+    // (a resync after a new seating) clears the ones above.
+    void turnSkipsSetTheMarkers_data()
+    {
+        QTest::addColumn<QList<int>>("counts");
+        QTest::addColumn<QVariantList>("markers");
+        QTest::newRow("two missed") << QList<int>{2} << QVariantList{true, true, false};
+        QTest::newRow("a lower count after a resync") << QList<int>{3, 1} << QVariantList{true, false, false};
+        QTest::newRow("more than shown") << QList<int>{9} << QVariantList{true, true, true};
+    }
     void turnSkipsSetTheMarkers()
     {
+        QFETCH(QList<int>, counts);
+        QFETCH(QVariantList, markers);
         OnlineTableRig rig;
         QVERIFY(rig.openAndJoin(onlineTable(GameMode::CLASSIC)));
         QJsonObject data = wireFixture(QStringLiteral("event-table-info")).value("Data").toObject();
         data["MaxTurnSkip"] = 3;
         rig.event(LEventCode::TABLE_INFO, data);
         rig.seatAndStart(-1);
-        rig.send(LEventCode::TURN_SKIP, TurnSkipDataModel{Rival, 2, 2});
-        QCOMPARE(rig.seat(2)->skipMarkers(), (QVariantList{true, true, false}));
+        for (const int count : std::as_const(counts))
+            rig.send(LEventCode::TURN_SKIP, TurnSkipDataModel{Rival, 2, count});
+        rig.send(LEventCode::TURN_SKIP, TurnSkipDataModel{QString(), 0, 2});
+        rig.send(LEventCode::TURN_SKIP, TurnSkipDataModel{QStringLiteral("stranger"), 0, 2});
+        QCOMPARE(rig.seat(2)->skipMarkers(), markers);
         QCOMPARE(rig.seat(0)->skipMarkers(), (QVariantList{false, false, false}));
     }
 
-    // The ready handshake of a private table: the button, the press, the markers, and the start.
-    void readyHandshake()
+    // The ready markers of a private table follow the server's answers and go at the start.
+    void readyMarkers()
     {
         OnlineTableRig rig;
         TableInfoModel info = onlineTable(GameMode::CLASSIC);
@@ -165,50 +179,21 @@ private Q_SLOTS:
         QVERIFY(rig.openAndJoin(info));
         const auto waiting = [](const QString &user, int pos) { return seatRecord(user, pos, PlayerState::INACTIVE, -1); };
         rig.sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{waiting(Me, 0), waiting(Rival, 2)});
-        rig.sendList(LEventCode::SET_READY_BUTTON_IS_ENABLE, QList<ReadyDataModel>{{Me, false}, {Rival, false}});
-        QVERIFY(rig.table->readyButtonVisible());
-        QVERIFY(!rig.table->isReady());
-        rig.table->OnClickReady();
-        rig.net.settle();
-        QCOMPARE(rig.lastRaised().Method, eventMethod(LEventCode::SET_PLAYER_READY_STATUS));
-        QCOMPARE(rig.lastRaised().Data.toObject().value("IsReady").toString(), QStringLiteral("True"));
-        QVERIFY(!rig.table->isReady()); // only the server's answer sets it
         rig.send(LEventCode::PLAYER_READY_STATUS_RESPONSE, ReadyDataModel{Me, true});
         rig.send(LEventCode::PLAYER_READY_STATUS_RESPONSE, ReadyDataModel{Rival, true});
-        QVERIFY(rig.table->isReady());
         QVERIFY(rig.seat(0)->IsReady());
         QVERIFY(rig.seat(2)->IsReady());
         rig.sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{seatRecord(Me, 0, PlayerState::ACTIVE, -1),
                                                                      seatRecord(Rival, 2, PlayerState::ACTIVE, -1)});
         rig.event(LEventCode::GAME_START_RESPONSE);
-        QVERIFY(!rig.table->readyButtonVisible());
         QVERIFY(!rig.seat(2)->IsReady());
     }
 
-    // The automatic-roll toggle is shown as the table allows (never on turbo tables); while it is on
-    // the local user's die waits for the server's roll.
-    void autoRollToggle_data()
+    // While the automatic roll is on the local user's die waits for the server's roll.
+    void autoRollLeavesTheDieToTheServer()
     {
-        QTest::addColumn<GameMode>("mode");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("classic") << GameMode::CLASSIC << true;
-        QTest::newRow("turbo") << GameMode::TURBO << false;
-    }
-    void autoRollToggle()
-    {
-        QFETCH(GameMode, mode);
-        QFETCH(bool, shown);
         OnlineTableRig rig;
-        QVERIFY(rig.openAndJoin(onlineTable(mode)));
-        QJsonObject data = wireFixture(QStringLiteral("event-table-info")).value("Data").toObject();
-        data["gameMode"] = enumName(mode);
-        data["IsEnableAutoDiceRoll"] = true;
-        rig.event(LEventCode::TABLE_INFO, data);
-        rig.send(LEventCode::GAME_HAND_ID, HandIdDataModel{QStringLiteral("H-1")});
-        QCOMPARE(rig.table->handId(), QStringLiteral("H-1"));
-        QCOMPARE(rig.table->autoDiceRollVisible(), shown);
-        if (!shown)
-            return;
+        QVERIFY(rig.openAndJoin(onlineTable(GameMode::CLASSIC)));
         rig.seatAndStart(-1);
         rig.events().setAutoDiceRoll(true);
         rig.net.settle();
