@@ -105,14 +105,15 @@ Item {
                 border.color: "#b9ae93"
                 border.width: Math.max(0.6, board.cell * 0.035)
 
-                // A soft top light so squares read as tiles.
+                // A soft top light so coloured squares read as tiles (on white ones it would not show).
                 Rectangle {
+                    visible: square.coloured
                     anchors.fill: parent
                     anchors.margins: parent.border.width
                     color: "transparent"
                     gradient: Gradient {
-                        GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, square.coloured ? 0.22 : 0.0) }
-                        GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, square.coloured ? 0.10 : 0.03) }
+                        GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0.22) }
+                        GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.10) }
                     }
                 }
                 StarMark {
