@@ -189,7 +189,7 @@ FairDice::FairDice(QByteArray serverSeed, QString handId) : m_serverSeed(std::mo
 
 void FairDice::setPlayerSeed(int pos, QByteArray seed)
 {
-    if (pos >= 0 && pos < Seats)
+    if (pos >= 0 && pos < Seats && !sealed())
         m_record.playerSeeds[pos] = seed.left(MaxPlayerSeedSize);
 }
 

@@ -82,8 +82,9 @@ public:
     FairDice() = default;
     FairDice(QByteArray serverSeed, QString handId);
 
-    // A player's seed, by seat; what is set before the game starts is what the numbers use.
+    // A player's seed, by seat. The seeds are sealed by the first draw: one set later is ignored.
     void setPlayerSeed(int pos, QByteArray seed);
+    bool sealed() const { return !m_record.draws.isEmpty(); }
     int draw(quint32 seq, QByteArrayView purpose, int low, int high);
     void rolled(quint32 seq, int pos, int number) { m_record.rolls << Roll{seq, pos, number}; }
 

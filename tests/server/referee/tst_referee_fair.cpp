@@ -1,0 +1,135 @@
+#include "RefereeRig.h"
+
+using namespace ludo;
+using namespace ludo::test;
+using rules::fair::HandRecord;
+
+Q_DECLARE_METATYPE(ludo::GameMode)
+Q_DECLARE_METATYPE(ludo::server::Referee::Tamper)
+
+namespace {
+
+HandRecord recordOf(const QJsonObject &json)
+{
+    HandRecord record;
+    QString error;
+    if (!HandRecord::fromJson(json, &record, &error))
+        qWarning("unreadable record: %s", qPrintable(error));
+    return record;
+}
+
+} // namespace
+
+// The referee's dice as the players check them: committed with the hand id, derived from the
+// server's seed and the players' own, revealed at the end and recomputed by every screen.
+class TestRefereeFair : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyScreenVerifies_data()
+    {
+        QTest::addColumn<GameMode>("mode");
+        QTest::addColumn<int>("players");
+        QTest::addColumn<bool>("bots");
+        QTest::addColumn<bool>("seeds");
+        QTest::newRow("classic, two, seeds") << GameMode::CLASSIC << 2 << false << true;
+        QTest::newRow("classic, four, no seeds") << GameMode::CLASSIC << 4 << false << false;
+        QTest::newRow("quick, three, seeds") << GameMode::QUICK << 3 << false << true;
+        QTest::newRow("quick, one and bots") << GameMode::QUICK << 4 << true << true;
+        QTest::newRow("turbo, four, seeds") << GameMode::TURBO << 4 << false << true;
+        QTest::newRow("dice turbo, four, seeds") << GameMode::DICE_TURBO << 4 << false << true;
+        QTest::newRow("timer, two, seeds") << GameMode::CLASSICFIXTIME << 2 << false << true;
+        QTest::newRow("tournament, seed") << GameMode::TOURNAMENT << 1 << false << true;
+    }
+    void everyScreenVerifies()
+    {
+        QFETCH(GameMode, mode);
+        QFETCH(int, players);
+        QFETCH(bool, bots);
+        QFETCH(bool, seeds);
+        TableConfig config = TableConfig::forVariant(GameType::ONLINE, mode, players, 0, 0);
+        config.botsEnabled = bots;
+        RefereeRig rig(config, 40 + quint64(players));
+        const int people = bots ? 1 : players;
+        for (int i = 1; i <= people; ++i) {
+            MirrorClient c;
+            c.userId = QStringLiteral("u%1").arg(i);
+            if (seeds)
+                c.seed = QByteArray(32, char(i));
+            rig.clients << c;
+            QCOMPARE(rig.referee->seat({c.userId, c.userId, QString(), false}), Referee::SeatOutcome::Seated);
+            rig.clients.last().pos = rig.referee->posOf(c.userId);
+            rig.send(c.userId, LEventCode::GAME_INIT);
+            rig.clock.advance(0.1); // the seed is on its way
+        }
+        QVERIFY(rig.runUntil(Referee::State::Over));
+
+        // No secret before the end: the server seed appears in nothing sent before the reveal.
+        const HandRecord record = rig.referee->fairRecord();
+        const QString secret = QString::fromLatin1(record.serverSeed.toHex());
+        QCOMPARE(record.serverSeed.size(), rules::fair::ServerSeedSize);
+        for (const Sent &s : std::as_const(rig.output.sent)) {
+            if (s.code == LEventCode::SET_GAME_OVER)
+                break;
+            QVERIFY(!QJsonDocument(QJsonObject{{"p", s.payload}}).toJson().contains(secret.toLatin1()));
+        }
+        for (const MirrorClient &c : std::as_const(rig.clients)) {
+            QCOMPARE(c.seedHash, QString::fromLatin1(record.seedHash.toHex()));
+            const HandRecord revealed = recordOf(c.reveal);
+            QCOMPARE(revealed.serverSeed, record.serverSeed);
+            const rules::fair::Verdict verdict = rules::fair::verifySeen(revealed, c.seen);
+            QVERIFY2(verdict.ok, qPrintable(verdict.problem));
+            if (mode != GameMode::TURBO)
+                QVERIFY(verdict.rolls > 5);
+            // Every number the game used is in the record, the turbo lists included.
+            QVERIFY(revealed.draws.size() >= (mode == GameMode::TURBO ? config.turboListLength : 3 * revealed.rolls.size()));
+            // The turbo lists are dealt as the table fills: the seed of whoever filled it is too late.
+            const bool late = mode == GameMode::TURBO && &c == &rig.clients.last();
+            QCOMPARE(revealed.playerSeeds[c.pos], late ? QByteArray() : c.seed);
+        }
+        for (int pos = 0; pos < 4; ++pos) {
+            const bool isBot = bots && pos != rig.clients.first().pos && rig.referee->board().seats[pos].isPlayer;
+            if (isBot)
+                QCOMPARE(record.playerSeeds[pos].size(), rules::fair::ServerSeedSize);
+        }
+    }
+
+    // A server that plays another number than it drew, or reveals another seed than it committed
+    // to, fails every screen's check.
+    void tamperingFailsEveryScreen_data()
+    {
+        QTest::addColumn<Referee::Tamper>("tamper");
+        QTest::newRow("one number changed") << Referee::Tamper::ChangeNumber;
+        QTest::newRow("another seed revealed") << Referee::Tamper::OtherSeed;
+    }
+    void tamperingFailsEveryScreen()
+    {
+        QFETCH(Referee::Tamper, tamper);
+        RefereeRig rig(TableConfig::forVariant(GameType::ONLINE, GameMode::QUICK, 2, 0, 0), 5);
+        rig.referee->tamperForTest(tamper);
+        rig.seatPeople(2);
+        QVERIFY(rig.runUntil(Referee::State::Over));
+        for (const MirrorClient &c : std::as_const(rig.clients))
+            QVERIFY(!rules::fair::verifySeen(recordOf(c.reveal), c.seen).ok);
+    }
+
+    // Seeds count until the first number is drawn; the numbers never depend on one sent later.
+    void seedsAreSealedByTheFirstDraw()
+    {
+        RefereeRig rig(TableConfig::forVariant(GameType::ONLINE, GameMode::CLASSIC, 2, 0, 0), 9);
+        rig.seatPeople(2);
+        rig.send(QStringLiteral("u1"), LEventCode::SET_PLAYER_SEED, {{"Seed", QStringLiteral("c0ffee")}});
+        rig.send(QStringLiteral("u2"), LEventCode::SET_PLAYER_SEED, {{"Seed", QStringLiteral("not hex")}});
+        QVERIFY(rig.runUntilPhase(Referee::Phase::Roll));
+        rig.send(QStringLiteral("u2"), LEventCode::SET_PLAYER_SEED, {{"Seed", QStringLiteral("beef")}});
+        const HandRecord record = rig.referee->fairRecord();
+        QCOMPARE(record.playerSeeds[rig.referee->posOf(QStringLiteral("u1"))], QByteArray::fromHex("c0ffee"));
+        QCOMPARE(record.playerSeeds[rig.referee->posOf(QStringLiteral("u2"))], QByteArray());
+        QVERIFY(record.serverSeed.isEmpty());
+        QVERIFY(!record.draws.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRefereeFair)
+#include "tst_referee_fair.moc"
