@@ -46,6 +46,8 @@ private Q_SLOTS:
     void intactRecordVerifies();
     void tamperingIsFound_data();
     void tamperingIsFound();
+    void referenceRecords_data();
+    void referenceRecords();
     void recordSurvivesJson();
     void malformedRecordIsRefused_data();
     void malformedRecordIsRefused();
@@ -136,6 +138,28 @@ void TestFairDice::tamperingIsFound()
     const Verdict verdict = seen ? verifySeen(record, onScreen) : verify(record);
     QVERIFY(!verdict.ok);
     QVERIFY(!verdict.problem.isEmpty());
+}
+
+// Whole records written by the reference implementation: one intact, one with a changed number.
+void TestFairDice::referenceRecords_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fair");
+    QTest::newRow("intact") << "fair-hand" << true;
+    QTest::newRow("one number changed") << "fair-hand-tampered" << false;
+}
+
+void TestFairDice::referenceRecords()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, fair);
+    HandRecord record;
+    QString error;
+    QVERIFY2(HandRecord::fromJson(ludo::test::wireFixture(name), &record, &error), qPrintable(error));
+    const Verdict verdict = verify(record);
+    QCOMPARE(verdict.ok, fair);
+    if (fair)
+        QCOMPARE(verdict.rolls, 12);
 }
 
 void TestFairDice::recordSurvivesJson()

@@ -37,3 +37,26 @@ for i in range(10000):
 out={'Commitments':[{'ServerSeed':k.hex(),'SeedHash':hashlib.sha256(k).hexdigest()} for k in keys],'Draws':cases}
 json.dump(out, open('tests/data/fair-dice.json','w'), indent=1)
 print(len(cases), cases[-1])
+
+# A short game's record as GET /fair/<HandId> serves it, and the same with one number changed (the
+# roll follows the changed number, as a server lying about its draw would send it).
+key = hashlib.sha256(b'ludo hand').digest()
+hand = '9b2e4c1a-7f3d-4e5b-a6c8-1d2e3f405162'
+seeds = [bytes.fromhex('5eed0001' * 8), b'', bytes.fromhex('5eed0003' * 8), b'']
+draws, rolls = [], []
+for seq in range(1, 13):
+    nall = derive(key, hand, seeds, seq, 'n_all', 1, 6)
+    neven = derive(key, hand, seeds, seq, 'n_even', 1, 3)
+    nodd = derive(key, hand, seeds, seq, 'n_odd', 1, 3)
+    draws += [{'Seq': seq, 'Purpose': 'n_all', 'Low': 1, 'High': 6, 'Value': nall},
+              {'Seq': seq, 'Purpose': 'n_even', 'Low': 1, 'High': 3, 'Value': neven},
+              {'Seq': seq, 'Purpose': 'n_odd', 'Low': 1, 'High': 3, 'Value': nodd}]
+    rolls.append({'Seq': seq, 'Pos': 0 if seq % 2 else 2, 'Number': 2 * neven if seq == 5 else nall})
+record = {'HandId': hand, 'SeedHash': hashlib.sha256(key).hexdigest(), 'ServerSeed': key.hex(),
+          'PlayerSeeds': [s.hex() for s in seeds], 'Draws': draws, 'Rolls': rolls}
+json.dump(record, open('tests/data/fair-hand.json', 'w'), indent=1)
+changed = json.loads(json.dumps(record))
+d = changed['Draws'][9]  # turn 4, n_all
+d['Value'] = d['Value'] % 6 + 1
+changed['Rolls'][3]['Number'] = d['Value']
+json.dump(changed, open('tests/data/fair-hand-tampered.json', 'w'), indent=1)
