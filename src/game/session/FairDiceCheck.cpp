@@ -52,8 +52,12 @@ FairDiceCheck::Result FairDiceCheck::check(const QJsonValue &reveal) const
     result.state = Result::Mismatch;
     rules::fair::HandRecord record;
     QString error;
-    if (!reveal.isObject() || !rules::fair::HandRecord::fromJson(reveal.toObject(), &record, &error)) {
-        result.problem = QStringLiteral("no readable reveal of the server seed (%1)").arg(error);
+    if (!reveal.isObject()) {
+        result.problem = QStringLiteral("the server did not reveal its seed");
+        return result;
+    }
+    if (!rules::fair::HandRecord::fromJson(reveal.toObject(), &record, &error)) {
+        result.problem = QStringLiteral("the reveal is not readable: %1").arg(error);
         return result;
     }
     result.seed = QString::fromLatin1(record.serverSeed.toHex());
