@@ -1,5 +1,7 @@
 #include "RefereeRig.h"
 
+#include <QMetaEnum>
+
 using namespace ludo;
 using namespace ludo::test;
 using rules::fair::HandRecord;
@@ -95,6 +97,38 @@ private Q_SLOTS:
         }
     }
 
+    // Many seeded games, some with a player who stops acting (the referee rolls and moves for it
+    // until it is put out) and some with one who leaves: every screen at the end verifies the game.
+    void manyGamesVerify_data()
+    {
+        QTest::addColumn<GameMode>("mode");
+        QTest::addColumn<quint64>("seed");
+        for (GameMode mode : {GameMode::CLASSIC, GameMode::QUICK, GameMode::TWOGOTI, GameMode::TURBO,
+                              GameMode::CLASSICFIXTIME, GameMode::DICE_TURBO})
+            for (quint64 seed = 1; seed <= 4; ++seed)
+                QTest::addRow("%s %llu", QMetaEnum::fromType<GameMode>().valueToKey(int(mode)), seed) << mode << seed;
+    }
+    void manyGamesVerify()
+    {
+        QFETCH(GameMode, mode);
+        QFETCH(quint64, seed);
+        const int players = 2 + int(seed % 3);
+        RefereeRig rig(TableConfig::forVariant(GameType::ONLINE, mode, players, 0, 0), 100 + seed);
+        rig.seatPeople(players);
+        if (seed == 2)
+            rig.clients.last().plays = false;
+        if (seed == 3)
+            rig.clock.after(40, [&rig] { rig.referee->leave(rig.clients.last().userId); });
+        QVERIFY(rig.runUntil(Referee::State::Over));
+        for (const MirrorClient &c : std::as_const(rig.clients)) {
+            if (!rig.referee->isSeated(c.userId))
+                continue; // left, or put out for missed turns: no reveal reaches it (GET /fair does)
+            QCOMPARE(c.mismatches, 0);
+            const rules::fair::Verdict verdict = rules::fair::verifySeen(recordOf(c.reveal), c.seen);
+            QVERIFY2(verdict.ok, qPrintable(verdict.problem));
+        }
+    }
+
     // A server that plays another number than it drew, or reveals another seed than it committed
     // to, fails every screen's check.
     void tamperingFailsEveryScreen_data()
@@ -112,6 +146,41 @@ private Q_SLOTS:
         QVERIFY(rig.runUntil(Referee::State::Over));
         for (const MirrorClient &c : std::as_const(rig.clients))
             QVERIFY(!rules::fair::verifySeen(recordOf(c.reveal), c.seen).ok);
+    }
+
+    // A parity pick plays the turn's even or odd draw: the record shows that number and checks out.
+    void parityPickVerifies_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("even") << "EVEN";
+        QTest::newRow("odd") << "ODD";
+    }
+    void parityPickVerifies()
+    {
+        QFETCH(QString, choice);
+        const qint64 bet = 1000;
+        RefereeRig rig(TableConfig::forVariant(GameType::ONLINE, GameMode::CLASSIC, 2, bet, bet * 18 / 10), 21);
+        rig.seatPeople(2);
+        MirrorClient &me = *rig.client(QStringLiteral("u1"));
+        me.plays = false;
+        QVERIFY(rig.runUntilPhase(Referee::Phase::Roll, me.userId));
+        rig.send(me.userId, LEventCode::PURCHASES_EVEN_ODD, {{"EOCost", QString::number(rig.config.evenOddCostPaise() / 100)}});
+        rig.send(me.userId, LEventCode::SET_EVEN_ODD, {{"NumberType", choice}});
+        const QJsonObject turn = rig.output.to(me.userId, LEventCode::SET_PLAYER_TURN).last().payload.toObject();
+        QCOMPARE(turn.value("SetTimer").toBool(), false); // the turn again, with the picked number
+        const int number = turn.value("DiceNumber").toInt();
+        QCOMPARE(number % 2, choice == "EVEN" ? 0 : 1);
+        me.seen << std::pair{me.pos, number};
+        rig.send(me.userId, LEventCode::ON_DICE_ROLL, {{"DiceNumber", QString::number(number)}});
+        me.plays = true;
+        QVERIFY(rig.runUntil(Referee::State::Over));
+
+        const HandRecord record = recordOf(me.reveal);
+        QCOMPARE(record.rolls.first().number, number);
+        for (const MirrorClient &c : std::as_const(rig.clients)) {
+            const rules::fair::Verdict verdict = rules::fair::verifySeen(recordOf(c.reveal), c.seen);
+            QVERIFY2(verdict.ok, qPrintable(verdict.problem));
+        }
     }
 
     // Seeds count until the first number is drawn; the numbers never depend on one sent later.
