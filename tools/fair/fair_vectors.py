@@ -19,11 +19,11 @@ cases = []
 keys = [bytes(range(32)), hashlib.sha256(b'ludo').digest()]
 seedsets = [[b'',b'',b'',b''], [bytes.fromhex('a1b2c3d4'*8), b'', bytes.fromhex('00ff'*16), b'\x07']]
 hands = ['00000000-0000-4000-8000-000000000000', 'c0ffee00-1234-4abc-9def-0123456789ab']
-specs = [(1,'n_all',1,6),(1,'n_even',1,3),(1,'n_odd',1,3),(2,'n_all',1,5),(2,'n_even',1,2),(0,'turbo_list/0',1,6),(0,'shuffle/2/7',0,7),(9,'bonus',1,6),(4294967295,'n_all',1,6),(3,'wide',-2**30,2**30)]
+draw_ranges = [(1,'n_all',1,6),(1,'n_even',1,3),(1,'n_odd',1,3),(2,'n_all',1,5),(2,'n_even',1,2),(0,'turbo_list/0',1,6),(0,'shuffle/2/7',0,7),(9,'bonus',1,6),(4294967295,'n_all',1,6),(3,'wide',-2**30,2**30)]
 for k in keys:
   for ss in seedsets:
     for h in hands[: (2 if k==keys[0] else 1)]:
-      for seq,p,lo,hi in specs:
+      for seq,p,lo,hi in draw_ranges:
         cases.append({'ServerSeed':k.hex(),'HandId':h,'PlayerSeeds':[s.hex() for s in ss],'Seq':seq,'Purpose':p,'Low':lo,'High':hi,'Value':derive(k,h,ss,seq,p,lo,hi)})
 # a case where the first word is rejected: search a purpose whose first word is >= limit for n=2^31+1
 n=2**31+1; limit=2**32-(2**32%n)
