@@ -1,6 +1,9 @@
 #include "RefereeRig.h"
 
+#include <QFile>
 #include <QMetaEnum>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace ludo;
 using namespace ludo::test;
@@ -18,6 +21,22 @@ HandRecord recordOf(const QJsonObject &json)
     if (!HandRecord::fromJson(json, &record, &error))
         qWarning("unreadable record: %s", qPrintable(error));
     return record;
+}
+
+// The exit status of ludo-verify on the record saved as SET_GAME_OVER's payload.
+int offlineCheck(const QJsonObject &reveal)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("hand.json")));
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    file.write(QJsonDocument(QJsonObject{{"Fair", reveal}}).toJson());
+    file.close();
+    QProcess verify;
+    verify.start(QStringLiteral(LUDO_VERIFY), {file.fileName()});
+    if (!verify.waitForFinished(30000) || verify.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return verify.exitCode();
 }
 
 } // namespace
@@ -146,6 +165,16 @@ private Q_SLOTS:
         QVERIFY(rig.runUntil(Referee::State::Over));
         for (const MirrorClient &c : std::as_const(rig.clients))
             QVERIFY(!rules::fair::verifySeen(recordOf(c.reveal), c.seen).ok);
+        QCOMPARE(offlineCheck(rig.clients.first().reveal), 1);
+    }
+
+    // ludo-verify on a saved reveal: an honest game passes, as the first screen saved it.
+    void offlineCheckOfAnHonestGame()
+    {
+        RefereeRig rig(TableConfig::forVariant(GameType::ONLINE, GameMode::QUICK, 2, 0, 0), 5);
+        rig.seatPeople(2);
+        QVERIFY(rig.runUntil(Referee::State::Over));
+        QCOMPARE(offlineCheck(rig.clients.first().reveal), 0);
     }
 
     // A parity pick plays the turn's even or odd draw: the record shows that number and checks out.
