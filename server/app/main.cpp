@@ -368,6 +368,7 @@ int main(int argc, char **argv)
     ludo::server::TableRooms tables(hub, scheduler, ludo::server::LobbyCatalog(own.tables), &bank, tableProfile);
     tables.registerWith(rpcs);
     tables.attach(roomIndex);
+    tables.installFair(router);
     ludo::BannerDataModel welcome;
     welcome.Id = QStringLiteral("welcome");
     welcome.Url = own.contact.Website;

@@ -10,6 +10,18 @@
 
 namespace ludo::server {
 
+namespace {
+
+// Sixteen random bytes as a version 4 UUID.
+QByteArray versioned(QByteArray bytes)
+{
+    bytes[6] = char((bytes[6] & 0x0f) | 0x40);
+    bytes[8] = char((bytes[8] & 0x3f) | 0x80);
+    return bytes;
+}
+
+} // namespace
+
 bool Referee::Bucket::take(double now, double rate, double burst)
 {
     if (tokens < 0)
@@ -26,7 +38,8 @@ bool Referee::Bucket::take(double now, double rate, double burst)
 Referee::Referee(TableConfig config, Scheduler &scheduler, TableOutput &output, DiceSource &dice, TableBank *bank,
                  QObject *parent)
     : QObject(parent), m_config(std::move(config)), m_scheduler(scheduler), m_output(output), m_dice(dice),
-      m_bank(bank), m_handId(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_rules(rules::ruleSetFor(m_config.mode))
+      m_bank(bank), m_handId(QUuid::fromRfc4122(versioned(dice.bytes(16))).toString(QUuid::WithoutBraces)),
+      m_fair(dice.bytes(rules::fair::ServerSeedSize), m_handId), m_rules(rules::ruleSetFor(m_config.mode))
 {
     m_board = rules::BoardState{};
     for (int pos = 0; pos < rules::CornerCount; ++pos)
@@ -129,6 +142,8 @@ Referee::SeatOutcome Referee::seat(const Profile &profile)
     seat.initialised = profile.isBot;
     seat.greeted = profile.isBot;
     m_seats[free] = seat;
+    // A bot's seed comes from the server's source; a player's is its own (SET_PLAYER_SEED).
+    m_fair.setPlayerSeed(free, profile.isBot ? m_dice.bytes(rules::fair::ServerSeedSize) : QByteArray());
     if (m_creator.isEmpty())
         m_creator = profile.userId;
     LUDO_LOG(QStringLiteral("referee::%1::%2 sits at %3").arg(m_handId, profile.userId).arg(free));
@@ -404,7 +419,8 @@ void Referee::endGame()
     m_winnerOrder = rankOrder();
     for (int i = 0; i < m_winnerOrder.size(); ++i)
         m_seats[m_winnerOrder[i]]->rank = i + 1;
-    toRoom(LEventCode::SET_GAME_OVER, QJsonObject{});
+    // The reveal: with the server seed every player can recompute every number of the game.
+    toRoom(LEventCode::SET_GAME_OVER, QJsonObject{{QStringLiteral("Fair"), fairRecord().toJson()}});
     m_scheduler.after(m_config.winnerDelay * m_config.pace, [this] { announceWinners(); }, this);
 }
 
@@ -441,6 +457,16 @@ void Referee::announceWinners()
     }
     Q_EMIT finished();
     m_scheduler.after(m_config.keepAfterGame * m_config.pace, [this] { close(); }, this);
+}
+
+rules::fair::HandRecord Referee::fairRecord() const
+{
+    if (m_state != State::Over && m_state != State::Closed)
+        return m_fair.committed();
+    rules::fair::HandRecord record = m_fair.revealed();
+    if (m_tamper == Tamper::OtherSeed)
+        record.serverSeed[0] = char(record.serverSeed[0] ^ 0x5a);
+    return record;
 }
 
 void Referee::close()

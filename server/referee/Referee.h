@@ -6,6 +6,7 @@
 #include "platform/Scheduler.h"
 #include "records/EventRecords.h"
 #include "records/LGameRecords.h"
+#include "rules/FairDice.h"
 #include "rules/Rules.h"
 
 #include <QJsonValue>
@@ -75,6 +76,14 @@ public:
     int skipsOf(const QString &userId) const;
     int pointsOf(const QString &userId) const;
     QString creatorId() const { return m_creator; }
+    // The game's dice: the commitment, the seeds and every number drawn so far. The server seed is
+    // in it once the game is over, never before.
+    rules::fair::HandRecord fairRecord() const;
+
+    // A broken server, for the tests of the players' checks: the next turn plays another number
+    // than the one drawn, or the end reveals another seed than the one committed to.
+    enum class Tamper { None, ChangeNumber, OtherSeed };
+    void tamperForTest(Tamper tamper) { m_tamper = tamper; }
 
 Q_SIGNALS:
     void started();
@@ -189,6 +198,7 @@ private:
     void setEvenOdd(int pos, const QJsonValue &data);
     void readyStatus(int pos, const QJsonValue &data);
     void autoDiceRoll(int pos, const QJsonValue &data);
+    void playerSeed(int pos, const QJsonValue &data);
 
     // Records and bundles (RefereeRecords.cpp)
     void toUser(int pos, LEventCode code, const QJsonValue &payload);
@@ -220,6 +230,8 @@ private:
     DiceSource &m_dice;
     TableBank *m_bank = nullptr;
     QString m_handId;
+    rules::fair::FairDice m_fair;
+    Tamper m_tamper = Tamper::None;
     QString m_creator;
     State m_state = State::Waiting;
     Phase m_phase = Phase::None;

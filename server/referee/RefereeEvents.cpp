@@ -7,6 +7,9 @@
 #include "platform/json/Json.h"
 #include "records/EventRequests.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace ludo::server {
 
 namespace {
@@ -51,6 +54,7 @@ void Referee::handle(const QString &userId, LEventCode code, const QJsonValue &d
     case LEventCode::SET_EVEN_ODD: return setEvenOdd(pos, data);
     case LEventCode::SET_PLAYER_READY_STATUS: return readyStatus(pos, data);
     case LEventCode::SET_AUTO_DICE_ROLL: return autoDiceRoll(pos, data);
+    case LEventCode::SET_PLAYER_SEED: return playerSeed(pos, data);
     default: return drop("not a table request");
     }
 }
@@ -184,6 +188,20 @@ void Referee::autoDiceRoll(int pos, const QJsonValue &data)
         const double delay = seat.eoCount > 0 ? m_config.autoRollDelayWithChances : m_config.autoRollDelay;
         later(delay, [this] { roll(m_turn.number, false); });
     }
+}
+
+void Referee::playerSeed(int pos, const QJsonValue &data)
+{
+    // The numbers use the seeds in before the first one is drawn (the first turn, a few seconds
+    // after the start; the turbo lists at the start): one that comes later changes nothing.
+    const auto request = parseRequest<PlayerSeedRequest>(data);
+    if (!request || m_seats[pos]->profile.isBot || m_fair.sealed())
+        return;
+    const QByteArray hex = request->Seed.toLatin1();
+    const bool isHex = std::all_of(hex.cbegin(), hex.cend(), [](char c) { return std::isxdigit(uchar(c)) != 0; });
+    if (!isHex || hex.size() % 2 != 0 || hex.size() > 2 * rules::fair::MaxPlayerSeedSize)
+        return;
+    m_fair.setPlayerSeed(pos, QByteArray::fromHex(hex));
 }
 
 } // namespace ludo::server

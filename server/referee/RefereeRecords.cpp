@@ -193,7 +193,7 @@ void Referee::sendSetup(int pos)
     const TableInfoModel info =
         m_config.tableInfo(seat.profile.pinColor, started, seat.profile.searching && !m_config.isPrivate());
     toUser(pos, LEventCode::TABLE_INFO, json::toObject(info));
-    toUser(pos, LEventCode::GAME_HAND_ID, json::toObject(HandIdDataModel{m_handId}));
+    toUser(pos, LEventCode::GAME_HAND_ID, json::toObject(HandIdDataModel{m_handId, QString::fromLatin1(m_fair.record().seedHash.toHex())}));
     QJsonArray positions;
     for (int p : tablePositions())
         positions << json::toObject(PlayerPositionModel{p});

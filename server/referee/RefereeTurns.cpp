@@ -50,9 +50,14 @@ void Referee::drawTurnNumbers()
 {
     // A third six in a row is never dealt where the client does not count sixes itself.
     const bool barred = !rules::countsSixes(m_config.mode) && seatAt(m_turn.owner)->sixes >= 2;
-    m_turn.nAll = m_dice.between(1, barred ? 5 : 6);
-    m_turn.nEven = 2 * m_dice.between(1, barred ? 2 : 3);
-    m_turn.nOdd = 2 * m_dice.between(1, 3) - 1;
+    const quint32 seq = quint32(m_turn.seq);
+    m_turn.nAll = m_fair.draw(seq, "n_all", 1, barred ? 5 : 6);
+    m_turn.nEven = 2 * m_fair.draw(seq, "n_even", 1, barred ? 2 : 3);
+    m_turn.nOdd = 2 * m_fair.draw(seq, "n_odd", 1, 3) - 1;
+    if (m_tamper == Tamper::ChangeNumber) {
+        m_tamper = Tamper::None;
+        m_turn.nAll = m_turn.nAll % 6 + 1;
+    }
     m_turn.number = m_turn.nAll;
 }
 
@@ -90,6 +95,7 @@ void Referee::roll(int number, bool tapped)
     m_turn.rolled = true;
     m_turn.number = number;
     const Seat &seat = *seatAt(m_turn.owner);
+    m_fair.rolled(quint32(m_turn.seq), seat.pos, number);
     const DiceRollData rolled{seat.profile.userId, seat.pos, number, number};
     // A player who tapped has seen the die already: an echo would make its screen roll twice.
     toRoom(LEventCode::ON_DICE_ROLL_RESPONSE, json::toObject(rolled), tapped ? seat.pos : -1);
@@ -132,7 +138,7 @@ void Referee::beginTurboTurn(int pos, bool bonus)
 {
     Seat &seat = *seatAt(pos);
     m_turn.turboIndex = bonus ? -1 : nextTurboIndex(seat);
-    m_turn.number = bonus ? m_dice.between(1, 6) : seat.numbers[m_turn.turboIndex].Number;
+    m_turn.number = bonus ? m_fair.draw(quint32(m_turn.seq), "bonus", 1, 6) : seat.numbers[m_turn.turboIndex].Number;
     m_phase = Phase::TurboSelect;
     m_turn.phaseStart = m_scheduler.now();
     m_turn.tableActionTime = int(m_config.turboTime);
@@ -355,15 +361,18 @@ void Referee::clockRanOut()
 void Referee::dealTurboLists()
 {
     // One multiset for the table, shuffled for each player: everyone moves by the same total.
+    // Dealt before the first turn, as turn 0.
     QList<int> numbers;
     for (int i = 0; i < m_config.turboListLength; ++i)
-        numbers << m_dice.between(1, 6);
+        numbers << m_fair.draw(0, QByteArray("turbo_list/" + QByteArray::number(i)), 1, 6);
     for (auto &seat : m_seats) {
         if (!seat)
             continue;
         QList<int> mine = numbers;
-        for (int i = int(mine.size()) - 1; i > 0; --i)
-            std::swap(mine[i], mine[m_dice.between(0, i)]);
+        for (int i = int(mine.size()) - 1; i > 0; --i) {
+            const QByteArray purpose = QByteArray("shuffle/") + QByteArray::number(seat->pos) + '/' + QByteArray::number(i);
+            std::swap(mine[i], mine[m_fair.draw(0, purpose, 0, i)]);
+        }
         seat->numbers.clear();
         for (int i = 0; i < mine.size(); ++i)
             seat->numbers << DNumbers{i, true, false, mine[i]};

@@ -3,6 +3,7 @@
 #include "platform/Random.h"
 #include "records/EventVocabulary.h"
 
+#include <QByteArray>
 #include <QJsonValue>
 #include <QList>
 #include <QRandomGenerator>
@@ -21,26 +22,39 @@ public:
     virtual void send(const QString &userId, LEventCode code, const QJsonValue &payload) = 0;
 };
 
-// The table's dice: a number in [low, high]. Production draws from the system's secure source;
-// tests and the simulator replay a seed.
+// Where a table's secrets come from: the server's seed for the dice, the bots' seeds and the hand
+// id. Every number of the game is derived from them (rules/FairDice.h). Production reads the
+// system's cryptographic source; tests and the simulator replay a seed.
 class DiceSource
 {
 public:
     virtual ~DiceSource() = default;
-    virtual int between(int low, int high) = 0;
+    virtual QByteArray bytes(int count) = 0;
 };
 
 class SystemDice final : public DiceSource
 {
 public:
-    int between(int low, int high) override { return int(QRandomGenerator::system()->bounded(low, high + 1)); }
+    QByteArray bytes(int count) override
+    {
+        QByteArray out(count, Qt::Uninitialized);
+        for (char &c : out)
+            c = char(QRandomGenerator::system()->bounded(256));
+        return out;
+    }
 };
 
 class SeededDice final : public DiceSource
 {
 public:
     explicit SeededDice(quint64 seed) : m_random(seed) {}
-    int between(int low, int high) override { return m_random.range(low, high + 1); }
+    QByteArray bytes(int count) override
+    {
+        QByteArray out(count, Qt::Uninitialized);
+        for (char &c : out)
+            c = char(m_random.range(0, 256));
+        return out;
+    }
 
 private:
     Random m_random;

@@ -251,6 +251,15 @@ void TableRooms::memberJoined(const QString &roomId, const QString &userId, bool
         made->code = pending->roomCode;
         made->referee = std::make_unique<Referee>(*pending, m_scheduler, made->output, m_dice, m_bank);
         connect(made->referee.get(), &Referee::closed, this, [this, roomId] { tableClosed(roomId); });
+        Referee *referee = made->referee.get();
+        connect(referee, &Referee::finished, this, [this, referee] {
+            const QString hand = referee->handId();
+            if (!m_fair.contains(hand))
+                m_fairOrder << hand;
+            m_fair.insert(hand, referee->fairRecord().toJson());
+            while (m_fairOrder.size() > KeptFairRecords)
+                m_fair.remove(m_fairOrder.takeFirst());
+        });
         m_pending.remove(userId);
         table = made.get();
         m_tables.emplace(roomId, std::move(made));
@@ -409,6 +418,29 @@ void TableRooms::deliver(const QString &roomId, const QString &userId, LEventCod
     envelope.Data = payload;
     envelope.Status = true;
     m_hub.respond(member->connectionId, envelope);
+}
+
+std::optional<QJsonObject> TableRooms::fairRecord(const QString &handId) const
+{
+    const auto it = m_fair.constFind(handId);
+    if (it == m_fair.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void TableRooms::installFair(http::HttpRouter &router)
+{
+    router.routeBelow(QStringLiteral("/fair/"), [this](const http::HttpRequest &request, http::HttpResponder &&responder) {
+        const http::HeaderList headers{{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json; charset=UTF-8")},
+                                       {QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache, no-store")},
+                                       {QByteArrayLiteral("X-Content-Type-Options"), QByteArrayLiteral("nosniff")}};
+        const QString handId = QString::fromUtf8(request.path.mid(int(qstrlen("/fair/"))));
+        const std::optional<QJsonObject> record =
+            request.method == http::HttpRequest::Method::Get ? fairRecord(handId) : std::nullopt;
+        if (!record)
+            return responder.write(404, QByteArrayLiteral("{\"Message\":\"No finished game with this hand id\"}"), headers);
+        responder.write(200, QJsonDocument(*record).toJson(QJsonDocument::Compact), headers);
+    }, 0);
 }
 
 } // namespace ludo::server

@@ -4,6 +4,7 @@
 #include "referee/Referee.h"
 
 #include "hub/EventHub.h"
+#include "hub/http/HttpRouter.h"
 
 #include <QHash>
 #include <QObject>
@@ -43,6 +44,12 @@ public:
     Referee *referee(const QString &roomId) const;
     int tableCount() const { return int(m_tables.size()); }
     const LobbyCatalog &catalog() const { return m_catalog; }
+    // The dice record of a game that is over (the commitment, the seeds, every number), by hand id;
+    // nothing for a game still running or one never played here. The latest games are kept.
+    std::optional<QJsonObject> fairRecord(const QString &handId) const;
+    static constexpr int KeptFairRecords = 10000;
+    // GET /fair/<HandId>: the record as JSON, 404 while the game runs or for an unknown hand.
+    void installFair(http::HttpRouter &router);
 
 private:
     struct RoomOutput final : TableOutput
@@ -107,6 +114,8 @@ private:
     QHash<QString, QList<double>> m_codeTries;                    // user id -> times of recent code uses
     QHash<QString, Bucket> m_chat;                                // user id -> chat and emoji
     QHash<QString, Scheduler::Handle> m_away;                     // user id -> its stand-up
+    QHash<QString, QJsonObject> m_fair;                           // hand id -> its dice record, once over
+    QList<QString> m_fairOrder;                                   // the hand ids of m_fair, oldest first
 };
 
 } // namespace ludo::server

@@ -126,13 +126,16 @@ public:
     bool operator==(const ReadyDataModel &) const = default;
 };
 
-// GAME_HAND_ID: the game's identifier shown on the table.
+// GAME_HAND_ID: the game's identifier shown on the table, and the SHA-256 of the server's seed for
+// the game's dice in hexadecimal (empty from a server that does not commit to its dice).
 struct HandIdDataModel
 {
     Q_GADGET
     Q_PROPERTY(QString HandId MEMBER HandId)
+    Q_PROPERTY(QString SeedHash MEMBER SeedHash)
 public:
     QString HandId;
+    QString SeedHash;
 
     bool operator==(const HandIdDataModel &) const = default;
 };

@@ -107,6 +107,19 @@ public:
     bool operator==(const AutoDiceRollRequest &) const = default;
 };
 
+// SET_PLAYER_SEED: the player's seed for the dice of the game, in hexadecimal (at most 64 bytes).
+struct PlayerSeedRequest
+{
+    Q_GADGET
+    Q_PROPERTY(QString UserId MEMBER UserId)
+    Q_PROPERTY(QString Seed MEMBER Seed)
+public:
+    QString UserId;
+    QString Seed;
+
+    bool operator==(const PlayerSeedRequest &) const = default;
+};
+
 // The envelope's Data for a request: json::toStringMap's texts as a JSON object of strings.
 QJsonObject requestDataGadget(const void *gadget, const QMetaObject &mo);
 
@@ -149,3 +162,4 @@ Q_DECLARE_METATYPE(ludo::EvenOddPurchaseRequest)
 Q_DECLARE_METATYPE(ludo::EvenOddChoiceRequest)
 Q_DECLARE_METATYPE(ludo::ReadyStatusRequest)
 Q_DECLARE_METATYPE(ludo::AutoDiceRollRequest)
+Q_DECLARE_METATYPE(ludo::PlayerSeedRequest)

@@ -48,6 +48,7 @@ EventDirection directionOf(LEventCode code)
     case LEventCode::SET_EVEN_ODD:
     case LEventCode::SET_PLAYER_READY_STATUS:
     case LEventCode::SET_AUTO_DICE_ROLL:
+    case LEventCode::SET_PLAYER_SEED:
         return EventDirection::ClientToServer;
     default:
         return EventDirection::ServerToClient;

@@ -56,6 +56,8 @@ enum class LEventCode : qint32 {
     SET_GAME_OVER = 32,
     SET_TOURNY_HIGH_SCORE_DATA = 33,
     TOURNY_GAME_END = 34,
+    // The player's own seed for the game's dice, sent once the hand id with its commitment is in.
+    SET_PLAYER_SEED = 35,
 };
 Q_ENUM_NS(LEventCode)
 

@@ -129,6 +129,8 @@ private Q_SLOTS:
     void midGame();
     void winDialog_data();
     void winDialog();
+    void winDialogFairDice_data();
+    void winDialogFairDice();
     void seatAndCornerDisplays_data();
     void seatAndCornerDisplays();
     void menuAndExitQuestion_data();
@@ -834,6 +836,55 @@ void tst_GameScreen::winDialog()
     QVERIFY(lobby && isShown(lobby));
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, sceneCentre(lobby).toPoint());
     QCOMPARE(leave.count(), 1);
+}
+
+// The dice check's line under the standings, and its details on a tap.
+void tst_GameScreen::winDialogFairDice_data()
+{
+    QTest::addColumn<bool>("verified");
+    QTest::newRow("verified") << true;
+    QTest::newRow("mismatch") << false;
+}
+
+void tst_GameScreen::winDialogFairDice()
+{
+    QFETCH(bool, verified);
+    const QSize size(360, 640);
+    auto game = openTable(GameType::COMPUTER, PinColor::red);
+    GameWinDialogController *dialog = game->winDialogController();
+    QVERIFY(playUntil(*game, [&] { return dialog->isVisible(); }, 20000));
+    m_scheduler->advance(1.2);
+    dialog->setFairDice(verified, 57, QStringLiteral("3f1c9e2a-5b7d-4e8f-a012-3456789abcde"),
+                        QStringLiteral("6e0c2f3a9b8d7c1e5f4a3b2c1d0e9f8a7b6c5d4e3f2a1b0c9d8e7f6a5b4c3d2e"),
+                        QStringLiteral("630dcd2966c4336691125448bbb25b4ff412a49c732db2c8abc1b8581bd710dd"));
+    auto view = showScreen(game.get(), size);
+    QVERIFY(view);
+    QQuickItem *root = view->rootObject();
+    QQuickItem *card = findItem(root, QStringLiteral("winCard"));
+    QQuickItem *line = findItem(root, QStringLiteral("fairLine"));
+    QQuickItem *details = findItem(root, QStringLiteral("fairDetails"));
+    QVERIFY(card && line && details);
+    QVERIFY(isShown(line));
+    QCOMPARE(line->property("text").toString(),
+             verified ? QStringLiteral("Fair dice: verified (57 rolls)")
+                      : QStringLiteral("Fair dice: the numbers of this game could not be verified"));
+    QVERIFY(!isShown(details));
+
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, sceneCentre(line).toPoint());
+    QVERIFY(dialog->fairDetailsShown());
+    QTRY_VERIFY(isShown(details));
+    save(*view, verified ? QStringLiteral("win_dialog_fair_dice") : QStringLiteral("win_dialog_fair_dice_warning"));
+    // Everything fits in the card, and the card on the screen.
+    const QRect cardRect = sceneRect(card).toRect();
+    QVERIFY(QRect(QPoint(0, 0), size).contains(cardRect));
+    QVERIFY(cardRect.contains(sceneRect(details).toRect()));
+    QVERIFY(sceneRect(details).top() >= sceneRect(line).bottom());
+    QQuickItem *lobby = findItem(root, QStringLiteral("backToLobby"));
+    QVERIFY(lobby && sceneRect(lobby).top() >= sceneRect(details).bottom());
+
+    // Nothing to show once the dialog is gone.
+    dialog->Hide();
+    QVERIFY(dialog->fairText().isEmpty());
 }
 
 void tst_GameScreen::seatAndCornerDisplays_data()

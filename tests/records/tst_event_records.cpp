@@ -128,6 +128,7 @@ constexpr CodeRow kCodes[] = {
     {"SET_GAME_OVER", 32, S2C, false},
     {"SET_TOURNY_HIGH_SCORE_DATA", 33, S2C, false},
     {"TOURNY_GAME_END", 34, S2C, false},
+    {"SET_PLAYER_SEED", 35, C2S, true},
 };
 
 TextMap dice(const QString &number)
@@ -391,6 +392,8 @@ private Q_SLOTS:
             << written(ReadyStatusRequest{user, true}) << TextMap{{"UserId", user}, {"IsReady", "True"}};
         QTest::newRow("SET_AUTO_DICE_ROLL") << written(AutoDiceRollRequest{user, false})
                                             << TextMap{{"UserId", user}, {"IsDiceAuto", "False"}};
+        QTest::newRow("SET_PLAYER_SEED") << written(PlayerSeedRequest{user, QStringLiteral("00ff")})
+                                         << TextMap{{"UserId", user}, {"Seed", "00ff"}};
     }
     void requestsWriteTheirKeys()
     {

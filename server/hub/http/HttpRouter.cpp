@@ -13,10 +13,24 @@ void HttpRouter::route(const QString &path, Handler handler, qint64 maxBodyBytes
     m_routes.insert(path.toUtf8(), Route{std::move(handler), maxBodyBytes, std::move(*tooLarge)});
 }
 
+void HttpRouter::routeBelow(const QString &prefix, Handler handler, qint64 maxBodyBytes)
+{
+    const HttpResponse tooLarge{413,
+                                QByteArrayLiteral("The request is too large."),
+                                {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/plain; charset=UTF-8")}}};
+    m_below.append({prefix.toUtf8(), Route{std::move(handler), maxBodyBytes, tooLarge}});
+}
+
 const HttpRouter::Route *HttpRouter::find(QByteArrayView path) const
 {
     const auto it = m_routes.constFind(path.toByteArray());
-    return it == m_routes.constEnd() ? nullptr : &*it;
+    if (it != m_routes.constEnd())
+        return &*it;
+    for (const auto &[prefix, route] : m_below) {
+        if (path.size() > prefix.size() && path.startsWith(prefix))
+            return &route;
+    }
+    return nullptr;
 }
 
 QByteArray HttpRouter::normalisedPath(QByteArrayView target)

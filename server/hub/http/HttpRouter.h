@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -32,6 +33,8 @@ public:
     // A path added again replaces its handler.
     void route(const QString &path, Handler handler, qint64 maxBodyBytes = DefaultBodyBytes,
                std::optional<HttpResponse> tooLarge = std::nullopt);
+    // Every path below prefix (which ends in '/') that has no exact route of its own.
+    void routeBelow(const QString &prefix, Handler handler, qint64 maxBodyBytes = DefaultBodyBytes);
     const Route *find(QByteArrayView path) const;
     int size() const { return int(m_routes.size()); }
 
@@ -41,6 +44,7 @@ public:
 
 private:
     QHash<QByteArray, Route> m_routes;
+    QList<std::pair<QByteArray, Route>> m_below; // by prefix
 };
 
 } // namespace ludo::server::http

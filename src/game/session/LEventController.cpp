@@ -2,6 +2,7 @@
 
 #include "game/session/EventPayload.h"
 #include "game/table/GameMenuController.h"
+#include "game/table/GameWinDialogController.h"
 #include "game/table/LGameController.h"
 #include "game/table/LPlayerController.h"
 #include "net/session/ServerManager.h"
@@ -99,6 +100,7 @@ void LEventController::InitGame() { raise(LEventCode::GAME_INIT, requestData(Use
 
 void LEventController::OnDiceRoll(int diceNumber)
 {
+    m_fair.rolledHere(m_userId, diceNumber);
     raise(LEventCode::ON_DICE_ROLL, requestData(DiceRollRequest{m_userId, diceNumber}));
 }
 
@@ -239,6 +241,8 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
     }
     case LEventCode::SET_PLAYER_DATA: {
         LUDO_RECORDS(LPlayerData, players)
+        for (const LPlayerData &player : *players)
+            m_fair.seat(player.UserId, player.Pos);
         if (table)
             table->SetPlayersData(*players);
         Q_EMIT playersDataReceived(*players);
@@ -258,6 +262,7 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
     }
     case LEventCode::ON_DICE_ROLL_RESPONSE: {
         LUDO_RECORD(DiceRollData, roll)
+        m_fair.rollShown(roll->UserId, roll->Pos, roll->DiceNumber);
         DiceRollData filled = *roll;
         filled.DNumber = filled.DiceNumber;
         if (table)
@@ -342,6 +347,9 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
     }
     case LEventCode::GAME_HAND_ID: {
         LUDO_RECORD(HandIdDataModel, hand)
+        // The server committed to its dice: this screen adds its own seed before the first number.
+        if (const QString seed = m_fair.committed(hand->HandId, hand->SeedHash); !seed.isEmpty())
+            raise(LEventCode::SET_PLAYER_SEED, requestData(PlayerSeedRequest{m_userId, seed}));
         if (table)
             table->SetGameHandId(*hand);
         Q_EMIT handIdReceived(*hand);
@@ -388,9 +396,17 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
         Q_EMIT turboSkippedNumbersReceived(*indices);
         return;
     }
-    case LEventCode::SET_GAME_OVER:
+    case LEventCode::SET_GAME_OVER: {
+        const FairDiceCheck::Result fair = m_fair.check(data.toObject().value(QLatin1String("Fair")));
+        if (fair.state == FairDiceCheck::Result::Mismatch)
+            LUDO_LOG(QStringLiteral("fair dice::hand %1 does not verify: %2").arg(fair.handId, fair.problem));
+        if (table && fair.state != FairDiceCheck::Result::None)
+            table->winDialogController()->setFairDice(fair.state == FairDiceCheck::Result::Verified, fair.rolls,
+                                                      fair.handId, fair.seed, fair.hash);
+        Q_EMIT fairDiceChecked(fair);
         Q_EMIT gameOverReceived();
         return;
+    }
     case LEventCode::SET_TOURNY_HIGH_SCORE_DATA: {
         LUDO_RECORD(TournyTopPlayerInfo, info)
         Q_EMIT tournamentHighScoreReceived(*info);

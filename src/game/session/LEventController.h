@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/session/FairDiceCheck.h"
+
 #include "game/table/LGameController.h"
 #include "records/BaseDataModel.h"
 #include "records/BroadcastDataModel.h"
@@ -101,6 +103,8 @@ Q_SIGNALS:
     // from the background).
     void pointsReceived(const QList<ludo::PlayerPointsDataModel> &points, bool withEffect);
     void gameOverReceived();
+    // The check of the server's dice at the game's end (state None: the server did not commit).
+    void fairDiceChecked(const ludo::FairDiceCheck::Result &result);
     void tournamentHighScoreReceived(const ludo::TournyTopPlayerInfo &info);
     void tournamentGameEndReceived(const ludo::TournyGameEndData &data);
     // Chat and emoji of the room (the chat panel shows those of seated players); the message is
@@ -122,6 +126,7 @@ private:
     RoomInfo m_activeRoom;
     bool m_active = false;
     bool m_fromBackground = false;
+    FairDiceCheck m_fair;
 };
 
 } // namespace ludo

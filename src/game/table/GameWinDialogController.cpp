@@ -177,8 +177,37 @@ void GameWinDialogController::stopTimer()
     m_timerClock.clear();
 }
 
+void GameWinDialogController::setFairDice(bool verified, int rolls, const QString &handId, const QString &seed,
+                                          const QString &hash)
+{
+    m_fairVerified = verified;
+    m_fairText = verified ? QStringLiteral("Fair dice: verified (%1 rolls)").arg(rolls)
+                          : QStringLiteral("Fair dice: the numbers of this game could not be verified");
+    m_fairHandId = handId;
+    m_fairSeed = seed;
+    m_fairHash = hash;
+    m_fairDetails = false;
+    Q_EMIT fairChanged();
+}
+
+void GameWinDialogController::toggleFairDetails()
+{
+    if (m_fairText.isEmpty())
+        return;
+    m_fairDetails = !m_fairDetails;
+    Q_EMIT fairChanged();
+}
+
 void GameWinDialogController::Hide()
 {
+    if (!m_fairText.isEmpty()) {
+        m_fairText.clear();
+        m_fairHandId.clear();
+        m_fairSeed.clear();
+        m_fairHash.clear();
+        m_fairDetails = false;
+        Q_EMIT fairChanged();
+    }
     stopTimer();
     Tween::killTweensOf(m_bannerKey);
     RestWinPartical();

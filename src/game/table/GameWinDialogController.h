@@ -70,6 +70,13 @@ class GameWinDialogController : public QObject
     Q_PROPERTY(QString entryAmountText READ entryAmountText NOTIFY visibleChanged) // rupee sign + the table's entry amount
     Q_PROPERTY(int secondsLeft READ secondsLeft NOTIFY secondsLeftChanged)         // whole seconds until the automatic return
     Q_PROPERTY(int myRank READ myRank NOTIFY rowsChanged)                          // rank of the signed-in user, 0 when absent
+    // The check of an online game's dice: empty text when there was nothing to check.
+    Q_PROPERTY(QString fairText READ fairText NOTIFY fairChanged)                  // "Fair dice: verified (N rolls)" or the warning
+    Q_PROPERTY(bool fairVerified READ fairVerified NOTIFY fairChanged)             // verified (false: the warning)
+    Q_PROPERTY(bool fairDetailsShown READ fairDetailsShown NOTIFY fairChanged)     // the details are open
+    Q_PROPERTY(QString fairHandId READ fairHandId NOTIFY fairChanged)              // the hand id
+    Q_PROPERTY(QString fairSeed READ fairSeed NOTIFY fairChanged)                  // the revealed server seed (hex)
+    Q_PROPERTY(QString fairHash READ fairHash NOTIFY fairChanged)                  // its committed SHA-256 (hex)
 
 public:
     enum Banner { None = 0, Win = 1, Lose = 2, Victory = 3 };
@@ -95,6 +102,15 @@ public:
     QString entryAmountText() const { return m_entryAmountText; }
     int secondsLeft() const { return m_secondsLeft; }
     int myRank() const { return m_myRank; }
+    QString fairText() const { return m_fairText; }
+    bool fairVerified() const { return m_fairVerified; }
+    bool fairDetailsShown() const { return m_fairDetails; }
+    QString fairHandId() const { return m_fairHandId; }
+    QString fairSeed() const { return m_fairSeed; }
+    QString fairHash() const { return m_fairHash; }
+    // The result of the dice check for the coming standings; cleared by Hide().
+    void setFairDice(bool verified, int rolls, const QString &handId, const QString &seed, const QString &hash);
+    Q_INVOKABLE void toggleFairDetails();
 
     void setAnimated(bool animated) { m_animated = animated; }
     void setMyUserId(const QString &userId) { m_myUserId = userId; }
@@ -116,6 +132,7 @@ Q_SIGNALS:
     void bannerChanged();
     void particlesChanged();
     void secondsLeftChanged();
+    void fairChanged();
     void playAgainRequested(); // the stored table was marked searching and stored again: reload the table
 
 private:
@@ -134,6 +151,9 @@ private:
     QString m_entryAmountText;
     int m_secondsLeft = 0;
     int m_myRank = 0;
+    QString m_fairText, m_fairHandId, m_fairSeed, m_fairHash;
+    bool m_fairVerified = false;
+    bool m_fairDetails = false;
     QString m_myUserId;
     bool m_animated = true;
     quint64 m_timer = 0;

@@ -14,6 +14,7 @@ Item {
     readonly property bool bannerShown: dialog !== null && dialog.bannerShown
     readonly property bool bannerWon: dialog !== null && dialog.bannerWon
     readonly property var rows: dialog ? dialog.rows : []
+    readonly property bool fairShown: dialog !== null && dialog.fairText !== ""
 
     objectName: "winDialog"
     visible: dialog !== null && dialog.visible
@@ -143,6 +144,45 @@ Item {
                 text: qsTr("Back to lobby in %1s").arg(view.dialog ? view.dialog.secondsLeft : 0)
                 color: Qt.rgba(1, 1, 1, 0.8)
                 font.pixelSize: 13 * view.u
+            }
+            // The check of the online game's dice; a tap opens the hand id, seed and hash.
+            Text {
+                objectName: "fairLine"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                visible: view.fairShown
+                text: view.dialog ? view.dialog.fairText : ""
+                textFormat: Text.PlainText
+                color: view.dialog && view.dialog.fairVerified ? "#b9f6ca" : "#ffcc80"
+                font.pixelSize: 13 * view.u
+                font.bold: true
+                font.underline: true
+                MouseArea { anchors.fill: parent; onClicked: view.dialog.toggleFairDetails() }
+            }
+            Column {
+                objectName: "fairDetails"
+                visible: view.fairShown && view.dialog.fairDetailsShown
+                width: parent.width
+                spacing: 2 * view.u
+                Repeater {
+                    model: view.dialog ? [
+                        qsTr("Hand %1").arg(view.dialog.fairHandId),
+                        qsTr("Seed %1").arg(view.dialog.fairSeed || "-"),
+                        qsTr("SHA-256 %1").arg(view.dialog.fairHash)
+                    ] : []
+                    delegate: Text {
+                        required property string modelData
+                        width: parent.width
+                        wrapMode: Text.WrapAnywhere
+                        text: modelData
+                        textFormat: Text.PlainText
+                        color: Qt.rgba(1, 1, 1, 0.85)
+                        font.family: "monospace"
+                        font.pixelSize: 10 * view.u
+                    }
+                }
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter

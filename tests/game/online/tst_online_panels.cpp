@@ -498,7 +498,7 @@ private Q_SLOTS:
         QSignalSpy asks(&toggle, &AutoRollToggleController::autoRollRequested);
         TableInfoModel info = table(mode, 2);
         info.IsEnableAutoDiceRoll = allowed;
-        toggle.applyHandId(info, {QStringLiteral("H-1")});
+        toggle.applyHandId(info, {QStringLiteral("H-1"), {}});
         QCOMPARE(toggle.isVisible(), shown);
         toggle.toggle();
         toggle.toggle();

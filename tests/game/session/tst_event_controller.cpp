@@ -1,5 +1,8 @@
 #include "OnlineTableRig.h"
 
+#include "game/table/GameWinDialogController.h"
+#include "rules/FairDice.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -81,6 +84,65 @@ private Q_SLOTS:
         QCOMPARE(sent.Method, method);
         QCOMPARE(sent.RoomId, RoomId);
         QCOMPARE(sent.Data.toObject().toVariantMap(), data);
+    }
+
+    // The dice check at the end: the screen adds its seed to a committed hand, recomputes the
+    // reveal against the dice it showed, and the win dialog says what it found.
+    void fairDiceAtTheEnd_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no commitment") << "uncommitted" << "";
+        QTest::newRow("honest") << "" << "Fair dice: verified (2 rolls)";
+        QTest::newRow("a number changed") << "number" << "Fair dice: the numbers of this game could not be verified";
+        QTest::newRow("another seed revealed") << "seed" << "Fair dice: the numbers of this game could not be verified";
+        QTest::newRow("the screen saw another roll") << "shown" << "Fair dice: the numbers of this game could not be verified";
+        QTest::newRow("no reveal") << "unrevealed" << "Fair dice: the numbers of this game could not be verified";
+    }
+    void fairDiceAtTheEnd()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, text);
+        OnlineTableRig rig;
+        QVERIFY(startTwoSeatTable(rig, {-1, -1, -1, -1}, {-1, -1, -1, -1}));
+        const QString hand = QStringLiteral("3f1c9e2a-5b7d-4e8f-a012-3456789abcde");
+        rules::fair::FairDice dice(QByteArray(32, '\x07'), hand);
+        const QString hash = fault == "uncommitted" ? QString() : QString::fromLatin1(dice.record().seedHash.toHex());
+        QVERIFY(rig.event(LEventCode::GAME_HAND_ID, QJsonObject{{"HandId", hand}, {"SeedHash", hash}}));
+        const QList<BaseDataModel> seeds = rig.raisedOf(LEventCode::SET_PLAYER_SEED);
+        QCOMPARE(seeds.size(), hash.isEmpty() ? 0 : 1);
+        if (!hash.isEmpty()) {
+            const QString seed = seeds.first().Data.toObject().value("Seed").toString();
+            QCOMPARE(seed.size(), 64);
+            dice.setPlayerSeed(0, QByteArray::fromHex(seed.toLatin1()));
+        }
+        const int mine = dice.draw(1, "n_all", 1, 6);
+        dice.rolled(1, 0, mine);
+        const int theirs = dice.draw(2, "n_all", 1, 6);
+        dice.rolled(2, 2, fault == "number" ? theirs % 6 + 1 : theirs);
+        rig.events().OnDiceRoll(mine);
+        const int shown = fault == "number" || fault == "shown" ? theirs % 6 + 1 : theirs;
+        QVERIFY(rig.event(LEventCode::ON_DICE_ROLL_RESPONSE,
+                          QJsonObject{{"UserId", Rival}, {"Pos", 2}, {"DiceNumber", shown}, {"DNumber", shown}}));
+        rules::fair::HandRecord reveal = dice.revealed();
+        if (fault == "seed")
+            reveal.serverSeed[3] = 'x';
+        QJsonObject over;
+        if (fault != "unrevealed")
+            over.insert(QStringLiteral("Fair"), reveal.toJson());
+        QVERIFY(rig.event(LEventCode::SET_GAME_OVER, over));
+
+        const GameWinDialogController *dialog = rig.table->winDialogController();
+        QCOMPARE(dialog->fairText(), text);
+        QCOMPARE(dialog->fairVerified(), fault.isEmpty());
+        const bool logged = std::any_of(Log::recent().cbegin(), Log::recent().cend(),
+                                        [](const QString &line) { return line.contains(QLatin1String("does not verify")); });
+        QCOMPARE(logged, !text.isEmpty() && !fault.isEmpty());
+        if (fault.isEmpty()) {
+            QCOMPARE(dialog->fairHandId(), hand);
+            QCOMPARE(dialog->fairHash(), hash);
+            QCOMPARE(dialog->fairSeed(), QString::fromLatin1(QByteArray(32, '\x07').toHex()));
+        }
     }
 
     void broadcastsGoOutAsTheirRecords()

@@ -253,7 +253,7 @@ private Q_SLOTS:
             t.panels.evenOdd()->setEven(true);
         }) << "18" << QVariantMap{{user, Me}, {"NumberType", "EVEN"}};
         QTest::newRow("auto roll toggle") << autoRoll << Script([](BoundTable &t) {
-            t.rig.send(LEventCode::GAME_HAND_ID, HandIdDataModel{QStringLiteral("H-1")});
+            t.rig.send(LEventCode::GAME_HAND_ID, HandIdDataModel{QStringLiteral("H-1"), {}});
             t.panels.autoRoll()->toggle();
         }) << "25" << QVariantMap{{user, Me}, {"IsDiceAuto", "True"}};
         QTest::newRow("ready button") << tableOf(GameType::PRIVATE, GameMode::CLASSIC, 4) << Script([](BoundTable &t) {

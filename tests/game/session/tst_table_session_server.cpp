@@ -139,6 +139,15 @@ private Q_SLOTS:
         const QString room = alice.session->events()->ActiveRoom().RoomId;
         QVERIFY(!room.isEmpty());
         QCOMPARE(aliceInit.last().first().value<LEventCode>(), LEventCode::GAME_INIT);
+        // The server commits to its dice with the hand id; the table answers with its own seed.
+        const auto seedSent = [&aliceInit] {
+            for (const QList<QVariant> &raised : std::as_const(aliceInit)) {
+                if (raised.first().value<LEventCode>() == LEventCode::SET_PLAYER_SEED)
+                    return raised.at(1).toJsonObject().value(QStringLiteral("Seed")).toString().size() == 64;
+            }
+            return false;
+        };
+        QVERIFY(QTest::qWaitFor(seedSent, Wait));
 
         Player bob(m_server.port(), m_clock, m_application, bobId);
         QVERIFY(bob.signIn(m_bob));

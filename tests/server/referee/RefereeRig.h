@@ -117,6 +117,10 @@ public:
     rules::RuleSet rules;
     int mismatches = 0;
     int moves = 0;
+    QByteArray seed;                 // sent as SET_PLAYER_SEED once the hand id is in; none when empty
+    QString seedHash;                // the commitment of GAME_HAND_ID
+    QList<std::pair<int, int>> seen; // every die this screen showed: seat and number
+    QJsonObject reveal;              // the Fair record of SET_GAME_OVER
 
     void setUp(const TableConfig &config, const QList<int> &seats)
     {
@@ -184,6 +188,21 @@ struct RefereeRig
             return;
         const QJsonObject o = s.payload.toObject();
         switch (s.code) {
+        case LEventCode::GAME_HAND_ID:
+            c->seedHash = o.value(QLatin1String("SeedHash")).toString();
+            if (!c->seed.isEmpty()) {
+                const QString id = c->userId;
+                clock.after(0.05, [this, id] {
+                    send(id, LEventCode::SET_PLAYER_SEED, {{"Seed", QString::fromLatin1(client(id)->seed.toHex())}});
+                });
+            }
+            break;
+        case LEventCode::ON_DICE_ROLL_RESPONSE:
+            c->seen << std::pair{int(o.value(QLatin1String("Pos")).toInt()), int(o.value(QLatin1String("DiceNumber")).toInt())};
+            break;
+        case LEventCode::SET_GAME_OVER:
+            c->reveal = o.value(QLatin1String("Fair")).toObject();
+            break;
         case LEventCode::GAME_START_RESPONSE: {
             QList<int> seats;
             for (int p = 0; p < 4; ++p) {
@@ -214,8 +233,12 @@ struct RefereeRig
                 const QString id = c->userId;
                 const int number = turn.DiceNumber;
                 clock.after(c->reaction, [this, id, number] {
-                    if (client(id)->plays)
-                        send(id, LEventCode::ON_DICE_ROLL, {{"DiceNumber", QString::number(number)}});
+                    MirrorClient *me = client(id);
+                    if (!me->plays || referee->phase() != Referee::Phase::Roll)
+                        return;
+                    // The own die rolls on the screen at the tap: no echo comes back.
+                    me->seen << std::pair{me->pos, number};
+                    send(id, LEventCode::ON_DICE_ROLL, {{"DiceNumber", QString::number(number)}});
                 });
             }
             break;

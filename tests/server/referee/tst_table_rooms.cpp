@@ -106,6 +106,28 @@ struct TablesRig
 
 using Setup = std::function<QJsonObject(TablesRig &, Client &attacker)>;
 
+// One HTTP request through the router, answered at once.
+struct Answer : http::HttpExchange
+{
+    http::HttpResponse response;
+    void respond(http::HttpResponse r) override { response = std::move(r); }
+    std::shared_ptr<http::WebSocketChannel> upgrade() override { return nullptr; }
+};
+
+http::HttpResponse request(const http::HttpRouter &router, const QByteArray &path,
+                     http::HttpRequest::Method method = http::HttpRequest::Method::Get)
+{
+    const http::HttpRouter::Route *route = router.find(path);
+    if (!route)
+        return {404, {}, {}};
+    http::HttpRequest r;
+    r.method = method;
+    r.path = path;
+    auto answer = std::make_shared<Answer>();
+    route->handler(r, http::HttpResponder(answer));
+    return answer->response;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
@@ -446,6 +468,42 @@ private Q_SLOTS:
         for (const BaseDataModel &e : rig.events(a, LEventCode::ON_DICE_ROLL_RESPONSE))
             botMoved |= e.Data.toObject().value("UserId").toString().startsWith(QLatin1String("bot-"));
         QVERIFY(botMoved);
+    }
+
+    // The dice record is served once the game is over, never before, and checks out.
+    void fairRecordAfterTheGameOnly()
+    {
+        TableSettings settings;
+        settings.Bots = true;
+        TablesRig rig(settings);
+        http::HttpRouter router;
+        rig.tables->installFair(router);
+        Client a = rig.player(QStringLiteral("a"));
+        const auto joined = rig.join(a, TablesRig::joinPayload(FreeLobby, "1"));
+        rig.event(a, joined.data, LEventCode::GAME_INIT);
+        rig.event(a, joined.data, LEventCode::SET_PLAYER_SEED, {{"Seed", "5eed"}});
+        rig.event(a, joined.data, LEventCode::SET_AUTO_DICE_ROLL, {{"IsDiceAuto", "True"}});
+        Referee *referee = rig.tables->referee(joined.data.value("RoomId").toString());
+        const QByteArray path = "/fair/" + referee->handId().toUtf8();
+        const QString seedHash = rig.events(a, LEventCode::GAME_HAND_ID).last().Data.toObject().value("SeedHash").toString();
+        QCOMPARE(seedHash.size(), 64);
+        rig.hub.clock.advance(settings.MatchmakingWaitWithBots + 5);
+        QCOMPARE(referee->state(), Referee::State::Running);
+        QCOMPARE(request(router, path).status, 404);
+
+        for (int i = 0; i < 20000 && rig.events(a, LEventCode::SET_WINNER).isEmpty(); ++i)
+            rig.hub.clock.advance(0.1);
+        const http::HttpResponse served = request(router, path);
+        QCOMPARE(served.status, 200);
+        rules::fair::HandRecord record;
+        QVERIFY(rules::fair::HandRecord::fromJson(QJsonDocument::fromJson(served.body).object(), &record));
+        QCOMPARE(QString::fromLatin1(record.seedHash.toHex()), seedHash);
+        QVERIFY(std::find(record.playerSeeds.cbegin(), record.playerSeeds.cend(), QByteArray::fromHex("5eed")) != record.playerSeeds.cend());
+        const rules::fair::Verdict verdict = rules::fair::verify(record);
+        QVERIFY2(verdict.ok, qPrintable(verdict.problem));
+        QVERIFY(verdict.rolls > 0);
+        QCOMPARE(request(router, "/fair/not-a-hand").status, 404);
+        QCOMPARE(request(router, path, http::HttpRequest::Method::Post).status, 404);
     }
 };
 
