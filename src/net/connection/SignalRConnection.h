@@ -245,11 +245,11 @@ private:
     QString m_BrandName;
     QString m_serverAddress;
     bool m_IsAllowHttp = false;
-    QStringList m_pluginHosts;
     QString m_APIBaseURL;
     QString m_APIKey;
     QString m_GameServerKey;
     QByteArray m_initVector;
+    QStringList m_pluginHosts;
     QString m_configurationError;
 
     // Run time.
