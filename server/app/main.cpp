@@ -27,6 +27,7 @@
 #include "rpc/RpcDispatcher.h"
 #include "rpc/RpcPush.h"
 #include "store/Database.h"
+#include "store/FairStore.h"
 #include "store/ProfileStore.h"
 #include "store/UserStore.h"
 #include "store/WalletStore.h"
@@ -249,6 +250,7 @@ int main(int argc, char **argv)
     }
     ludo::server::UserStore users(*database);
     ludo::server::ProfileStore profiles(*database);
+    ludo::server::FairStore fairHands(*database);
     ludo::server::WalletStore wallet(*database);
 
     if (parser.isSet(createUserOption)) {
@@ -368,6 +370,7 @@ int main(int argc, char **argv)
     ludo::server::TableRooms tables(hub, scheduler, ludo::server::LobbyCatalog(own.tables), &bank, tableProfile);
     tables.registerWith(rpcs);
     tables.attach(roomIndex);
+    tables.setFairStore(&fairHands);
     tables.installFair(router);
     ludo::BannerDataModel welcome;
     welcome.Id = QStringLiteral("welcome");

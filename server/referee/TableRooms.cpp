@@ -6,6 +6,7 @@
 #include "platform/json/Json.h"
 #include "records/EventRecords.h"
 #include "records/RpcNames.h"
+#include "store/FairStore.h"
 
 #include <QJsonDocument>
 #include <QUuid>
@@ -256,7 +257,11 @@ void TableRooms::memberJoined(const QString &roomId, const QString &userId, bool
             const QString hand = referee->handId();
             if (!m_fair.contains(hand))
                 m_fairOrder << hand;
-            m_fair.insert(hand, referee->fairRecord().toJson());
+            const QJsonObject record = referee->fairRecord().toJson();
+            m_fair.insert(hand, record);
+            QString error;
+            if (m_fairStore && !m_fairStore->put(hand, QJsonDocument(record).toJson(QJsonDocument::Compact), &error))
+                LUDO_LOG(QStringLiteral("tables::%1::dice record not stored: %2").arg(hand, error));
             while (m_fairOrder.size() > KeptFairRecords)
                 m_fair.remove(m_fairOrder.takeFirst());
         });
@@ -423,9 +428,17 @@ void TableRooms::deliver(const QString &roomId, const QString &userId, LEventCod
 std::optional<QJsonObject> TableRooms::fairRecord(const QString &handId) const
 {
     const auto it = m_fair.constFind(handId);
-    if (it == m_fair.constEnd())
+    if (it != m_fair.constEnd())
+        return *it;
+    if (!m_fairStore)
         return std::nullopt;
-    return *it;
+    const std::optional<QByteArray> stored = m_fairStore->get(handId);
+    if (!stored)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(*stored);
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
 }
 
 void TableRooms::installFair(http::HttpRouter &router)

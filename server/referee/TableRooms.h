@@ -15,6 +15,8 @@
 
 namespace ludo::server {
 
+class FairStore;
+
 class RoomIndex;
 class RpcDispatcher;
 
@@ -45,9 +47,12 @@ public:
     int tableCount() const { return int(m_tables.size()); }
     const LobbyCatalog &catalog() const { return m_catalog; }
     // The dice record of a game that is over (the commitment, the seeds, every number), by hand id;
-    // nothing for a game still running or one never played here. The latest games are kept.
+    // nothing for a game still running or one never played here. The latest games are kept in
+    // memory; with a store, every finished game is also kept there for good (and found after a
+    // restart).
     std::optional<QJsonObject> fairRecord(const QString &handId) const;
     static constexpr int KeptFairRecords = 10000;
+    void setFairStore(FairStore *store) { m_fairStore = store; }
     // GET /fair/<HandId>: the record as JSON, 404 while the game runs or for an unknown hand.
     void installFair(http::HttpRouter &router);
 
@@ -114,6 +119,7 @@ private:
     QHash<QString, QList<double>> m_codeTries;                    // user id -> times of recent code uses
     QHash<QString, Bucket> m_chat;                                // user id -> chat and emoji
     QHash<QString, Scheduler::Handle> m_away;                     // user id -> its stand-up
+    FairStore *m_fairStore = nullptr;
     QHash<QString, QJsonObject> m_fair;                           // hand id -> its dice record, once over
     QList<QString> m_fairOrder;                                   // the hand ids of m_fair, oldest first
 };

@@ -123,6 +123,12 @@ const QList<Migration> &Database::migrations()
         {2, QStringLiteral("profile columns, the per-user Guid and referral code"), profileSchema()},
         {3, QStringLiteral("the money ledger"), ledgerSchema()},
         {4, QStringLiteral("the latest device report of each user"), deviceReportSchema()},
+        {5,
+         QStringLiteral("the dice records of finished games"),
+         {QStringLiteral("CREATE TABLE fair_hands ("
+                         " HandId TEXT PRIMARY KEY NOT NULL,"
+                         " Record BLOB NOT NULL,"
+                         " FinishedAt INTEGER NOT NULL)")}},
     };
     return steps;
 }

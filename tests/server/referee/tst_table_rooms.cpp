@@ -8,6 +8,7 @@
 #include "records/TableInfoModel.h"
 #include "rpc/LobbyRpcs.h"
 #include "rpc/RpcDispatcher.h"
+#include "store/FairStore.h"
 
 using namespace ludo;
 using namespace ludo::server;
@@ -470,12 +471,15 @@ private Q_SLOTS:
         QVERIFY(botMoved);
     }
 
-    // The dice record is served once the game is over, never before, and checks out.
+    // The dice record is served once the game is over, never before, and checks out; it is kept
+    // in the store, so the tables of a restarted server still serve it.
     void fairRecordAfterTheGameOnly()
     {
         TableSettings settings;
         settings.Bots = true;
         TablesRig rig(settings);
+        FairStore store(*rig.hub.db);
+        rig.tables->setFairStore(&store);
         http::HttpRouter router;
         rig.tables->installFair(router);
         Client a = rig.player(QStringLiteral("a"));
@@ -504,6 +508,16 @@ private Q_SLOTS:
         QVERIFY(verdict.rolls > 0);
         QCOMPARE(request(router, "/fair/not-a-hand").status, 404);
         QCOMPARE(request(router, path, http::HttpRequest::Method::Post).status, 404);
+
+        TableRooms restarted(*rig.hub.hub, rig.hub.clock, LobbyCatalog(settings), nullptr,
+                             [](const QString &userId) { return Referee::Profile{userId, userId, {}}; });
+        http::HttpRouter afterRestart;
+        restarted.installFair(afterRestart);
+        QCOMPARE(request(afterRestart, path).status, 404); // without the store, nothing is known
+        restarted.setFairStore(&store);
+        const http::HttpResponse again = request(afterRestart, path);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(again.body), QJsonDocument::fromJson(served.body));
     }
 };
 
