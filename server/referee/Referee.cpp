@@ -376,8 +376,6 @@ void Referee::startGame()
         if (!seat)
             m_board.positions[pos] = {rules::AtHome, rules::AtHome, rules::AtHome, rules::AtHome};
     }
-    if (m_config.isTurbo())
-        dealTurboLists();
     m_state = State::Running;
     m_phase = Phase::Between;
     toRoom(LEventCode::SET_PLAYER_DATA, playerList());
@@ -391,9 +389,7 @@ void Referee::startGame()
         const Seat *seat = seatAt(pos);
         if (!seat)
             continue;
-        if (m_config.isTurbo())
-            toUser(pos, LEventCode::SET_NUMBER_LIST, numberList(*seat));
-        if (m_config.isTurbo() || m_config.isTournament())
+        if (m_config.isTournament())
             toUser(pos, LEventCode::SET_TOTAL_GAME_MOVE, json::toObject(MoveLeftDataModel{movesLeft(*seat)}));
         if (m_config.isTournament())
             toUser(pos, LEventCode::SET_TOURNY_HIGH_SCORE_DATA, json::toObject(TournyTopPlayerInfo{}));
@@ -402,7 +398,20 @@ void Referee::startGame()
         toRoom(LEventCode::SET_PLAYER_POINTS, pointsList());
     LUDO_LOG(QStringLiteral("referee::%1::game starts with %2 players").arg(m_handId).arg(seatedCount()));
     Q_EMIT started();
-    later(m_config.startDelay, [this] { beginTurn(nextPlayer(-1), false); });
+    later(m_config.startDelay, [this] {
+        // The turbo lists are the game's first numbers: dealt after the start's wait, so that the
+        // seed of the player whose join started the game is in them too.
+        if (m_config.isTurbo()) {
+            dealTurboLists();
+            for (int pos = 0; pos < 4; ++pos) {
+                if (const Seat *seat = seatAt(pos)) {
+                    toUser(pos, LEventCode::SET_NUMBER_LIST, numberList(*seat));
+                    toUser(pos, LEventCode::SET_TOTAL_GAME_MOVE, json::toObject(MoveLeftDataModel{movesLeft(*seat)}));
+                }
+            }
+        }
+        beginTurn(nextPlayer(-1), false);
+    });
 }
 
 void Referee::endGame()

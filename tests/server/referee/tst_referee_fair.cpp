@@ -105,9 +105,9 @@ private Q_SLOTS:
                 QVERIFY(verdict.rolls > 5);
             // Every number the game used is in the record, the turbo lists included.
             QVERIFY(revealed.draws.size() >= (mode == GameMode::TURBO ? config.turboListLength : 3 * revealed.rolls.size()));
-            // The turbo lists are dealt as the table fills: the seed of whoever filled it is too late.
-            const bool late = mode == GameMode::TURBO && &c == &rig.clients.last();
-            QCOMPARE(revealed.playerSeeds[c.pos], late ? QByteArray() : c.seed);
+            // Every player's seed is in, that of whoever filled the table too: nothing, not even the
+            // turbo lists, is drawn before the start's wait is over.
+            QCOMPARE(revealed.playerSeeds[c.pos], c.seed);
         }
         for (int pos = 0; pos < 4; ++pos) {
             const bool isBot = bots && pos != rig.clients.first().pos && rig.referee->board().seats[pos].isPlayer;
