@@ -13,6 +13,8 @@
 #include "platform/config/Settings.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
+#include "referee/TableRooms.h"
+#include "referee/WalletBank.h"
 #include "rest/AdminEndpoint.h"
 #include "rest/Pages.h"
 #include "rest/RestEndpoint.h"
@@ -351,6 +353,21 @@ int main(int argc, char **argv)
     pages.install(router);
 
     ludo::server::RpcPush push(hub, accountRpcs);
+
+    // The online tables: a referee per room, money on the ledger, the balance pushed after a game.
+    ludo::server::WalletBank bank(wallet, [&push](const QString &userId) { push.balance(userId); });
+    const auto tableProfile = [&profiles](const QString &userId) {
+        ludo::server::Referee::Profile profile;
+        profile.userId = userId;
+        if (const auto stored = profiles.profile(userId)) {
+            profile.name = stored->UName;
+            profile.picUrl = stored->PPic;
+        }
+        return profile;
+    };
+    ludo::server::TableRooms tables(hub, scheduler, ludo::server::LobbyCatalog(own.tables), &bank, tableProfile);
+    tables.registerWith(rpcs);
+    tables.attach(roomIndex);
     ludo::BannerDataModel welcome;
     welcome.Id = QStringLiteral("welcome");
     welcome.Url = own.contact.Website;

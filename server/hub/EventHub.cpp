@@ -300,6 +300,10 @@ void EventHub::joinRoom(const QString &connectionId, const QJsonObject &payload,
         request.options = *parsed;
     }
 
+    if (m_joinGate) {
+        if (const std::optional<QString> refusal = m_joinGate(userId, request))
+            return refuse(*refusal, failureAnswer);
+    }
     const RoomDirectory::JoinOutcome outcome = m_rooms.join(userId, connectionId, request);
     if (!outcome.ok)
         return refuse(outcome.message, failureAnswer);
@@ -310,6 +314,8 @@ void EventHub::joinRoom(const QString &connectionId, const QJsonObject &payload,
     LUDO_LOG(QStringLiteral("hub::%1::%2 room %3 as %4").arg(connectionId, outcome.message, outcome.roomId, userId) +
              (outcome.left.isEmpty() ? QString() : QStringLiteral(", left room %1").arg(outcome.left)));
     callWith(connectionId, switching ? switchAnswer : QString(NC::OnRoomJoined), joined);
+    if (!switching)
+        Q_EMIT roomJoined(connectionId, userId, outcome.roomId, request.method == Methods::ReJoinRoom);
 }
 
 void EventHub::leaveRoom(const QString &connectionId, const QJsonObject &payload)
@@ -348,7 +354,12 @@ void EventHub::publicBroadcast(const QString &connectionId, const QJsonObject &p
         return;
     }
     // Chat and emoji name their sender: always the user this connection proved to be.
-    const std::optional<QJsonObject> data = relayedData(message.Method, message.Data, userId);
+    std::optional<QJsonObject> data = relayedData(message.Method, message.Data, userId);
+    if (data && m_broadcastFilter) {
+        std::optional<QJsonObject> raw = message.Data.isObject() ? message.Data.toObject()
+                                                                 : json::parseObject(message.Data.toString().toUtf8());
+        data = raw ? m_broadcastFilter(userId, message.RoomId, message.Method, *raw, *data) : std::nullopt;
+    }
     if (!data) {
         LUDO_LOG(QStringLiteral("hub::%1::broadcast %2 dropped: not a chat or emoji record").arg(connectionId, message.Method.left(64)));
         return;

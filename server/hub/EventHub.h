@@ -12,6 +12,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace ludo::server {
 
 class UserStore;
@@ -63,8 +66,22 @@ public:
     static constexpr int BroadcastEnvelopeBytes = 512; // the ids, the method and the keys around Data
     void setMaxBroadcastBytes(int bytes) { m_maxBroadcastBytes = bytes; }
 
+    // The table rooms' say over joins: a refusal text, or nothing with the request possibly
+    // rewritten (a waiting room found for a join-or-create, a private code resolved).
+    using JoinGate = std::function<std::optional<QString>(const QString &userId, RoomDirectory::JoinRequest &request)>;
+    void setJoinGate(JoinGate gate) { m_joinGate = std::move(gate); }
+    // The table rooms' say over broadcasts: given the record as sent and as the hub would relay it
+    // (sender rewritten), the record to relay, or nothing to drop it. Without a filter chat and
+    // emoji pass with only their sender rewritten.
+    using BroadcastFilter = std::function<std::optional<QJsonObject>(const QString &userId, const QString &roomId,
+                                                                     const QString &method, const QJsonObject &data,
+                                                                     const QJsonObject &relayed)>;
+    void setBroadcastFilter(BroadcastFilter filter) { m_broadcastFilter = std::move(filter); }
+
 Q_SIGNALS:
     void userConnected(const QString &connectionId, const QString &userId);
+    // After the OnRoomJoined answer went out.
+    void roomJoined(const QString &connectionId, const QString &userId, const QString &roomId, bool rejoin);
 
 private:
     enum class Method { ConnectUser, JoinRoom, ReJoinRoom, LeaveRoom, PublicBroadcast, OnRequestEvent, OnGlobalEvent };
@@ -84,6 +101,8 @@ private:
     EnvelopeHandlers m_handlers;
     QHash<QString, QString> m_users; // connection id -> user id
     int m_maxBroadcastBytes = DefaultMaxBroadcastBytes;
+    JoinGate m_joinGate;
+    BroadcastFilter m_broadcastFilter;
 };
 
 } // namespace ludo::server

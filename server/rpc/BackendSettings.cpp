@@ -4,7 +4,6 @@
 
 #include <QMetaProperty>
 
-
 namespace ludo::server {
 
 namespace {
@@ -106,8 +105,21 @@ BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const Q
     // The shared reader of [deployment] and [server] reports the file's layout; this one reads only
     // the backend's own sections.
     const config::IniOutcome read = config::readIniSections(text, origin, sections, config::IniLayout::Skip);
-    result.errors = read.errors;
-    result.warnings = read.warnings;
+    // [lobby] holds two records: the play buttons' keys and the online tables'. Each reading takes
+    // its own keys; an unknown key is one that neither knows.
+    const config::IniOutcome tables = config::readIniSections(
+        text, origin, {{QStringLiteral("lobby"), &s.tables, &TableSettings::staticMetaObject}}, config::IniLayout::Skip);
+    result.errors = read.errors + tables.errors;
+    for (const QString &warning : read.warnings) {
+        const QMetaObject &mo = TableSettings::staticMetaObject;
+        bool theirs = false;
+        for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i)
+            theirs |= warning.contains(QStringLiteral("unknown key %1 in [lobby]").arg(QLatin1String(mo.property(i).name())));
+        if (!theirs)
+            result.warnings << warning;
+    }
+    for (const QString &problem : s.tables.problems())
+        result.errors << origin + QStringLiteral(": ") + problem;
     for (const QString &error : validate(s))
         result.errors << origin + QStringLiteral(": ") + error;
     return result;

@@ -2,6 +2,7 @@
 
 #include "records/ContactModel.h"
 #include "records/LobbyGames.h"
+#include "rpc/TableSettings.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -116,6 +117,7 @@ struct BackendSettings
     ContactModel contact;
     StartupSettings startup;
     LobbyGames lobby;
+    TableSettings tables; // the online tables' keys of [lobby]
     WalletSettings wallet;
     AdminSettings admin;
 

@@ -52,6 +52,8 @@ OnlinePlayers RoomIndex::onlinePlayers() const
 
 std::optional<CurrentGameDataModel> RoomIndex::currentGame(const QString &userId) const
 {
+    if (std::optional<CurrentGameDataModel> game; m_gameSource && m_gameSource(userId, game))
+        return game;
     // A user sits in one room at most: the one to go back to.
     const RoomDirectory::Room *chosen = m_rooms.room(m_rooms.roomOf(userId));
     if (!chosen)

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace ludo::server {
@@ -33,12 +34,18 @@ public:
     // The room the user is still a member of (present or away); nullopt when none.
     std::optional<CurrentGameDataModel> currentGame(const QString &userId) const;
 
+    // Who knows the user's game better than the room's record: the tables, which know whether a
+    // game is still to be played. It returns false for a room it does not run.
+    using GameSource = std::function<bool(const QString &userId, std::optional<CurrentGameDataModel> &game)>;
+    void setGameSource(GameSource source) { m_gameSource = std::move(source); }
+
     // The table record a room was made with; nullopt when it has none or it is not JSON.
     std::optional<TableInfoModel> tableInfo(const QString &roomId) const;
 
 private:
     RoomDirectory &m_rooms;
     QStringList m_roomIds; // oldest first
+    GameSource m_gameSource;
 };
 
 } // namespace ludo::server

@@ -21,7 +21,8 @@ public:
           m_hub(ludo::signalr::UrlBuilder::connectionUrl(QStringLiteral("127.0.0.1:%1").arg(port), true),
                 {QStringLiteral("Event")}, ludo::signalr::HubConnectionDependencies{&m_clock, nullptr, nullptr, nullptr})
     {
-        for (const char *method : {"EventResponse", "OnConnectUser", "OnConnectUserFailed", "OnRoomJoined", "OnRoomJoinFailed"}) {
+        for (const char *method : {"EventResponse", "OnConnectUser", "OnConnectUserFailed", "OnRoomJoined", "OnRoomJoinFailed",
+                                   "OnLeaveRoom", "OnPublicBroadcast"}) {
             const QString name = QLatin1String(method);
             m_hub.on(QStringLiteral("Event"), name, [this, name](const QJsonArray &args) {
                 const auto plain = ludo::Encrypt::ToDecrypt(args.at(0).toString(), m_key, m_iv);

@@ -60,7 +60,9 @@ public:
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         f.write("[deployment]\nserverAddress = 127.0.0.1:1\nIsAllowHttp = true\n" + m_extraDeployment +
                 "GameServerKey = " + key.toUtf8() + "\nAPIKey = " + apiKey.toUtf8() + "\nCipherIV = " + iv.toHex() +
-                "\n[server]\nport = 0\n" + serverExtra);
+                "\n[server]\nport = 0\n" + serverExtra +
+                // The hub's own tests use rooms of any name; a test of the tables names its lobby section.
+                (serverExtra.contains("[lobby]") ? QByteArray() : QByteArray("[lobby]\nFreeRooms = true\n")));
     }
 
     QStringList arguments(const QStringList &extra = {}) const

@@ -74,3 +74,16 @@ game=[turn,ev(14,{"UserId":"U1","Pos":0,"TableActionTime":10,"ActionTime":10,"Di
  ev(109,{"UserId":"U2","Index":1,"DiceNumber":3,"FromPos":51,"ToPos":54}),ev(111,{"UserId":"U2","Pos":2})]
 table.append((0,"\n".join(J(e) for e in game)))
 emit("ludo-fuzz-table",table)
+# The referee's gate: a game of two seeded by the first two bytes, then events, one a line:
+# who (low bits; 0x80 keeps the data's own UserId, the rest is seconds after), code index, data.
+def gate_ev(who,code,data): return bytes([who,code])+(J(data).encode() if not isinstance(data,str) else data.encode())
+games=[]
+for mode in range(7):
+    lines=[gate_ev(0,0,{}),gate_ev(1,0,{}),gate_ev(4*8,1,{"DiceNumber":"6"}),gate_ev(4*2,2,{"Index":"0","DiceNumber":"6"}),
+           gate_ev(1,1,{"DiceNumber":"3"}),gate_ev(0x80,1,{"UserId":"u2","DiceNumber":"4"}),gate_ev(0,5,{"EOCost":"1"}),
+           gate_ev(0,6,{"NumberType":"EVEN"}),gate_ev(0,6,{"NumberType":"ODD"}),gate_ev(1,8,{"IsDiceAuto":"True"}),
+           gate_ev(0,2,{"Index":"7","DiceNumber":"2"}),gate_ev(2,4,{}),gate_ev(0,9,{}),gate_ev(1,10,{}),gate_ev(0,11,"not json"),gate_ev(4*20,3,{})]
+    games.append((0,bytes([mode*37+1,mode])+b"\n".join(lines)))
+chats=[(1,"hello"),(1,"<img src=x onerror=alert(1)>"),(1,"a\u0000b\u202ec\r\n"+"x"*300),(1,"&amp;&lt;"),(1,"\U0001F600"*150)]
+emojis=[(2,'"Tea"'),(2,'4'),(2,'12'),(2,'"9"'),(2,'-1'),(2,'"Smile "'),(2,'1.5'),(2,'null')]
+emit("ludo-fuzz-referee",games+chats+emojis)

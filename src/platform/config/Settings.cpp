@@ -97,7 +97,11 @@ LoadResult SettingsFile::parse(const QByteArray &text, const QString &origin, co
     const QList<IniSection> sections = {
         {QLatin1String(DeploymentSection), &result.settings.deployment, &DeploymentSettings::staticMetaObject},
         {QLatin1String(ServerSection), &result.settings.server, &ServerSettings::staticMetaObject}};
-    const IniOutcome read = readIniSections(text, origin, sections, IniLayout::Report, otherSections);
+    // The file is shared with ludo-server: its own sections are not the client's to call unknown.
+    static const QStringList backendSections{QStringLiteral("contact"), QStringLiteral("startup"),
+                                             QStringLiteral("lobby"),   QStringLiteral("wallet"),
+                                             QStringLiteral("admin"),   QStringLiteral("hub")};
+    const IniOutcome read = readIniSections(text, origin, sections, IniLayout::Report, otherSections + backendSections);
     result.errors = read.errors;
     result.warnings = read.warnings;
     for (const QString &error : validate(result.settings))

@@ -647,7 +647,9 @@ int main(int argc, char **argv)
         "\nAPIKey = bench-api-key-16\nCipherIV = " + CipherIV.toHex() +
         "\n[server]\nport = 0\nMaxConnections = " + QByteArray::number(userCount + 1000) + "\n" +
         // The memory bounds are measured apart from the rate limit, which would stop the load first.
-        (o.mode == "limits" ? "[hub]\nInvocationsPerSecond = 10000000\nInvocationBurst = 10000000\n" : ""));
+        (o.mode == "limits" ? "[hub]\nInvocationsPerSecond = 10000000\nInvocationBurst = 10000000\n" : "") +
+        // Rooms of any name, without tables: the bare hub is measured.
+        "[lobby]\nFreeRooms = true\n");
     settings.close();
 
     QJsonObject report{{"mode", o.mode}, {"server", o.server}, {"users", int(users.list.size())}};

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "referee/LobbyCatalog.h"
+#include "referee/Referee.h"
+
+#include "hub/EventHub.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+namespace ludo::server {
+
+class RoomIndex;
+class RpcDispatcher;
+
+// The online tables on the hub: which joins are allowed and where they lead (the configured
+// lobbies only, server-side join-or-create, private codes), one referee per room, table events
+// routed to it in the proved user's name, its answers to the members' connections, chat and emoji
+// checked and cleaned, and waiting players who are gone too long stood up.
+class TableRooms : public QObject
+{
+    Q_OBJECT
+public:
+    using ProfileLookup = std::function<Referee::Profile(const QString &userId)>;
+
+    static constexpr int MaxEventBytes = 4 * 1024;
+    static constexpr int CodeTriesPerMinute = 10;
+    static constexpr double CodeLifetime = 300; // an unused private code expires
+
+    TableRooms(EventHub &hub, Scheduler &scheduler, LobbyCatalog catalog, TableBank *bank, ProfileLookup profileOf,
+               QObject *parent = nullptr);
+    ~TableRooms() override;
+
+    // createpvttable: a code for a private table of the caller's; getonlinegamebetlist.
+    void registerWith(RpcDispatcher &dispatcher);
+    // currentgame answers from the tables: a seat in a game not yet over.
+    void attach(RoomIndex &index);
+
+    Referee *referee(const QString &roomId) const;
+    int tableCount() const { return int(m_tables.size()); }
+    const LobbyCatalog &catalog() const { return m_catalog; }
+
+private:
+    struct RoomOutput final : TableOutput
+    {
+        TableRooms *rooms = nullptr;
+        QString roomId;
+        void send(const QString &userId, LEventCode code, const QJsonValue &payload) override
+        {
+            rooms->deliver(roomId, userId, code, payload);
+        }
+    };
+    struct Table
+    {
+        RoomOutput output;
+        std::unique_ptr<Referee> referee;
+        QString code; // private tables
+    };
+    struct PrivateCode
+    {
+        QString owner;
+        qint64 betPaise = 0;
+        int players = 2;
+        bool used = false;
+        Scheduler::Handle expiry = 0;
+    };
+    struct Bucket
+    {
+        double tokens = -1;
+        double last = 0;
+        bool take(double now, double rate, double burst);
+    };
+
+    std::optional<QString> gate(const QString &userId, RoomDirectory::JoinRequest &request);
+    std::optional<QString> gateOnline(const QString &userId, RoomDirectory::JoinRequest &request, const TableInfoModel *info);
+    std::optional<QString> gatePrivate(const QString &userId, RoomDirectory::JoinRequest &request, const TableInfoModel *info);
+    std::optional<QString> gateByCode(const QString &userId, RoomDirectory::JoinRequest &request);
+    void memberJoined(const QString &roomId, const QString &userId, bool returned);
+    void memberAway(const QString &roomId, const QString &userId);
+    void memberLeft(const QString &roomId, const QString &userId);
+    void roomRemoved(const QString &roomId);
+    void roomJoined(const QString &connectionId, const QString &userId, const QString &roomId, bool rejoin);
+    void event(const EnvelopeContext &context, const BaseDataModel &envelope);
+    std::optional<QJsonObject> broadcast(const QString &userId, const QString &roomId, const QString &method,
+                                         const QJsonObject &data, const QJsonObject &relayed);
+    void deliver(const QString &roomId, const QString &userId, LEventCode code, const QJsonValue &payload);
+    void tableClosed(const QString &roomId);
+    Table *tableOf(const QString &roomId) const;
+    QString seatedRoomOf(const QString &userId) const;
+    QString newCode();
+
+    EventHub &m_hub;
+    RoomDirectory &m_rooms;
+    Scheduler &m_scheduler;
+    LobbyCatalog m_catalog;
+    TableBank *m_bank;
+    ProfileLookup m_profileOf;
+    SystemDice m_dice;
+    std::unordered_map<QString, std::unique_ptr<Table>> m_tables; // by room id
+    QHash<QString, TableConfig> m_pending;                        // user id -> the table it is about to create
+    QHash<QString, PinColor> m_pinColor;                          // user id -> colour of its latest join
+    QHash<QString, PrivateCode> m_codes;                          // code -> its record
+    QHash<QString, QList<double>> m_codeTries;                    // user id -> times of recent code uses
+    QHash<QString, Bucket> m_chat;                                // user id -> chat and emoji
+    QHash<QString, Scheduler::Handle> m_away;                     // user id -> its stand-up
+};
+
+} // namespace ludo::server

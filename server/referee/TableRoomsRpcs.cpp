@@ -1,0 +1,112 @@
+// The tables' RPCs: private codes, bet levels, and the game a user can go back to.
+#include "referee/TableRooms.h"
+
+#include "platform/json/Json.h"
+#include "records/LobbyRecords.h"
+#include "records/RpcNames.h"
+#include "rpc/RoomIndex.h"
+#include "rpc/RpcDispatcher.h"
+
+#include <QJsonArray>
+
+namespace ludo::server {
+
+void TableRooms::attach(RoomIndex &index)
+{
+    index.setGameSource([this](const QString &userId, std::optional<CurrentGameDataModel> &game) {
+        const QString roomId = m_rooms.roomOf(userId);
+        const Table *table = tableOf(roomId);
+        if (!table)
+            return false; // a room without a table: the room's own record tells
+        const Referee &r = *table->referee;
+        const RoomDirectory::Room *room = m_rooms.room(roomId);
+        if (!room || !r.isSeated(userId) || r.state() == Referee::State::Over || r.state() == Referee::State::Closed ||
+            r.config().isTournament())
+            return true; // nothing to go back to
+        CurrentGameDataModel current;
+        current.RoomId = roomId;
+        current.RoomName = room->name;
+        current.LobbyId = room->lobbyId;
+        current.LobbyName = r.config().lobbyName;
+        current.gameMode = r.config().mode;
+        current.MaxPlayer = r.config().maxPlayer;
+        current.Bet = double(r.config().betPaise) / 100.0;
+        current.IsSearchingEnable = !r.config().isPrivate() && r.state() == Referee::State::Waiting;
+        game = current;
+        return true;
+    });
+}
+
+// ---- private codes
+
+QString TableRooms::newCode()
+{
+    for (;;) {
+        const QString code = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(10000000, 100000000));
+        bool taken = m_codes.contains(code);
+        for (const auto &[id, table] : m_tables)
+            taken |= table->code == code;
+        if (!taken)
+            return code;
+    }
+}
+
+void TableRooms::registerWith(RpcDispatcher &dispatcher)
+{
+    dispatcher.add(RPC::GET_ONLINE_BETLIST, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
+        const QString key = call.data.value(QLatin1String("Lobby")).toString();
+        QJsonArray list;
+        for (const TableConfig &level : m_catalog.betLevels(key)) {
+            // How many sit at this level's tables now.
+            int playing = 0;
+            for (const auto &[roomId, table] : m_tables) {
+                const TableConfig &c = table->referee->config();
+                if (c.type == level.type && c.mode == level.mode && c.maxPlayer == level.maxPlayer && c.betPaise == level.betPaise)
+                    playing += table->referee->seatedCount();
+            }
+            OnlineGameBetResModel entry;
+            entry.BetId = level.type == GameType::PRIVATE ? QStringLiteral("%1_%2").arg(key, LobbyCatalog::amountText(level.betPaise))
+                                                          : level.lobbyName;
+            entry.BetAmt = double(level.betPaise) / 100.0;
+            entry.WinAmt = double(level.prizePaise) / 100.0;
+            entry.OnlinePlayer = QString::number(playing);
+            list << json::toObject(entry);
+        }
+        if (list.isEmpty())
+            return RpcReply::fail(QStringLiteral("There are no tables of this kind"));
+        return RpcReply::ok(list);
+    });
+    dispatcher.add(RPC::CREATE_PVT_TABLE, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
+        const auto request = json::fromObject<CreatePvtTblReqModel>(call.data);
+        const double now = m_scheduler.now();
+        QList<double> &tries = m_codeTries[call.userId];
+        tries.erase(std::remove_if(tries.begin(), tries.end(), [now](double t) { return now - t >= 60; }), tries.end());
+        if (tries.size() >= CodeTriesPerMinute)
+            return RpcReply::fail(QStringLiteral("Too many tries, please wait a minute"));
+        tries << now;
+        const qint64 bet = qRound64(request.BetAmount * 100);
+        if (!m_catalog.privateTable(GameMode::CLASSIC, request.Players, bet))
+            return RpcReply::fail(QStringLiteral("There is no private table of this kind"));
+        if (bet > 0 && (!m_bank || m_bank->balance(call.userId).value_or(0) < bet))
+            return RpcReply::fail(QStringLiteral("Not enough balance"));
+        // One unused code per user: a new one replaces it.
+        for (auto it = m_codes.begin(); it != m_codes.end();) {
+            if (it->owner == call.userId && !it->used) {
+                m_scheduler.cancel(it->expiry);
+                it = m_codes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        const QString code = newCode();
+        PrivateCode record{call.userId, bet, request.Players, false, 0};
+        record.expiry = m_scheduler.after(CodeLifetime, [this, code] {
+            if (m_codes.value(code).used == false)
+                m_codes.remove(code);
+        }, this);
+        m_codes.insert(code, record);
+        return RpcReply::record(CreatePvtTblResModel{code});
+    });
+}
+
+} // namespace ludo::server
