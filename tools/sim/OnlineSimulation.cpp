@@ -262,7 +262,26 @@ struct Screen
     bool crossCheck = true;
     int waitOuts = 0;    // timers this player let run out in this game
     std::optional<Fault> atNextMove;
+    std::optional<Fault> awaitingSync; // a fault whose recovery (the server's resync) has not come yet
+    std::optional<Fault> lastFault;
 };
+
+QString faultName(Fault f)
+{
+    switch (f) {
+    case Fault::ShortDrop:
+        return QStringLiteral("short drop");
+    case Fault::LongDrop:
+        return QStringLiteral("long drop");
+    case Fault::Background:
+        return QStringLiteral("background pause in a move");
+    case Fault::Resync:
+        return QStringLiteral("resync in a move");
+    case Fault::Restart:
+        return QStringLiteral("app restart");
+    }
+    return {};
+}
 
 class Runner
 {
@@ -280,8 +299,10 @@ public:
         m_lastEvent = started;
         m_net.every(0.004, 0.004, [this] { advanceTables(); });
         m_net.every(1.0, 1.0, [this] { watch(); });
-        if (m_options.faults)
+        if (m_options.faults) {
             m_net.every(2.0, 1.5, [this] { maybeFault(); });
+            m_net.every(0.2, 0.2, [this] { restartServerWhenIdle(); });
+        }
         for (Screen &s : m_screens)
             m_signInQueue << s.index;
         signInNext();
@@ -422,6 +443,8 @@ private:
     {
         if (m_result.games >= m_options.games)
             return;
+        if (m_restartPending && rejoinRoom.isEmpty())
+            return; // every screen signs in again once the server is back
         LGameController::Options options;
         options.animated = false;
         s.table = std::make_unique<LGameController>(options);
@@ -451,6 +474,16 @@ private:
         QObject::connect(s.table.get(), &LGameController::moveDone, s.table.get(), [this, index] {
             Screen &s = m_screens[size_t(index)];
             s.walks = std::max(0, s.walks - 1);
+        });
+        // The table gave up (a rejoin refused, a sign-in that failed): the screen is back in the lobby.
+        QObject::connect(s.table.get(), &LGameController::leaveTable, s.table.get(), [this, index] {
+            Screen &s = m_screens[size_t(index)];
+            if (!s.playing)
+                return;
+            ++m_result.tablesGivenUp;
+            if (s.awaitingSync)
+                ++m_result.gaveUp[faultName(*std::exchange(s.awaitingSync, std::nullopt))];
+            finish(index);
         });
         QObject::connect(s.table.get(), &LGameController::phaseChanged, s.table.get(), [this, index] { act(m_screens[size_t(index)]); });
         QObject::connect(s.table.get(), &LGameController::pawnsOffered, s.table.get(),
@@ -603,8 +636,11 @@ private:
     {
         ++m_result.mismatches;
         if (m_result.details.size() < 20)
-            m_result.details << QStringLiteral("seed %1, room %2, %3 (move %4): %5")
-                                    .arg(m_options.seed).arg(s.roomId, s.name).arg(s.moves).arg(what);
+            m_result.details << QStringLiteral("seed %1, room %2, %3 (move %4, last fault: %5): %6")
+                                    .arg(m_options.seed)
+                                    .arg(s.roomId, s.name)
+                                    .arg(s.moves)
+                                    .arg(s.lastFault ? faultName(*s.lastFault) : QStringLiteral("none"), what);
     }
 
     void before(Screen &s, const BaseDataModel &envelope)
@@ -624,6 +660,13 @@ private:
         QString problem;
         const Board mine = boardOf(s, &problem);
         const Board expected = mirrorBoard(s);
+        if (s.awaitingSync) {
+            // Recovering: the screen may have set events aside until the server's resync; what
+            // counts is the board after it.
+            if (!problem.isEmpty() || mine != expected)
+                ++m_result.differedWhileRecovering;
+            return;
+        }
         ++m_result.boardsCompared;
         if (!problem.isEmpty())
             mismatch(s, problem);
@@ -682,6 +725,8 @@ private:
                     s.mirror.positions[p.Pos][pawn.Index & 3] = pawn.Position;
             }
             s.walks = 0; // a resync stops every walk
+            if (s.awaitingSync)
+                ++m_result.recovered[faultName(*std::exchange(s.awaitingSync, std::nullopt))];
             break;
         case LEventCode::GAME_START_RESPONSE:
             if (!room.started) {
@@ -724,7 +769,7 @@ private:
                 } else if (f == Fault::Background) {
                     // The phone goes to the background while the pawn walks: nothing in or out, then back.
                     s.relay->hold(true);
-                    m_net.after(1.0 + s.rng.bounded(1.0), [this, index] {
+                    m_net.after((2 + s.rng.bounded(2.0)) * m_options.pace, [this, index] {
                         Screen &s = m_screens[size_t(index)];
                         s.relay->hold(false);
                         if (s.application)
@@ -739,12 +784,18 @@ private:
             if (!room.done) {
                 room.done = true;
                 ++m_result.games;
+                if (m_options.faults && m_result.games % 10 == 0)
+                    m_restartPending = true;
                 if (m_result.games >= m_options.games)
                     m_net.after(0, [] { QCoreApplication::exit(0); });
             }
+            if (s.awaitingSync)
+                ++m_result.overFirst[faultName(*std::exchange(s.awaitingSync, std::nullopt))];
             finish(index);
             break;
         case LEventCode::GAME_LEAVE_RESPONSE:
+            if (s.awaitingSync)
+                ++m_result.putOut[faultName(*std::exchange(s.awaitingSync, std::nullopt))];
             finish(index);
             break;
         default:
@@ -777,6 +828,9 @@ private:
         Screen &s = m_screens[size_t(index)];
         const Fault fault = Fault(m_rng.bounded(5));
         ++m_result.faults;
+        ++m_result.faultsByKind[faultName(fault)];
+        s.awaitingSync = fault;
+        s.lastFault = fault;
         m_faultBusy = true;
         useIdentity(s);
         double settle = 3;
@@ -835,6 +889,36 @@ private:
             m_tableClock.advance((now - m_lastWall) / m_options.pace);
         m_lastWall = now;
     }
+    // Between games: once no game runs, the server stops and starts again on its data, and every
+    // screen connects and signs in anew.
+    void restartServerWhenIdle()
+    {
+        if (!m_restartPending || m_faultBusy || m_signingIn || !m_signInQueue.isEmpty())
+            return;
+        for (const Screen &s : m_screens) {
+            if (s.playing && m_rooms.value(s.roomId).started && !m_rooms.value(s.roomId).done)
+                return;
+        }
+        for (Screen &s : m_screens) {
+            closeTable(s);
+            s.server.reset();
+            s.relay.reset();
+            s.awaitingSync.reset();
+        }
+        m_server.stop();
+        if (!m_server.start()) {
+            m_result.error = QStringLiteral("ludo-server did not start again");
+            QCoreApplication::exit(1);
+            return;
+        }
+        ++m_result.serverRestarts;
+        m_restartPending = false;
+        for (Screen &s : m_screens) {
+            connectScreen(s);
+            m_signInQueue << s.index;
+        }
+        signInNext();
+    }
     void watch()
     {
         if (m_net.now() - m_lastEvent > m_options.stallSeconds) {
@@ -865,6 +949,7 @@ private:
     QList<int> m_signInQueue;
     bool m_signingIn = false;
     bool m_faultBusy = false;
+    bool m_restartPending = false;
     qint64 m_startedGames = 0;
 };
 

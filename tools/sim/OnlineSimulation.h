@@ -2,6 +2,7 @@
 
 #include "records/Vocabulary.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -31,7 +32,15 @@ struct OnlineResult
     qint64 mismatches = 0;
     qint64 crossCompared = 0;  // two screens' boards set against each other before the same move
     qint64 moves = 0;
-    qint64 faults = 0;         // faults injected
+    qint64 faults = 0;         // faults injected in games
+    QMap<QString, qint64> faultsByKind;
+    QMap<QString, qint64> recovered; // faults after which the screen had the server's resync
+    QMap<QString, qint64> overFirst; // ... the game ended before any resync
+    QMap<QString, qint64> putOut;    // ... the player was put out (its turns ran out while away)
+    QMap<QString, qint64> gaveUp;    // ... the screen's table gave up and went back to the lobby
+    qint64 tablesGivenUp = 0;
+    qint64 differedWhileRecovering = 0; // boards that differed between a fault and the resync after it
+    qint64 serverRestarts = 0;
     qint64 walkingAtMove = 0;  // a move arrived while the screen still walked the previous one
     double seconds = 0;
     bool stuck = false;

@@ -80,6 +80,14 @@ void reportOnline(const ludo::sim::OnlineResult &result, bool json)
     out << "screens compared with each other: " << result.crossCompared << Qt::endl;
     out << "moves: " << result.moves << Qt::endl;
     out << "faults injected: " << result.faults << Qt::endl;
+    for (auto it = result.faultsByKind.cbegin(); it != result.faultsByKind.cend(); ++it)
+        out << "  " << it.key() << ": " << it.value() << ", resynced after: " << result.recovered.value(it.key())
+            << ", game over first: " << result.overFirst.value(it.key())
+            << ", put out: " << result.putOut.value(it.key()) << ", table given up: " << result.gaveUp.value(it.key())
+            << Qt::endl;
+    out << "tables given up: " << result.tablesGivenUp << Qt::endl;
+    out << "boards that differed between a fault and its resync: " << result.differedWhileRecovering << Qt::endl;
+    out << "server restarts between games: " << result.serverRestarts << Qt::endl;
     out << "moves that came while a walk ran: " << result.walkingAtMove << Qt::endl;
     out << "seconds: " << QString::number(result.seconds, 'f', 1) << Qt::endl;
     if (result.stuck)
@@ -94,6 +102,9 @@ void reportOnline(const ludo::sim::OnlineResult &result, bool json)
                               {QStringLiteral("crossCompared"), result.crossCompared},
                               {QStringLiteral("moves"), result.moves},
                               {QStringLiteral("faults"), result.faults},
+                              {QStringLiteral("serverRestarts"), result.serverRestarts},
+                              {QStringLiteral("tablesGivenUp"), result.tablesGivenUp},
+                              {QStringLiteral("differedWhileRecovering"), result.differedWhileRecovering},
                               {QStringLiteral("walkingAtMove"), result.walkingAtMove},
                               {QStringLiteral("seconds"), result.seconds},
                               {QStringLiteral("stuck"), result.stuck}};
