@@ -258,6 +258,7 @@ struct Screen
     bool mirrorReady = false;
     QHash<QString, int> posOf;
     int walks = 0;       // walks begun and not yet ended
+    double walkBackUntil = 0; // a captured pawn walks back (off every cell) until then, table time
     int moves = 0;       // moves seen in this room
     bool crossCheck = true;
     int waitOuts = 0;    // timers this player let run out in this game
@@ -471,6 +472,12 @@ private:
             s.lobbyId = room.LobbyId;
         });
         QObject::connect(s.table.get(), &LGameController::moveStarted, s.table.get(), [this, index] { ++m_screens[size_t(index)].walks; });
+        // A captured pawn leaves its cell at once and keeps its number until it is back: the walk
+        // back, and on the variants that send it home the pause and the step into the yard.
+        QObject::connect(s.table.get(), &LGameController::pawnCaptured, s.table.get(), [this, index] {
+            m_screens[size_t(index)].walkBackUntil = m_tableClock.now() + LGameController::biteDelay +
+                                                     LGameController::HomeDelay + LGameController::moveDelay;
+        });
         QObject::connect(s.table.get(), &LGameController::moveDone, s.table.get(), [this, index] {
             Screen &s = m_screens[size_t(index)];
             s.walks = std::max(0, s.walks - 1);
@@ -569,7 +576,7 @@ private:
 
     bool walking(const Screen &s) const
     {
-        if (s.walks > 0)
+        if (s.walks > 0 || m_tableClock.now() < s.walkBackUntil)
             return true;
         for (int pos = 0; pos < 4; ++pos) {
             if (LPlayerController *seat = s.table->GetPlayer(QString(), pos)) {
