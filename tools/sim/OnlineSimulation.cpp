@@ -11,6 +11,7 @@
 #include "net/session/ServerManager.h"
 #include "platform/cipher/Encrypt.h"
 #include "platform/json/Json.h"
+#include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "records/EventRecords.h"
 #include "records/EventVocabulary.h"
@@ -38,6 +39,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -253,6 +255,7 @@ struct Screen
 
     bool signedIn = false;
     bool playing = false; // a table is open
+    bool leaving = false; // between a table's end and the next one
     QString roomId, lobbyId;
     rules::BoardState mirror;
     bool mirrorReady = false;
@@ -294,6 +297,14 @@ public:
 
     OnlineResult run()
     {
+        if (m_options.faults) {
+            // The clients' log is kept (not printed) so that a table that gives up can say why.
+            Log::setEnabled(true);
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+                if (type != QtDebugMsg)
+                    fprintf(stderr, "%s\n", qPrintable(message));
+            });
+        }
         if (!prepare())
             return m_result;
         const double started = m_net.now();
@@ -446,6 +457,10 @@ private:
             return;
         if (m_restartPending && rejoinRoom.isEmpty())
             return; // every screen signs in again once the server is back
+        if (!s.server || !s.signedIn)
+            return;
+        s.leaving = false;
+        closeTable(s);
         LGameController::Options options;
         options.animated = false;
         s.table = std::make_unique<LGameController>(options);
@@ -488,6 +503,16 @@ private:
             if (!s.playing)
                 return;
             ++m_result.tablesGivenUp;
+            if (m_result.givenUpWhy.size() < 5) {
+                const QStringList lines = Log::recent();
+                for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+                    if (lines[i].contains(QLatin1String("refused")) || lines[i].contains(QLatin1String("Failed")) ||
+                        lines[i].contains(QLatin1String("failed"))) {
+                        m_result.givenUpWhy << s.name + QStringLiteral(": ") + lines[i].left(300);
+                        break;
+                    }
+                }
+            }
             if (s.awaitingSync)
                 ++m_result.gaveUp[faultName(*std::exchange(s.awaitingSync, std::nullopt))];
             finish(index);
@@ -526,12 +551,19 @@ private:
         if (!s.playing)
             return;
         s.playing = false;
+        s.leaving = true;
         m_net.after(0, [this, index] {
             Screen &s = m_screens[size_t(index)];
             const QString lobby = s.lobbyId, room = s.roomId;
             closeTable(s);
+            if (!s.server)
+                return;
             s.server->LeaveRoom(lobby, room, [this, index](const net::ServerManager::RoomRef &) {
-                m_net.after(0.05, [this, index] { openTable(m_screens[size_t(index)]); });
+                m_net.after(0.05, [this, index] {
+                    Screen &s = m_screens[size_t(index)];
+                    s.leaving = false;
+                    openTable(s);
+                });
             });
         });
     }
@@ -826,7 +858,8 @@ private:
             return;
         QList<int> candidates;
         for (const Screen &s : m_screens) {
-            if (s.playing && s.mirrorReady && !s.roomId.isEmpty() && !m_rooms.value(s.roomId).done)
+            if (s.playing && !s.leaving && s.server && s.mirrorReady && !s.roomId.isEmpty() &&
+                !m_rooms.value(s.roomId).done)
                 candidates << s.index;
         }
         if (candidates.isEmpty() || m_rng.bounded(3) != 0)
@@ -838,6 +871,9 @@ private:
         ++m_result.faultsByKind[faultName(fault)];
         s.awaitingSync = fault;
         s.lastFault = fault;
+        // Events of the outage may never reach this screen: its moves are no longer counted in
+        // step with the others'.
+        s.crossCheck = false;
         m_faultBusy = true;
         useIdentity(s);
         double settle = 3;
@@ -862,6 +898,7 @@ private:
             closeTable(s);
             s.server.reset();
             s.relay.reset();
+            s.signedIn = false;
             m_net.after(0.5, [this, index, lobby, room] {
                 Screen &s = m_screens[size_t(index)];
                 connectScreen(s);
@@ -903,13 +940,14 @@ private:
         if (!m_restartPending || m_faultBusy || m_signingIn || !m_signInQueue.isEmpty())
             return;
         for (const Screen &s : m_screens) {
-            if (s.playing && m_rooms.value(s.roomId).started && !m_rooms.value(s.roomId).done)
+            if (s.leaving || (s.playing && m_rooms.value(s.roomId).started && !m_rooms.value(s.roomId).done))
                 return;
         }
         for (Screen &s : m_screens) {
             closeTable(s);
             s.server.reset();
             s.relay.reset();
+            s.signedIn = false;
             s.awaitingSync.reset();
         }
         m_server.stop();

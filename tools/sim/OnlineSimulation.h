@@ -46,6 +46,7 @@ struct OnlineResult
     bool stuck = false;
     QString error;             // the run could not be made at all
     QStringList details;       // the first mismatches, with what differed
+    QStringList givenUpWhy;    // the log line behind the first tables given up
 };
 
 OnlineResult runOnline(const OnlineOptions &options);

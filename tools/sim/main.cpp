@@ -92,6 +92,8 @@ void reportOnline(const ludo::sim::OnlineResult &result, bool json)
     out << "seconds: " << QString::number(result.seconds, 'f', 1) << Qt::endl;
     if (result.stuck)
         out << "stuck: no table event for too long" << Qt::endl;
+    for (const QString &line : result.givenUpWhy)
+        out << "given up: " << line << Qt::endl;
     for (const QString &line : result.details)
         out << "mismatch: " << line << Qt::endl;
     if (!json)
