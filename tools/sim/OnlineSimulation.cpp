@@ -299,9 +299,11 @@ public:
     {
         if (m_options.faults) {
             // The clients' log is kept (not printed) so that a table that gives up can say why.
+            // LUDO_SIM_LOG=1 prints it as well.
             Log::setEnabled(true);
             qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-                if (type != QtDebugMsg)
+                static const bool printAll = qEnvironmentVariableIntValue("LUDO_SIM_LOG") == 1;
+                if (type != QtDebugMsg || printAll)
                     fprintf(stderr, "%s\n", qPrintable(message));
             });
         }
@@ -573,7 +575,8 @@ private:
     bool waitsOut(Screen &s)
     {
         // Now and then a timer runs out, never so often that the player is put out of the game.
-        if (s.waitOuts < 2 && s.rng.bounded(40) == 0) {
+        // With faults the outages run the timers out instead, and the skips are theirs.
+        if (!m_options.faults && s.waitOuts < 2 && s.rng.bounded(40) == 0) {
             ++s.waitOuts;
             return true;
         }
