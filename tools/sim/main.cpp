@@ -1,6 +1,14 @@
 // ludo-sim: plays many games with every seat a computer seat and reports throughput and statistics.
 //
 //   ludo-sim [--rules-only] [--games N] [--players 2|3|4] [--seed S] [--json] [--turn-cap T]
+//   ludo-sim --online [--games N] [--variant V] [--players 2|3|4] [--tables T] [--bots] [--faults]
+//            [--seed S] [--pace P] [--json]
+//
+// --online plays against a ludo-server started as a child process on a free loopback port: every
+// player is a real client table (the game table, its event controller and table session over the
+// real network stack, headless), and every screen's board is compared before each table event with
+// the board its events give by the rules, and with the other screens' boards before each move. Exit
+// status there: 0 without mismatches, 1 with mismatches or a stuck run.
 //
 // Without --rules-only the games are played through the game table (LGameController, its seats,
 // dice and pawns) on the manual scheduler; with the same seed both modes play the same games.
@@ -8,8 +16,11 @@
 // Exit status: 0 when every game ended with a winner, 1 when some did not, 2 on bad options.
 
 #include "GameTableSimulation.h"
+#include "OnlineSimulation.h"
 #include "RulesOnlySimulation.h"
 #include "Simulation.h"
+
+#include "game/session/OnlineTableRecord.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -60,6 +71,48 @@ void report(const SimulationResult &result, bool json)
     out << QJsonDocument(summary).toJson(QJsonDocument::Compact) << Qt::endl;
 }
 
+void reportOnline(const ludo::sim::OnlineResult &result, bool json)
+{
+    QTextStream out(stdout);
+    out << "games: " << result.games << Qt::endl;
+    out << "boards compared: " << result.boardsCompared << Qt::endl;
+    out << "mismatches: " << result.mismatches << Qt::endl;
+    out << "screens compared with each other: " << result.crossCompared << Qt::endl;
+    out << "moves: " << result.moves << Qt::endl;
+    out << "faults injected: " << result.faults << Qt::endl;
+    for (auto it = result.faultsByKind.cbegin(); it != result.faultsByKind.cend(); ++it)
+        out << "  " << it.key() << ": " << it.value() << ", resynced after: " << result.recovered.value(it.key())
+            << ", game over first: " << result.overFirst.value(it.key())
+            << ", put out: " << result.putOut.value(it.key()) << ", table given up: " << result.gaveUp.value(it.key())
+            << Qt::endl;
+    out << "tables given up: " << result.tablesGivenUp << Qt::endl;
+    out << "boards that differed between a fault and its resync: " << result.differedWhileRecovering << Qt::endl;
+    out << "server restarts between games: " << result.serverRestarts << Qt::endl;
+    out << "moves that came while a walk ran: " << result.walkingAtMove << Qt::endl;
+    out << "seconds: " << QString::number(result.seconds, 'f', 1) << Qt::endl;
+    if (result.stuck)
+        out << "stuck: no table event for too long" << Qt::endl;
+    for (const QString &line : result.givenUpWhy)
+        out << "given up: " << line << Qt::endl;
+    for (const QString &line : result.details)
+        out << "mismatch: " << line << Qt::endl;
+    if (!json)
+        return;
+    const QJsonObject summary{{QStringLiteral("games"), result.games},
+                              {QStringLiteral("boardsCompared"), result.boardsCompared},
+                              {QStringLiteral("mismatches"), result.mismatches},
+                              {QStringLiteral("crossCompared"), result.crossCompared},
+                              {QStringLiteral("moves"), result.moves},
+                              {QStringLiteral("faults"), result.faults},
+                              {QStringLiteral("serverRestarts"), result.serverRestarts},
+                              {QStringLiteral("tablesGivenUp"), result.tablesGivenUp},
+                              {QStringLiteral("differedWhileRecovering"), result.differedWhileRecovering},
+                              {QStringLiteral("walkingAtMove"), result.walkingAtMove},
+                              {QStringLiteral("seconds"), result.seconds},
+                              {QStringLiteral("stuck"), result.stuck}};
+    out << QJsonDocument(summary).toJson(QJsonDocument::Compact) << Qt::endl;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -83,7 +136,21 @@ int main(int argc, char *argv[])
                                         QStringLiteral("End with one JSON line of the figures."));
     const QCommandLineOption rulesOnlyOption(QStringLiteral("rules-only"),
                                              QStringLiteral("Play through the rules alone."));
-    parser.addOptions({gamesOption, playersOption, seedOption, turnCapOption, jsonOption, rulesOnlyOption});
+    const QCommandLineOption onlineOption(QStringLiteral("online"),
+                                          QStringLiteral("Play online tables against a ludo-server child process."));
+    const QCommandLineOption variantOption(QStringLiteral("variant"), QStringLiteral("Online: the variant."),
+                                           QStringLiteral("V"), QStringLiteral("CLASSIC"));
+    const QCommandLineOption tablesOption(QStringLiteral("tables"), QStringLiteral("Online: tables at once."),
+                                          QStringLiteral("T"), QStringLiteral("4"));
+    const QCommandLineOption botsOption(QStringLiteral("bots"), QStringLiteral("Online: one seat per table for a bot."));
+    const QCommandLineOption faultsOption(QStringLiteral("faults"),
+                                          QStringLiteral("Online: drops, background pauses, resyncs and restarts."));
+    const QCommandLineOption paceOption(QStringLiteral("pace"), QStringLiteral("Online: the server's pace, 0.05 to 1."),
+                                        QStringLiteral("P"), QStringLiteral("0.1"));
+    const QCommandLineOption serverOption(QStringLiteral("server"), QStringLiteral("Online: the ludo-server to start."),
+                                          QStringLiteral("PATH"), QStringLiteral(LUDO_SERVER_EXE));
+    parser.addOptions({gamesOption, playersOption, seedOption, turnCapOption, jsonOption, rulesOnlyOption, onlineOption,
+                       variantOption, tablesOption, botsOption, faultsOption, paceOption, serverOption});
     if (!parser.parse(app.arguments()))
         return fail(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -108,6 +175,31 @@ int main(int argc, char *argv[])
     options.turnCap = parser.value(turnCapOption).toInt(&ok);
     if (!ok || options.turnCap < 1)
         return fail(QStringLiteral("--turn-cap needs a positive number"));
+
+    if (parser.isSet(onlineOption)) {
+        ludo::sim::OnlineOptions online;
+        online.games = options.games == 1000 && !parser.isSet(gamesOption) ? 10 : options.games;
+        online.players = options.players;
+        online.seed = options.seed;
+        const std::optional<ludo::GameMode> variant = ludo::onlineVariantNamed(parser.value(variantOption));
+        if (!variant)
+            return fail(QStringLiteral("--variant must name an online variant (CLASSIC, QUICK, ...)"));
+        online.variant = *variant;
+        online.tables = parser.value(tablesOption).toInt(&ok);
+        if (!ok || online.tables < 1 || online.tables > 500)
+            return fail(QStringLiteral("--tables must be 1 to 500"));
+        online.pace = parser.value(paceOption).toDouble(&ok);
+        if (!ok || online.pace < 0.05 || online.pace > 1)
+            return fail(QStringLiteral("--pace must be 0.05 to 1"));
+        online.bots = parser.isSet(botsOption);
+        online.faults = parser.isSet(faultsOption);
+        online.serverExecutable = parser.value(serverOption);
+        const ludo::sim::OnlineResult result = ludo::sim::runOnline(online);
+        if (!result.error.isEmpty())
+            return fail(result.error);
+        reportOnline(result, parser.isSet(jsonOption));
+        return result.mismatches == 0 && !result.stuck && result.games >= online.games ? 0 : 1;
+    }
 
     const Mode mode = parser.isSet(rulesOnlyOption) ? Mode::RulesOnly : Mode::GameTable;
     SimulationResult result;

@@ -84,44 +84,46 @@ void OnlineTableSession::InitGameJoin()
     m_joining = true;
     LUDO_LOG(QStringLiteral("InitGameJoin"));
     const TableInfoModel info = m_table->tableInfo();
-    const auto joinedAction = [this](const net::ServerManager::RoomRef &room) {
-        m_joining = false;
+    // The answers may come after this session is gone (the table closed while its join was out):
+    // like the rejoin's and the leave's, they then do nothing.
+    QPointer<OnlineTableSession> self(this);
+    const auto joinedAction = [self](const net::ServerManager::RoomRef &room) {
+        if (!self)
+            return;
+        self->m_joining = false;
         if (room)
-            OnJoinGame(*room);
+            self->OnJoinGame(*room);
     };
-    const auto message = [this](const net::ServerManager::RoomRef &room) {
-        m_joining = false;
-        return room ? room->Msg : QString();
+    const auto message = [](const net::ServerManager::RoomRef &room) { return room ? room->Msg : QString(); };
+    const auto refused = [self, message](const QString &why, bool toast) {
+        return [self, message, why, toast](const net::ServerManager::RoomRef &room) {
+            if (!self)
+                return;
+            self->m_joining = false;
+            self->giveUp(why + message(room), toast ? message(room) : QString());
+        };
     };
     if (info.IsJoinRoom) {
         m_server->JoinGame(info.LobbyId, info.RoomId, info.LobbyName, info.RoomName, info.Plugin, info.IsNewJoiner,
-                           joinedAction, [this, message](const net::ServerManager::RoomRef &room) {
-                               giveUp(QStringLiteral("join by ids refused::") + message(room), message(room));
-                           });
+                           joinedAction, refused(QStringLiteral("join by ids refused::"), true));
         return;
     }
     if (info.gameType == GameType::PRIVATE) {
-        m_server->JoinGame(info, GameJoinMode::CreateAndJoin, joinedAction,
-                           [this, message](const net::ServerManager::RoomRef &room) {
-                               giveUp(QStringLiteral("::::") + message(room));
-                           },
+        m_server->JoinGame(info, GameJoinMode::CreateAndJoin, joinedAction, refused(QStringLiteral("::::"), false),
                            false);
         return;
     }
     // A random join that finds no room creates one, named by a fresh GUID.
     m_server->JoinGame(
         info, GameJoinMode::RandomJoin, joinedAction,
-        [this, joinedAction, message](const net::ServerManager::RoomRef &) {
-            if (!m_table)
+        [self, joinedAction, refused](const net::ServerManager::RoomRef &) {
+            if (!self || !self->m_table)
                 return;
-            m_joining = true;
-            TableInfoModel created = m_table->tableInfo();
+            self->m_joining = true;
+            TableInfoModel created = self->m_table->tableInfo();
             created.RoomName = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            m_server->JoinGame(created, GameJoinMode::CreateAndJoin, joinedAction,
-                               [this, message](const net::ServerManager::RoomRef &room) {
-                                   giveUp(QStringLiteral("::::") + message(room));
-                               },
-                               true);
+            self->m_server->JoinGame(created, GameJoinMode::CreateAndJoin, joinedAction,
+                                     refused(QStringLiteral("::::"), false), true);
         },
         true);
 }

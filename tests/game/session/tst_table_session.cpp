@@ -284,6 +284,29 @@ private Q_SLOTS:
         QCOMPARE(rig.events().ActiveRoom().RoomId, RoomId);
     }
 
+    // A table closed while its join is out: the answer, joined or refused, finds nobody and does nothing.
+    void joinAnswerAfterTheTableClosed_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("joined") << QStringLiteral("OnRoomJoined");
+        QTest::newRow("refused") << QStringLiteral("OnRoomJoinFailed");
+    }
+    void joinAnswerAfterTheTableClosed()
+    {
+        QFETCH(QString, answer);
+        OnlineTableRig rig;
+        QVERIFY(rig.net.connect());
+        QVERIFY(rig.session->open(onlineTable(GameMode::QUICK)));
+        rig.net.settle();
+        QCOMPARE(rig.net.sent(QStringLiteral("JoinRoom")).size(), 1);
+        rig.session.reset();
+        rig.table.reset();
+        QVERIFY(rig.net.push(answer, joinedRoom()));
+        rig.advance(1);
+        QCOMPARE(rig.net.sent(QStringLiteral("JoinRoom")).size(), 1);
+        QVERIFY(rig.raisedOf(LEventCode::GAME_INIT).isEmpty());
+    }
+
     // The server redraws the board mid-game: every pawn goes where the record says, also on cells.
     void resyncMidGamePlacesEveryPawn()
     {

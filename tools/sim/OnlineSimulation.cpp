@@ -1,0 +1,1012 @@
+#include "OnlineSimulation.h"
+
+#include "game/pieces/Cell.h"
+#include "game/pieces/Pawn.h"
+#include "game/session/LEventController.h"
+#include "game/session/OnlineTableRecord.h"
+#include "game/session/OnlineTableSession.h"
+#include "game/table/LGameController.h"
+#include "game/table/LPlayerController.h"
+#include "net/connection/Reachability.h"
+#include "net/session/ServerManager.h"
+#include "platform/cipher/Encrypt.h"
+#include "platform/json/Json.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+#include "records/EventRecords.h"
+#include "records/EventVocabulary.h"
+#include "records/LGameRecords.h"
+#include "rules/Rules.h"
+#include "services/core/ApplicationManager.h"
+#include "services/core/DeviceManager.h"
+#include "services/core/SceneManager.h"
+#include "services/feedback/ApplicationDialogManager.h"
+#include "services/feedback/ToastController.h"
+#include "services/preferences/PreferenceManager.h"
+#include "services/preferences/PreferenceStore.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace ludo::sim {
+
+namespace {
+
+const QString HubKey = QStringLiteral("simulation-hub-key-32-bytes-ok!!");
+const QString ApiKey = QStringLiteral("simulation-api!!");
+const QByteArray CipherIV = QByteArray::fromHex("b0b1b2b3b4b5b6b7b8b9babbbcbdbebf");
+// The hub keeps a connection whose transport is gone this long (seconds, real time).
+constexpr double HubDisconnectTimeout = 5;
+
+using Board = std::array<std::array<int, 4>, 4>;
+constexpr int NoSeat = -9;
+
+// ludo-server as a child process with its own settings and data, on a free loopback port.
+class ServerChild
+{
+public:
+    QString executable;
+
+    bool writeSettings(const OnlineOptions &options)
+    {
+        QFile f(m_dir.filePath(QStringLiteral("settings.ini")));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QByteArray lobby = "PlayerCounts = 2, 3, 4\n";
+        for (const char *key : {"ClassicBets", "QuickBets", "TwoGotiBets", "TurboBets", "ClassicFixTimeBets",
+                                "DiceTurboBets", "PrivateBets"})
+            lobby += QByteArray(key) + " = 0\n";
+        lobby += QByteArray("Bots = ") + (options.bots ? "true" : "false") + "\n";
+        lobby += "Pace = " + QByteArray::number(options.pace) + "\n";
+        f.write("[deployment]\nserverAddress = 127.0.0.1:1\nIsAllowHttp = true\nGameServerKey = " + HubKey.toUtf8() +
+                "\nAPIKey = " + ApiKey.toUtf8() + "\nCipherIV = " + CipherIV.toHex() +
+                "\n[server]\nport = 0\nDisconnectTimeout = " + QByteArray::number(HubDisconnectTimeout) +
+                "\nKeepAliveTimeout = 6\n[lobby]\n" + lobby);
+        return true;
+    }
+    QStringList arguments(const QStringList &extra = {}) const
+    {
+        return QStringList{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("settings.ini")),
+                           QStringLiteral("--data"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("--quiet")} +
+               extra;
+    }
+    QJsonObject createUser(const QString &name) const
+    {
+        QProcess p;
+        p.start(executable, arguments({QStringLiteral("--create-user"), name}));
+        if (!p.waitForFinished(20000) || p.exitCode() != 0)
+            return {};
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    }
+    bool start(quint16 port = 0)
+    {
+        m_process.setProgram(executable);
+        m_process.setArguments(arguments(port ? QStringList{QStringLiteral("--port"), QString::number(port)} : QStringList{}));
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return false;
+        for (int i = 0; i < 150 && !m_process.canReadLine() && m_process.state() == QProcess::Running; ++i)
+            m_process.waitForReadyRead(100);
+        const QByteArray line = m_process.readLine().trimmed();
+        if (!line.startsWith("listening on 127.0.0.1:"))
+            return false;
+        m_port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
+        return m_port != 0;
+    }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    QByteArray errors() { return m_process.readAllStandardError(); }
+    quint16 port() const { return m_port; }
+    ~ServerChild() { stop(); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+// A loopback relay in front of the server for one screen: it can cut the screen's sockets, refuse
+// new ones for a while (a transport drop), or hold the bytes both ways (a phone in the background).
+class Relay
+{
+public:
+    Relay(Scheduler &clock, quint16 upstream) : m_clock(clock), m_upstream(upstream)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
+    }
+    ~Relay() { dropAll(); }
+    quint16 port() const { return m_server.serverPort(); }
+    void setUpstream(quint16 port) { m_upstream = port; }
+
+    void drop(double refuseFor)
+    {
+        m_refuseUntil = m_clock.now() + refuseFor;
+        dropAll();
+    }
+    void hold(bool on)
+    {
+        m_held = on;
+        if (!on) {
+            for (auto &pair : m_pairs)
+                flush(*pair);
+        }
+    }
+
+private:
+    struct Pair
+    {
+        QPointer<QTcpSocket> down, up;
+        QByteArray toUp, toDown;
+    };
+    void accept()
+    {
+        while (QTcpSocket *down = m_server.nextPendingConnection()) {
+            if (m_clock.now() < m_refuseUntil) {
+                down->abort();
+                down->deleteLater();
+                continue;
+            }
+            auto pair = std::make_shared<Pair>();
+            pair->down = down;
+            pair->up = new QTcpSocket(down);
+            Pair *p = pair.get();
+            QObject::connect(down, &QTcpSocket::readyRead, down, [this, p] {
+                p->toUp += p->down->readAll();
+                flush(*p);
+            });
+            QObject::connect(p->up, &QTcpSocket::connected, down, [this, p] { flush(*p); });
+            QObject::connect(p->up, &QTcpSocket::readyRead, down, [this, p] {
+                p->toDown += p->up->readAll();
+                flush(*p);
+            });
+            const auto close = [this, p] { closePair(p); };
+            QObject::connect(down, &QTcpSocket::disconnected, down, close);
+            QObject::connect(p->up, &QTcpSocket::disconnected, down, close);
+            QObject::connect(p->up, &QTcpSocket::errorOccurred, down, close);
+            m_pairs.push_back(pair);
+            p->up->connectToHost(QHostAddress::LocalHost, m_upstream);
+        }
+    }
+    void flush(Pair &p)
+    {
+        if (m_held)
+            return;
+        if (p.up && p.up->state() == QAbstractSocket::ConnectedState && !p.toUp.isEmpty())
+            p.up->write(std::exchange(p.toUp, {}));
+        if (p.down && !p.toDown.isEmpty())
+            p.down->write(std::exchange(p.toDown, {}));
+    }
+    void closePair(Pair *p)
+    {
+        for (auto it = m_pairs.begin(); it != m_pairs.end(); ++it) {
+            if (it->get() != p)
+                continue;
+            const std::shared_ptr<Pair> keep = *it;
+            m_pairs.erase(it);
+            if (keep->up)
+                keep->up->abort();
+            if (keep->down) {
+                keep->down->abort();
+                keep->down->deleteLater();
+            }
+            return;
+        }
+    }
+    void dropAll()
+    {
+        while (!m_pairs.empty())
+            closePair(m_pairs.front().get());
+    }
+
+    Scheduler &m_clock;
+    quint16 m_upstream;
+    QTcpServer m_server;
+    std::vector<std::shared_ptr<Pair>> m_pairs;
+    double m_refuseUntil = 0;
+    bool m_held = false;
+};
+
+class AlwaysReachable : public net::Reachability
+{
+public:
+    bool isReachable() const override { return true; }
+};
+
+enum class Fault { ShortDrop, LongDrop, Background, Resync, Restart };
+
+// One player's phone: its connection (through its relay), and for each game a fresh online table.
+struct Screen
+{
+    int index = 0;
+    QString userId, token, name;
+    std::unique_ptr<ApplicationManager> application;
+    std::unique_ptr<Relay> relay;
+    std::unique_ptr<AlwaysReachable> reachability;
+    std::unique_ptr<net::ServerManager> server;
+    std::unique_ptr<LGameController> table;
+    std::unique_ptr<OnlineTableSession> session;
+    QRandomGenerator rng;
+
+    bool signedIn = false;
+    bool playing = false; // a table is open
+    bool leaving = false; // between a table's end and the next one
+    QString roomId, lobbyId;
+    rules::BoardState mirror;
+    bool mirrorReady = false;
+    QHash<QString, int> posOf;
+    int walks = 0;       // walks begun and not yet ended
+    double walkBackUntil = 0; // a captured pawn walks back (off every cell) until then, table time
+    int moves = 0;       // moves seen in this room
+    bool crossCheck = true;
+    int waitOuts = 0;    // timers this player let run out in this game
+    std::optional<Fault> atNextMove;
+    std::optional<Fault> awaitingSync; // a fault whose recovery (the server's resync) has not come yet
+    std::optional<Fault> lastFault;
+};
+
+QString faultName(Fault f)
+{
+    switch (f) {
+    case Fault::ShortDrop:
+        return QStringLiteral("short drop");
+    case Fault::LongDrop:
+        return QStringLiteral("long drop");
+    case Fault::Background:
+        return QStringLiteral("background pause in a move");
+    case Fault::Resync:
+        return QStringLiteral("resync in a move");
+    case Fault::Restart:
+        return QStringLiteral("app restart");
+    }
+    return {};
+}
+
+class Runner
+{
+public:
+    explicit Runner(const OnlineOptions &options)
+        : m_options(options), m_rules(rules::ruleSetFor(options.variant)), m_rng(options.seed)
+    {
+    }
+
+    OnlineResult run()
+    {
+        if (m_options.faults) {
+            // The clients' log is kept (not printed) so that a table that gives up can say why.
+            // LUDO_SIM_LOG=1 prints it as well.
+            Log::setEnabled(true);
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+                static const bool printAll = qEnvironmentVariableIntValue("LUDO_SIM_LOG") == 1;
+                if (type != QtDebugMsg || printAll)
+                    fprintf(stderr, "%s\n", qPrintable(message));
+            });
+        }
+        if (!prepare())
+            return m_result;
+        const double started = m_net.now();
+        m_lastEvent = started;
+        m_net.every(0.004, 0.004, [this] { advanceTables(); });
+        m_net.every(1.0, 1.0, [this] { watch(); });
+        if (m_options.faults) {
+            m_net.every(2.0, 1.5, [this] { maybeFault(); });
+            m_net.every(0.2, 0.2, [this] { restartServerWhenIdle(); });
+        }
+        for (Screen &s : m_screens)
+            m_signInQueue << s.index;
+        signInNext();
+        QCoreApplication::exec();
+        m_result.seconds = m_net.now() - started;
+        for (Screen &s : m_screens)
+            closeTable(s);
+        m_screens.clear();
+        m_server.stop();
+        PreferenceManager::setStore(nullptr);
+        Encrypt::clearInitVector();
+        Scheduler::setInstance(nullptr);
+        return m_result;
+    }
+
+private:
+    struct Room
+    {
+        bool started = false;
+        bool done = false;
+        QHash<int, Board> beforeMove; // move number -> the board the first screen had
+    };
+
+    bool prepare()
+    {
+        Scheduler::setInstance(&m_tableClock);
+        PreferenceStore::Options store;
+        store.settingsPath = m_dir.filePath(QStringLiteral("prefs.ini"));
+        store.keys.keyFilePath = m_dir.filePath(QStringLiteral("prefs.key"));
+        store.keys.keyService = nullptr;
+        m_store = std::make_unique<PreferenceStore>(store);
+        PreferenceManager::setStore(m_store.get());
+
+        m_server.executable = m_options.serverExecutable;
+        if (!m_server.writeSettings(m_options))
+            return fail(QStringLiteral("cannot write the server's settings"));
+        const int perTable = m_options.bots ? std::max(1, m_options.players - 1) : m_options.players;
+        const int count = perTable * m_options.tables;
+        for (int i = 0; i < count; ++i) {
+            const QJsonObject user = m_server.createUser(QStringLiteral("Sim %1").arg(i + 1));
+            if (user.isEmpty())
+                return fail(QStringLiteral("ludo-server --create-user failed (%1)").arg(m_server.executable));
+            Screen s;
+            s.index = i;
+            s.userId = user.value(QLatin1String("UserId")).toString();
+            s.token = user.value(QLatin1String("UserToken")).toString();
+            s.name = QStringLiteral("Sim %1").arg(i + 1);
+            s.rng.seed(m_options.seed * 7919u + quint32(i));
+            m_screens.push_back(std::move(s));
+        }
+        if (!m_server.start())
+            return fail(QStringLiteral("ludo-server did not start: ") + QString::fromUtf8(m_server.errors()));
+        for (Screen &s : m_screens)
+            connectScreen(s);
+        return true;
+    }
+    bool fail(const QString &why)
+    {
+        m_result.error = why;
+        return false;
+    }
+
+    config::DeploymentSettings settingsFor(quint16 port) const
+    {
+        config::DeploymentSettings d;
+        d.serverAddress = QStringLiteral("127.0.0.1:%1").arg(port);
+        d.IsAllowHttp = true;
+        d.APIBaseURL = QStringLiteral("http://127.0.0.1:%1/api/method").arg(port);
+        d.BrandName = QStringLiteral("Ludo");
+        d.GameServerKey = HubKey;
+        d.APIKey = ApiKey;
+        d.CipherIV = QString::fromLatin1(CipherIV.toHex());
+        return d;
+    }
+
+    // The phone's connection objects, made again after a restart of the phone.
+    void connectScreen(Screen &s)
+    {
+        s.application = std::make_unique<ApplicationManager>(&m_toast, nullptr);
+        s.relay = std::make_unique<Relay>(m_net, m_server.port());
+        s.reachability = std::make_unique<AlwaysReachable>();
+        s.server = std::make_unique<net::ServerManager>(settingsFor(s.relay->port()),
+                                                        net::SignalRConnection::Dependencies{&m_net, s.reachability.get()});
+        s.server->setTransports({signalr::TransportKind::WebSockets});
+        s.server->activate();
+        s.signedIn = false;
+    }
+
+    // The store is the process's: the screen that signs in (or reconnects after a fault) has its
+    // token and profile there while it does.
+    void useIdentity(const Screen &s)
+    {
+        UserProfileModel profile;
+        profile.UserId = s.userId;
+        profile.UName = s.name;
+        profile.Name = s.name;
+        PreferenceManager::SetUserProfile(profile);
+        PreferenceManager::SetUserToken(s.token);
+    }
+
+    void signInNext()
+    {
+        if (m_signingIn || m_signInQueue.isEmpty())
+            return;
+        const int index = m_signInQueue.takeFirst();
+        Screen &s = m_screens[size_t(index)];
+        m_signingIn = true;
+        useIdentity(s);
+        s.server->Connect(
+            [this, index] {
+                Screen &s = m_screens[size_t(index)];
+                s.server->ConnectUser(
+                    s.userId,
+                    [this, index] {
+                        Screen &s = m_screens[size_t(index)];
+                        s.signedIn = true;
+                        openTable(s);
+                        m_signingIn = false;
+                        m_net.after(0, [this] { signInNext(); });
+                    },
+                    [this] {
+                        m_result.error = QStringLiteral("a screen could not sign in");
+                        QCoreApplication::exit(1);
+                    });
+            },
+            [this](const QString &why) {
+                m_result.error = QStringLiteral("a screen could not connect: ") + why;
+                QCoreApplication::exit(1);
+            });
+    }
+
+    TableInfoModel tableInfo() const
+    {
+        return onlineTableRecord(m_options.variant, 0, m_options.players, PinColor::red).value_or(TableInfoModel{});
+    }
+
+    void openTable(Screen &s, const QString &rejoinLobby = {}, const QString &rejoinRoom = {})
+    {
+        if (m_result.games >= m_options.games)
+            return;
+        if (m_restartPending && rejoinRoom.isEmpty())
+            return; // every screen signs in again once the server is back
+        if (!s.server || !s.signedIn)
+            return;
+        s.leaving = false;
+        closeTable(s);
+        LGameController::Options options;
+        options.animated = false;
+        s.table = std::make_unique<LGameController>(options);
+        s.session = std::make_unique<OnlineTableSession>(s.server.get(), s.application.get(), s.table.get(), s.userId);
+        s.playing = true;
+        s.mirror = rules::BoardState{};
+        s.mirrorReady = false;
+        s.posOf.clear();
+        s.walks = 0;
+        s.moves = 0;
+        s.waitOuts = 0;
+        s.crossCheck = rejoinRoom.isEmpty();
+        s.atNextMove.reset();
+        const int index = s.index;
+        LEventController *events = s.session->events();
+        s.server->AttachEvent([this, index, events](const BaseDataModel &envelope) {
+            before(m_screens[size_t(index)], envelope);
+            events->EventResponse(envelope);
+            after(m_screens[size_t(index)], envelope);
+        });
+        QObject::connect(s.session.get(), &OnlineTableSession::joined, s.session.get(), [this, index](const RoomInfo &room) {
+            Screen &s = m_screens[size_t(index)];
+            s.roomId = room.RoomId;
+            s.lobbyId = room.LobbyId;
+        });
+        QObject::connect(s.table.get(), &LGameController::moveStarted, s.table.get(), [this, index] { ++m_screens[size_t(index)].walks; });
+        // A captured pawn leaves its cell at once and keeps its number until it is back: the walk
+        // back, and on the variants that send it home the pause and the step into the yard.
+        QObject::connect(s.table.get(), &LGameController::pawnCaptured, s.table.get(), [this, index] {
+            m_screens[size_t(index)].walkBackUntil = m_tableClock.now() + LGameController::biteDelay +
+                                                     LGameController::HomeDelay + LGameController::moveDelay;
+        });
+        QObject::connect(s.table.get(), &LGameController::moveDone, s.table.get(), [this, index] {
+            Screen &s = m_screens[size_t(index)];
+            s.walks = std::max(0, s.walks - 1);
+        });
+        // The table gave up (a rejoin refused, a sign-in that failed): the screen is back in the lobby.
+        QObject::connect(s.table.get(), &LGameController::leaveTable, s.table.get(), [this, index] {
+            Screen &s = m_screens[size_t(index)];
+            if (!s.playing)
+                return;
+            ++m_result.tablesGivenUp;
+            if (m_result.givenUpWhy.size() < 5) {
+                const QStringList lines = Log::recent();
+                for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+                    if (lines[i].contains(QLatin1String("refused")) || lines[i].contains(QLatin1String("Failed")) ||
+                        lines[i].contains(QLatin1String("failed"))) {
+                        m_result.givenUpWhy << s.name + QStringLiteral(": ") + lines[i].left(300);
+                        break;
+                    }
+                }
+            }
+            if (s.awaitingSync)
+                ++m_result.gaveUp[faultName(*std::exchange(s.awaitingSync, std::nullopt))];
+            finish(index);
+        });
+        QObject::connect(s.table.get(), &LGameController::phaseChanged, s.table.get(), [this, index] { act(m_screens[size_t(index)]); });
+        QObject::connect(s.table.get(), &LGameController::pawnsOffered, s.table.get(),
+                         [this, index](int pos, const QList<int> &ids) { choose(m_screens[size_t(index)], pos, ids); });
+        TableInfoModel info = tableInfo();
+        if (!rejoinRoom.isEmpty()) {
+            info.IsJoinRoom = true;
+            info.IsNewJoiner = false;
+            info.LobbyId = rejoinLobby;
+            info.RoomId = rejoinRoom;
+            info.IsSearchingEnable = false;
+        } else {
+            s.roomId.clear();
+            s.lobbyId.clear();
+        }
+        if (!s.session->open(info))
+            s.playing = false;
+    }
+
+    void closeTable(Screen &s)
+    {
+        if (s.server)
+            s.server->DetachEvent();
+        s.session.reset();
+        s.table.reset();
+        s.playing = false;
+    }
+
+    // The screen leaves a finished table and, while games are wanted, opens the next one.
+    void finish(int index)
+    {
+        Screen &s = m_screens[size_t(index)];
+        if (!s.playing)
+            return;
+        s.playing = false;
+        s.leaving = true;
+        m_net.after(0, [this, index] {
+            Screen &s = m_screens[size_t(index)];
+            const QString lobby = s.lobbyId, room = s.roomId;
+            closeTable(s);
+            if (!s.server)
+                return;
+            s.server->LeaveRoom(lobby, room, [this, index](const net::ServerManager::RoomRef &) {
+                m_net.after(0.05, [this, index] {
+                    Screen &s = m_screens[size_t(index)];
+                    s.leaving = false;
+                    openTable(s);
+                });
+            });
+        });
+    }
+
+    // --- the player's taps ---
+
+    bool waitsOut(Screen &s)
+    {
+        // Now and then a timer runs out, never so often that the player is put out of the game.
+        // With faults the outages run the timers out instead, and the skips are theirs.
+        if (!m_options.faults && s.waitOuts < 2 && s.rng.bounded(40) == 0) {
+            ++s.waitOuts;
+            return true;
+        }
+        return false;
+    }
+    void act(Screen &s)
+    {
+        if (!s.table || !s.table->awaitingRoll() || s.table->currentTurnUserId() != s.userId || waitsOut(s))
+            return;
+        const double reaction = 0.2 + s.rng.bounded(1.0);
+        QPointer<LGameController> table = s.table.get();
+        const QString me = s.userId;
+        m_tableClock.after(reaction, [table, me] {
+            if (table && table->awaitingRoll() && table->currentTurnUserId() == me)
+                table->tapDice();
+        }, table);
+    }
+    void choose(Screen &s, int pos, const QList<int> &ids)
+    {
+        if (!s.table || ids.isEmpty() || s.posOf.value(s.userId, -1) != pos || waitsOut(s))
+            return;
+        const int id = ids.at(int(s.rng.bounded(quint32(ids.size()))));
+        const double reaction = 0.2 + s.rng.bounded(1.2);
+        QPointer<LGameController> table = s.table.get();
+        m_tableClock.after(reaction, [table, pos, id] {
+            if (table && table->awaitingPawn())
+                table->tapPawn(pos, id);
+        }, table);
+    }
+
+    // --- the boards ---
+
+    bool walking(const Screen &s) const
+    {
+        if (s.walks > 0 || m_tableClock.now() < s.walkBackUntil)
+            return true;
+        for (int pos = 0; pos < 4; ++pos) {
+            if (LPlayerController *seat = s.table->GetPlayer(QString(), pos)) {
+                for (Pawn *p : seat->Pawns()) {
+                    if (p->isMoving())
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // The screen's board by seat, with every pawn checked against its cell's list and no cell
+    // listing a pawn that is not there.
+    Board boardOf(const Screen &s, QString *problem) const
+    {
+        Board board;
+        int onCells = 0;
+        QSet<Cell *> cells;
+        for (int pos = 0; pos < 4; ++pos) {
+            board[pos] = {NoSeat, NoSeat, NoSeat, NoSeat};
+            LPlayerController *seat = s.table->GetPlayer(QString(), pos);
+            if (!seat || !s.mirror.seats[pos].isPlayer)
+                continue;
+            const QList<Cell *> path = s.table->GetPath(seat->HomePosition());
+            for (Cell *c : path)
+                cells.insert(c);
+            for (Pawn *p : seat->Pawns()) {
+                const int at = p->Position();
+                board[pos][p->ID()] = at;
+                Cell *cell = at >= 0 ? path.value(at) : nullptr;
+                if (cell) {
+                    ++onCells;
+                    if (!cell->PawnList().contains(p) && problem->isEmpty())
+                        *problem = QStringLiteral("seat %1 pawn %2 at %3 is not on its cell's list").arg(pos).arg(p->ID()).arg(at);
+                }
+            }
+        }
+        int listed = 0;
+        for (Cell *c : std::as_const(cells))
+            listed += int(c->PawnList().size());
+        if (listed != onCells && problem->isEmpty())
+            *problem = QStringLiteral("the cells list %1 pawns, %2 stand on them").arg(listed).arg(onCells);
+        return board;
+    }
+    static QString describe(const Board &b)
+    {
+        QStringList seats;
+        for (int pos = 0; pos < 4; ++pos) {
+            if (b[pos][0] == NoSeat)
+                continue;
+            seats << QStringLiteral("%1:[%2 %3 %4 %5]").arg(pos).arg(b[pos][0]).arg(b[pos][1]).arg(b[pos][2]).arg(b[pos][3]);
+        }
+        return seats.join(QLatin1Char(' '));
+    }
+    Board mirrorBoard(const Screen &s) const
+    {
+        Board b;
+        for (int pos = 0; pos < 4; ++pos)
+            b[pos] = s.mirror.seats[pos].isPlayer ? s.mirror.positions[pos] : std::array<int, 4>{NoSeat, NoSeat, NoSeat, NoSeat};
+        return b;
+    }
+    void mismatch(const Screen &s, const QString &what)
+    {
+        ++m_result.mismatches;
+        if (m_result.details.size() < 20)
+            m_result.details << QStringLiteral("seed %1, room %2, %3 (move %4, last fault: %5): %6")
+                                    .arg(m_options.seed)
+                                    .arg(s.roomId, s.name)
+                                    .arg(s.moves)
+                                    .arg(s.lastFault ? faultName(*s.lastFault) : QStringLiteral("none"), what);
+    }
+
+    void before(Screen &s, const BaseDataModel &envelope)
+    {
+        m_lastEvent = m_net.now();
+        if (!s.table || envelope.RoomId != s.roomId || s.roomId.isEmpty())
+            return;
+        const std::optional<LEventCode> code = parseEventMethod(envelope.Method);
+        const bool isMove = code == LEventCode::ON_PAWN_CLICK_RESPONSE;
+        if (!s.mirrorReady)
+            return;
+        if (walking(s)) {
+            if (isMove)
+                ++m_result.walkingAtMove;
+            return;
+        }
+        QString problem;
+        const Board mine = boardOf(s, &problem);
+        const Board expected = mirrorBoard(s);
+        if (s.awaitingSync) {
+            // Recovering: the screen may have set events aside until the server's resync; what
+            // counts is the board after it.
+            if (!problem.isEmpty() || mine != expected)
+                ++m_result.differedWhileRecovering;
+            return;
+        }
+        ++m_result.boardsCompared;
+        if (!problem.isEmpty())
+            mismatch(s, problem);
+        else if (mine != expected)
+            mismatch(s, QStringLiteral("before %1 the screen has %2, the events give %3")
+                            .arg(envelope.Method, describe(mine), describe(expected)));
+        if (isMove && s.crossCheck) {
+            Room &room = m_rooms[s.roomId];
+            const int k = s.moves + 1;
+            if (const auto it = room.beforeMove.constFind(k); it != room.beforeMove.constEnd()) {
+                ++m_result.crossCompared;
+                if (*it != mine)
+                    mismatch(s, QStringLiteral("before move %1 another screen had %2, this one %3")
+                                    .arg(k).arg(describe(*it), describe(mine)));
+            } else {
+                room.beforeMove.insert(k, mine);
+            }
+        }
+    }
+
+    template <class T> static QList<T> listOf(const QJsonValue &value)
+    {
+        return json::readList<T>(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)).value_or(QList<T>{});
+    }
+
+    void after(Screen &s, const BaseDataModel &envelope)
+    {
+        if (!s.table || envelope.RoomId != s.roomId || s.roomId.isEmpty())
+            return;
+        const std::optional<LEventCode> code = parseEventMethod(envelope.Method);
+        if (!code)
+            return;
+        const int index = s.index;
+        Room &room = m_rooms[s.roomId];
+        switch (*code) {
+        case LEventCode::SET_PLAYER_DATA:
+            for (const LPlayerData &p : listOf<LPlayerData>(envelope.Data)) {
+                if (p.Pos < 0 || p.Pos > 3)
+                    continue;
+                s.posOf.insert(p.UserId, p.Pos);
+                s.mirror.seats[p.Pos] = {true, p.state, p.WinRank, p.Pos};
+                if (p.state != PlayerState::WIN && p.PawnData.size() == 4) {
+                    for (const LPawnDataModel &pawn : p.PawnData)
+                        s.mirror.positions[p.Pos][pawn.Index & 3] = pawn.Position;
+                }
+            }
+            break;
+        case LEventCode::SYNC_GAME_DATA:
+            for (const SyncGameDataModel &p : listOf<SyncGameDataModel>(envelope.Data)) {
+                if (p.Pos < 0 || p.Pos > 3)
+                    continue;
+                s.posOf.insert(p.UserId, p.Pos);
+                s.mirror.seats[p.Pos].isPlayer = true;
+                s.mirror.seats[p.Pos].homePosition = p.Pos;
+                for (const LPawnDataModel &pawn : p.PawnData)
+                    s.mirror.positions[p.Pos][pawn.Index & 3] = pawn.Position;
+            }
+            s.walks = 0; // a resync stops every walk
+            if (s.awaitingSync)
+                ++m_result.recovered[faultName(*std::exchange(s.awaitingSync, std::nullopt))];
+            break;
+        case LEventCode::GAME_START_RESPONSE:
+            if (!room.started) {
+                room.started = true;
+                ++m_startedGames;
+            }
+            break;
+        case LEventCode::SET_PLAYER_TURN:
+        case LEventCode::SET_PLAYER_TURN_TURBO:
+            s.mirrorReady = true;
+            break;
+        case LEventCode::STANDUP_RESPONSE: {
+            const auto info = json::fromObject<PlayerInfoModel>(envelope.Data.toObject());
+            if (info.Pos >= 0 && info.Pos < 4) {
+                s.mirror.seats[info.Pos].isPlayer = false;
+                s.mirror.positions[info.Pos] = {-1, -1, -1, -1};
+            }
+            break;
+        }
+        case LEventCode::ON_PAWN_CLICK_RESPONSE: {
+            const auto click = json::fromObject<PawnClickData>(envelope.Data.toObject());
+            const int pos = s.posOf.value(click.UserId, -1);
+            ++s.moves;
+            if (&s == &m_screens[size_t(firstOf(s.roomId))])
+                ++m_result.moves;
+            if (pos < 0) {
+                mismatch(s, QStringLiteral("a move of %1, who has no seat").arg(click.UserId));
+                break;
+            }
+            const rules::MoveResult r = rules::applyMove(s.mirror, pos, click.Index & 3, click.DiceNumber, m_rules);
+            if (!r.valid || r.to != click.ToPos || (r.from != click.FromPos && r.from >= 0))
+                mismatch(s, QStringLiteral("move %1 of seat %2 pawn %3 by %4 from %5 to %6 is not what the rules play (%7 to %8)")
+                                .arg(s.moves).arg(pos).arg(click.Index).arg(click.DiceNumber).arg(click.FromPos)
+                                .arg(click.ToPos).arg(r.valid ? QString::number(r.from) : QStringLiteral("no move"))
+                                .arg(r.to));
+            if (s.atNextMove) {
+                const Fault f = *std::exchange(s.atNextMove, std::nullopt);
+                if (f == Fault::Resync) {
+                    s.session->events()->OnApplicationForground();
+                } else if (f == Fault::Background) {
+                    // The phone goes to the background while the pawn walks: nothing in or out, then back.
+                    s.relay->hold(true);
+                    m_net.after((2 + s.rng.bounded(2.0)) * m_options.pace, [this, index] {
+                        Screen &s = m_screens[size_t(index)];
+                        s.relay->hold(false);
+                        if (s.application)
+                            Q_EMIT s.application->OnApplicationForground();
+                    });
+                }
+            }
+            break;
+        }
+        case LEventCode::SET_WINNER:
+        case LEventCode::TOURNY_GAME_END:
+            if (!room.done) {
+                room.done = true;
+                ++m_result.games;
+                if (m_options.faults && m_result.games % 10 == 0)
+                    m_restartPending = true;
+                if (m_result.games >= m_options.games)
+                    m_net.after(0, [] { QCoreApplication::exit(0); });
+            }
+            if (s.awaitingSync)
+                ++m_result.overFirst[faultName(*std::exchange(s.awaitingSync, std::nullopt))];
+            finish(index);
+            break;
+        case LEventCode::GAME_LEAVE_RESPONSE:
+            if (s.awaitingSync)
+                ++m_result.putOut[faultName(*std::exchange(s.awaitingSync, std::nullopt))];
+            finish(index);
+            break;
+        default:
+            break;
+        }
+    }
+    int firstOf(const QString &roomId) const
+    {
+        for (const Screen &s : m_screens) {
+            if (s.playing && s.roomId == roomId && s.crossCheck)
+                return s.index;
+        }
+        return 0;
+    }
+
+    // --- faults, one at a time ---
+
+    void maybeFault()
+    {
+        if (m_faultBusy || m_signingIn || !m_signInQueue.isEmpty())
+            return;
+        QList<int> candidates;
+        for (const Screen &s : m_screens) {
+            if (s.playing && !s.leaving && s.server && s.mirrorReady && !s.roomId.isEmpty() &&
+                !m_rooms.value(s.roomId).done)
+                candidates << s.index;
+        }
+        if (candidates.isEmpty() || m_rng.bounded(3) != 0)
+            return;
+        const int index = candidates.at(int(m_rng.bounded(quint32(candidates.size()))));
+        Screen &s = m_screens[size_t(index)];
+        const Fault fault = Fault(m_rng.bounded(5));
+        ++m_result.faults;
+        ++m_result.faultsByKind[faultName(fault)];
+        s.awaitingSync = fault;
+        s.lastFault = fault;
+        // Events of the outage may never reach this screen: its moves are no longer counted in
+        // step with the others'.
+        s.crossCheck = false;
+        m_faultBusy = true;
+        useIdentity(s);
+        double settle = 3;
+        switch (fault) {
+        case Fault::ShortDrop:
+            s.relay->drop(0.3);
+            settle = HubDisconnectTimeout;
+            break;
+        case Fault::LongDrop:
+            s.relay->drop(HubDisconnectTimeout + 1.5);
+            settle = HubDisconnectTimeout + 8;
+            break;
+        case Fault::Background:
+        case Fault::Resync:
+            s.atNextMove = fault;
+            settle = 6;
+            break;
+        case Fault::Restart: {
+            // The app is killed and started again: a new connection and a new table that joins its
+            // room by ids.
+            const QString lobby = s.lobbyId, room = s.roomId;
+            closeTable(s);
+            s.server.reset();
+            s.relay.reset();
+            s.signedIn = false;
+            m_net.after(0.5, [this, index, lobby, room] {
+                Screen &s = m_screens[size_t(index)];
+                connectScreen(s);
+                useIdentity(s);
+                s.server->Connect(
+                    [this, index, lobby, room] {
+                        Screen &s = m_screens[size_t(index)];
+                        s.server->ConnectUser(s.userId, [this, index, lobby, room] {
+                            Screen &s = m_screens[size_t(index)];
+                            s.signedIn = true;
+                            if (m_rooms.value(room).done)
+                                openTable(s);
+                            else
+                                openTable(s, lobby, room);
+                        }, {});
+                    },
+                    {});
+            });
+            settle = 8;
+            break;
+        }
+        }
+        m_net.after(settle, [this] { m_faultBusy = false; });
+    }
+
+    // --- the clocks ---
+
+    void advanceTables()
+    {
+        const double now = m_net.now();
+        if (m_lastWall > 0)
+            m_tableClock.advance((now - m_lastWall) / m_options.pace);
+        m_lastWall = now;
+    }
+    // Between games: once no game runs, the server stops and starts again on its data, and every
+    // screen connects and signs in anew.
+    void restartServerWhenIdle()
+    {
+        if (!m_restartPending || m_faultBusy || m_signingIn || !m_signInQueue.isEmpty())
+            return;
+        for (const Screen &s : m_screens) {
+            if (s.leaving || (s.playing && m_rooms.value(s.roomId).started && !m_rooms.value(s.roomId).done))
+                return;
+        }
+        for (Screen &s : m_screens) {
+            closeTable(s);
+            s.server.reset();
+            s.relay.reset();
+            s.signedIn = false;
+            s.awaitingSync.reset();
+        }
+        m_server.stop();
+        if (!m_server.start()) {
+            m_result.error = QStringLiteral("ludo-server did not start again");
+            QCoreApplication::exit(1);
+            return;
+        }
+        ++m_result.serverRestarts;
+        m_restartPending = false;
+        for (Screen &s : m_screens) {
+            connectScreen(s);
+            m_signInQueue << s.index;
+        }
+        signInNext();
+    }
+    void watch()
+    {
+        if (m_net.now() - m_lastEvent > m_options.stallSeconds) {
+            m_result.stuck = true;
+            QCoreApplication::exit(1);
+        }
+    }
+
+    OnlineOptions m_options;
+    rules::RuleSet m_rules;
+    QRandomGenerator m_rng;
+    OnlineResult m_result;
+    // The network and the relays run on real time; the tables on a clock that runs 1/pace as fast,
+    // matching the referee's paced waits.
+    Scheduler m_net{Scheduler::Driver::Real};
+    Scheduler m_tableClock{Scheduler::Driver::Manual};
+    double m_lastWall = 0;
+    double m_lastEvent = 0;
+    QTemporaryDir m_dir;
+    std::unique_ptr<PreferenceStore> m_store;
+    ToastController m_toast;
+    ApplicationDialogManager m_dialogs;
+    SceneManager m_scenes;
+    DeviceManager m_device{nullptr};
+    ServerChild m_server;
+    std::vector<Screen> m_screens;
+    QHash<QString, Room> m_rooms;
+    QList<int> m_signInQueue;
+    bool m_signingIn = false;
+    bool m_faultBusy = false;
+    bool m_restartPending = false;
+    qint64 m_startedGames = 0;
+};
+
+} // namespace
+
+OnlineResult runOnline(const OnlineOptions &options)
+{
+    Runner runner(options);
+    return runner.run();
+}
+
+} // namespace ludo::sim

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "records/Vocabulary.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace ludo::sim {
+
+struct OnlineOptions
+{
+    qint64 games = 10;
+    GameMode variant = GameMode::CLASSIC;
+    int players = 2;    // seats of each table
+    int tables = 4;     // tables played at the same time
+    bool bots = false;  // one seat of each table is left to the server's bots
+    bool faults = false;
+    quint32 seed = 1;
+    // Every wait of the referee is this share of its real length; the screens' clock runs at the
+    // inverse rate, so both sides keep the same timing relative to each other.
+    double pace = 0.1;
+    QString serverExecutable;
+    double stallSeconds = 60; // no table event for this long (real time) ends the run as stuck
+};
+
+struct OnlineResult
+{
+    qint64 games = 0;          // games that reached their winners
+    qint64 boardsCompared = 0; // a screen's board set against the board rebuilt from its events
+    qint64 mismatches = 0;
+    qint64 crossCompared = 0;  // two screens' boards set against each other before the same move
+    qint64 moves = 0;
+    qint64 faults = 0;         // faults injected in games
+    QMap<QString, qint64> faultsByKind;
+    QMap<QString, qint64> recovered; // faults after which the screen had the server's resync
+    QMap<QString, qint64> overFirst; // ... the game ended before any resync
+    QMap<QString, qint64> putOut;    // ... the player was put out (its turns ran out while away)
+    QMap<QString, qint64> gaveUp;    // ... the screen's table gave up and went back to the lobby
+    qint64 tablesGivenUp = 0;
+    qint64 differedWhileRecovering = 0; // boards that differed between a fault and the resync after it
+    qint64 serverRestarts = 0;
+    qint64 walkingAtMove = 0;  // a move arrived while the screen still walked the previous one
+    double seconds = 0;
+    bool stuck = false;
+    QString error;             // the run could not be made at all
+    QStringList details;       // the first mismatches, with what differed
+    QStringList givenUpWhy;    // the log line behind the first tables given up
+};
+
+OnlineResult runOnline(const OnlineOptions &options);
+
+} // namespace ludo::sim
