@@ -483,6 +483,17 @@ private:
             events->EventResponse(envelope);
             after(m_screens[size_t(index)], envelope);
         });
+        QObject::connect(events, &LEventController::fairDiceChecked, events, [this, index](const FairDiceCheck::Result &r) {
+            switch (r.state) {
+            case FairDiceCheck::Result::Verified: ++m_result.fairVerified; break;
+            case FairDiceCheck::Result::Mismatch:
+                ++m_result.fairMismatches;
+                if (m_result.details.size() < 10)
+                    m_result.details << QStringLiteral("screen %1: fair dice: %2").arg(index).arg(r.problem);
+                break;
+            case FairDiceCheck::Result::None: ++m_result.fairUnchecked; break;
+            }
+        });
         QObject::connect(s.session.get(), &OnlineTableSession::joined, s.session.get(), [this, index](const RoomInfo &room) {
             Screen &s = m_screens[size_t(index)];
             s.roomId = room.RoomId;

@@ -42,6 +42,11 @@ struct OnlineResult
     qint64 differedWhileRecovering = 0; // boards that differed between a fault and the resync after it
     qint64 serverRestarts = 0;
     qint64 walkingAtMove = 0;  // a move arrived while the screen still walked the previous one
+    // The fair dice check of each screen at its game's end: verified, failed, or nothing to check
+    // (no commitment, or no reveal reached the screen).
+    qint64 fairVerified = 0;
+    qint64 fairMismatches = 0;
+    qint64 fairUnchecked = 0;
     double seconds = 0;
     bool stuck = false;
     QString error;             // the run could not be made at all

@@ -89,6 +89,8 @@ void reportOnline(const ludo::sim::OnlineResult &result, bool json)
     out << "boards that differed between a fault and its resync: " << result.differedWhileRecovering << Qt::endl;
     out << "server restarts between games: " << result.serverRestarts << Qt::endl;
     out << "moves that came while a walk ran: " << result.walkingAtMove << Qt::endl;
+    out << "fair dice, screens verified: " << result.fairVerified << ", failed: " << result.fairMismatches
+        << ", nothing to check: " << result.fairUnchecked << Qt::endl;
     out << "seconds: " << QString::number(result.seconds, 'f', 1) << Qt::endl;
     if (result.stuck)
         out << "stuck: no table event for too long" << Qt::endl;
@@ -108,6 +110,9 @@ void reportOnline(const ludo::sim::OnlineResult &result, bool json)
                               {QStringLiteral("tablesGivenUp"), result.tablesGivenUp},
                               {QStringLiteral("differedWhileRecovering"), result.differedWhileRecovering},
                               {QStringLiteral("walkingAtMove"), result.walkingAtMove},
+                              {QStringLiteral("fairVerified"), result.fairVerified},
+                              {QStringLiteral("fairMismatches"), result.fairMismatches},
+                              {QStringLiteral("fairUnchecked"), result.fairUnchecked},
                               {QStringLiteral("seconds"), result.seconds},
                               {QStringLiteral("stuck"), result.stuck}};
     out << QJsonDocument(summary).toJson(QJsonDocument::Compact) << Qt::endl;
@@ -198,7 +203,7 @@ int main(int argc, char *argv[])
         if (!result.error.isEmpty())
             return fail(result.error);
         reportOnline(result, parser.isSet(jsonOption));
-        return result.mismatches == 0 && !result.stuck && result.games >= online.games ? 0 : 1;
+        return result.mismatches == 0 && result.fairMismatches == 0 && !result.stuck && result.games >= online.games ? 0 : 1;
     }
 
     const Mode mode = parser.isSet(rulesOnlyOption) ? Mode::RulesOnly : Mode::GameTable;
