@@ -464,10 +464,15 @@ private Q_SLOTS:
         const QJsonArray seats = rig.events(a, LEventCode::SET_PLAYER_DATA).last().Data.toArray();
         QCOMPARE(seats.size(), 2);
         QCOMPARE(seats.at(1).toObject().value("IsBot").toBool(), true);
-        rig.hub.clock.advance(30);
+        // The dice are the table's own (a fresh seed each run): the person's first turn may take a
+        // few extra turns and pawn choices that time out, so the bot's roll is waited for, up to
+        // well past the longest such run.
         bool botMoved = false;
-        for (const BaseDataModel &e : rig.events(a, LEventCode::ON_DICE_ROLL_RESPONSE))
-            botMoved |= e.Data.toObject().value("UserId").toString().startsWith(QLatin1String("bot-"));
+        for (int step = 0; step < 240 && !botMoved; ++step) {
+            rig.hub.clock.advance(0.5);
+            for (const BaseDataModel &e : rig.events(a, LEventCode::ON_DICE_ROLL_RESPONSE))
+                botMoved |= e.Data.toObject().value("UserId").toString().startsWith(QLatin1String("bot-"));
+        }
         QVERIFY(botMoved);
     }
 
