@@ -26,6 +26,7 @@ LPlayerBaseController::LPlayerBaseController(QString name, DiceController *dice,
         LUDO_LOG(QStringLiteral("Warning"));
         Q_EMIT timerWarning();
     });
+    connect(m_ring, &TurnTimerController::runningChanged, this, &LPlayerBaseController::timerChanged);
     connect(m_ring, &TurnTimerController::timeOut, this, [this] {
         if (std::function<void()> timeOut = std::exchange(m_ringTimeOut, {}))
             timeOut();
@@ -279,14 +280,11 @@ void LPlayerBaseController::SetActiveDiceNumberPanel(bool shown)
 
 void LPlayerBaseController::SetActionTimeLayerIsActive(bool on)
 {
-    if (!on) {
-        m_ringTimeOut = {};
-        m_ring->stop();
-    }
-    if (m_timerVisible == on)
+    // On: the phase's ring starts with its length (startRing). Off: the phase is over.
+    if (on)
         return;
-    m_timerVisible = on;
-    Q_EMIT timerChanged();
+    m_ringTimeOut = {};
+    m_ring->stop();
 }
 
 QVariantList LPlayerBaseController::skipMarkers() const

@@ -134,7 +134,7 @@ public:
     bool handVisible() const { return m_handVisible; }
     double handProgress() const { return m_handProgress; }
     bool turboHandVisible() const { return m_turboHandVisible; }
-    bool timerVisible() const { return m_timerVisible; }
+    bool timerVisible() const;
 
     DiceController *diceController() const { return m_dice; }
     QObject *diceObject() const;
@@ -255,7 +255,6 @@ protected:
     bool m_handVisible = false;
     double m_handProgress = 0;
     bool m_turboHandVisible = false;
-    bool m_timerVisible = false;
     bool m_animated = true;
     quint64 m_autoRoll = 0;
     QObject *m_highlightKey = nullptr;

@@ -13,6 +13,8 @@ namespace ludo {
 
 QObject *LPlayerBaseController::ringObject() const { return m_ring; }
 
+bool LPlayerBaseController::timerVisible() const { return m_ring->running(); }
+
 void LPlayerBaseController::SetTurboHandVisible(bool shown)
 {
     if (m_turboHandVisible == shown)
