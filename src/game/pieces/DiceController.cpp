@@ -104,8 +104,7 @@ void DiceController::Roll(int number, RollHandler onDiceRolled)
 {
     StopRoll();
     LUDO_LOG(QStringLiteral("Roll Dice::::diceNumber:: %1").arg(number));
-    if (auto *audio = AudioManager::Instance())
-        audio->Play(AUDIO::DICE_ROLL);
+    AudioManager::PlayIfLive(AUDIO::DICE_ROLL);
     SetIsInteractable(false);
     if (!m_animated) {
         // Headless: the same length, without the frames.

@@ -23,12 +23,6 @@ namespace {
 
 EnableStatus statusOf(bool on) { return on ? EnableStatus::ENABLE : EnableStatus::DISABLE; }
 
-void play(AUDIO id)
-{
-    if (AudioManager *audio = AudioManager::Instance())
-        audio->Play(id);
-}
-
 } // namespace
 
 OnlineTableBinding::OnlineTableBinding(OnlineTableSession *session, OnlineTablePanels *panels, ToastController *toast,
@@ -189,10 +183,11 @@ void OnlineTableBinding::connectSounds()
                 audio->Stop(AUDIO::SEARCHING_PLAYER);
         }
     });
-    connect(p->searching(), &SearchingPanelController::collectionStarted, this, [] { play(AUDIO::COLLECT_BET); });
-    connect(p->searching(), &SearchingPanelController::clockTicked, this, [] { play(AUDIO::CLOCK_TICK); });
-    connect(p->privateWaiting(), &PrivateWaitingDialogController::clockTicked, this, [] { play(AUDIO::CLOCK_TICK); });
-    connect(p->clock(), &GameClockController::timeOut, this, [] { play(AUDIO::WARNING); });
+    const auto playing = [](AUDIO id) { return [id] { AudioManager::PlayIfLive(id); }; };
+    connect(p->searching(), &SearchingPanelController::collectionStarted, this, playing(AUDIO::COLLECT_BET));
+    connect(p->searching(), &SearchingPanelController::clockTicked, this, playing(AUDIO::CLOCK_TICK));
+    connect(p->privateWaiting(), &PrivateWaitingDialogController::clockTicked, this, playing(AUDIO::CLOCK_TICK));
+    connect(p->clock(), &GameClockController::timeOut, this, playing(AUDIO::WARNING));
 }
 
 void OnlineTableBinding::applyTable(const TableInfoModel &table)

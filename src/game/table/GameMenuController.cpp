@@ -10,8 +10,7 @@ namespace {
 
 void click()
 {
-    if (auto *audio = AudioManager::Instance())
-        audio->Play(AUDIO::BUTTON_CLICK);
+    AudioManager::PlayIfLive(AUDIO::BUTTON_CLICK);
 }
 
 struct MenuRow

@@ -13,8 +13,7 @@ namespace {
 
 void click()
 {
-    if (auto *audio = AudioManager::Instance())
-        audio->Play(AUDIO::BUTTON_CLICK);
+    AudioManager::PlayIfLive(AUDIO::BUTTON_CLICK);
 }
 
 // The rupee sign of the "en-IN" culture.

@@ -267,8 +267,7 @@ void LBaseGameController::setMenuButtonVisible(bool shown)
 
 void LBaseGameController::openMenu()
 {
-    if (auto *audio = AudioManager::Instance())
-        audio->Play(AUDIO::BUTTON_CLICK);
+    AudioManager::PlayIfLive(AUDIO::BUTTON_CLICK);
     m_gameMenu->Show(m_tableInfo.gameType);
 }
 

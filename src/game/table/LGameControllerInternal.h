@@ -12,10 +12,6 @@ namespace ludo::gametable {
 
 inline QString timed(const QString &text) { return Log::timed("LGameController", text); }
 
-inline void play(AUDIO id)
-{
-    if (auto *audio = AudioManager::Instance())
-        audio->Play(id);
-}
+inline void play(AUDIO id) { AudioManager::PlayIfLive(id); }
 
 } // namespace ludo::gametable

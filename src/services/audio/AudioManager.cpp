@@ -42,6 +42,12 @@ AudioManager::~AudioManager()
 
 AudioManager *AudioManager::Instance() { return g_instance; }
 
+void AudioManager::PlayIfLive(AUDIO id)
+{
+    if (g_instance)
+        g_instance->Play(id);
+}
+
 void AudioManager::Play(AUDIO id)
 {
     if (!isInstance() || !m_output || !app::isEffect(id) || !isOn(m_gates.soundEffects))

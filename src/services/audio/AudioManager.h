@@ -35,6 +35,8 @@ public:
 
     static AudioManager *Instance();
     bool isInstance() const { return Instance() == this; }
+    // Plays id through the live AudioManager; nothing when there is none (headless programs).
+    static void PlayIfLive(ludo::app::AUDIO id);
 
     // Effects 0..17 when sound effects are on; BACKGROUND_MUSIC and EXTRA_ROLL play nothing.
     Q_INVOKABLE void Play(ludo::app::AUDIO id);
