@@ -262,12 +262,7 @@ bool AppContext::signInDevelopmentUser(const DevelopmentUser &user)
     const std::optional<UserProfileModel> stored = PreferenceManager::GetUserProfile();
     if (stored && !stored->UserId.isEmpty())
         return stored->UserId == user.userId;
-    UserProfileModel profile;
-    profile.UserId = user.userId;
-    profile.UName = user.name;
-    profile.Name = user.name;
-    PreferenceManager::SetUserProfile(profile);
-    PreferenceManager::SetUserToken(user.token);
+    PreferenceManager::SetSignedInUser(user.userId, user.name, user.token);
     LUDO_LOG(QStringLiteral("AppContext::signed in as the development user %1").arg(user.userId));
     return true;
 }

@@ -228,12 +228,7 @@ private:
     // token and profile there while it does.
     void useIdentity(const Screen &s)
     {
-        UserProfileModel profile;
-        profile.UserId = s.userId;
-        profile.UName = s.name;
-        profile.Name = s.name;
-        PreferenceManager::SetUserProfile(profile);
-        PreferenceManager::SetUserToken(s.token);
+        PreferenceManager::SetSignedInUser(s.userId, s.name, s.token);
     }
 
     void signInNext()

@@ -178,6 +178,15 @@ std::optional<LoginReqModel> PreferenceManager::GetLoginCred()
 
 void PreferenceManager::SetUserToken(const QString &token) { setString(Constant::PK_USER_TOKEN, token); }
 QString PreferenceManager::GetUserToken() { return getString(Constant::PK_USER_TOKEN); }
+void PreferenceManager::SetSignedInUser(const QString &userId, const QString &name, const QString &token)
+{
+    UserProfileModel profile;
+    profile.UserId = userId;
+    profile.UName = name;
+    profile.Name = name;
+    SetUserProfile(profile);
+    SetUserToken(token);
+}
 void PreferenceManager::SetFcmToken(const QString &token) { setString(Constant::PK_FCM_TOKEN, token); }
 QString PreferenceManager::GetFcmToken() { return getString(Constant::PK_FCM_TOKEN); }
 

@@ -77,6 +77,9 @@ public:
     // Tokens.
     static void SetUserToken(const QString &token);
     static QString GetUserToken();
+    // Stores a user the server made (id, display name, token) as the signed-in one: the profile
+    // with its names, and the token.
+    static void SetSignedInUser(const QString &userId, const QString &name, const QString &token);
     static void SetFcmToken(const QString &token);
     static QString GetFcmToken();
 
