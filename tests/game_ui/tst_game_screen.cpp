@@ -842,14 +842,17 @@ void tst_GameScreen::winDialog()
 void tst_GameScreen::winDialogFairDice_data()
 {
     QTest::addColumn<bool>("verified");
-    QTest::newRow("verified") << true;
-    QTest::newRow("mismatch") << false;
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("verified, small") << true << QSize(360, 640);
+    QTest::newRow("verified, large") << true << QSize(1080, 1920);
+    QTest::newRow("mismatch, small") << false << QSize(360, 640);
+    QTest::newRow("mismatch, large") << false << QSize(1080, 1920);
 }
 
 void tst_GameScreen::winDialogFairDice()
 {
     QFETCH(bool, verified);
-    const QSize size(360, 640);
+    QFETCH(QSize, size);
     auto game = openTable(GameType::COMPUTER, PinColor::red);
     GameWinDialogController *dialog = game->winDialogController();
     QVERIFY(playUntil(*game, [&] { return dialog->isVisible(); }, 20000));
