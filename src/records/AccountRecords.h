@@ -55,6 +55,7 @@ struct RegisterReqModel
     Q_PROPERTY(QString DeviceToken MEMBER DeviceToken)
     Q_PROPERTY(QString ReferralCode MEMBER ReferralCode)
     Q_PROPERTY(ludo::rpc::REGISTER_TYPE RegisterType MEMBER RegisterType)
+    Q_PROPERTY(QString IdToken MEMBER IdToken)
 public:
     QString MobNo;
     QString Email;
@@ -66,6 +67,9 @@ public:
     QString DeviceToken;
     QString ReferralCode;
     REGISTER_TYPE RegisterType = REGISTER_TYPE::GOOGLE;
+    // The identity provider's signed ID token for a Google sign-in, which the server verifies;
+    // LoginId alone names an account but proves nothing.
+    QString IdToken;
 
     bool operator==(const RegisterReqModel &) const = default;
 };

@@ -8,7 +8,7 @@
 namespace ludo {
 
 // The signed-in user's profile: the session record most screens read. Kept encrypted at rest
-// because it carries the PIN.
+// because it carries the device-session secret (Pin) and the session token.
 struct UserProfileModel
 {
     Q_GADGET
@@ -42,6 +42,8 @@ public:
     Q_PROPERTY(bool IsActive MEMBER IsActive)
     Q_PROPERTY(bool IsClaimedBonus MEMBER IsClaimedBonus)
     Q_PROPERTY(ludo::LobbyGames LobbyGames MEMBER LobbyGames)
+    Q_PROPERTY(QString UserToken MEMBER UserToken)
+    Q_PROPERTY(bool IsMobileVerified MEMBER IsMobileVerified)
 
 public:
     QString Guid;
@@ -70,6 +72,11 @@ public:
     bool IsActive = false;
     bool IsClaimedBonus = false;
     ludo::LobbyGames LobbyGames;
+    // The session token the server issues at sign-in; sent again in ConnectUser on every new
+    // connection. Empty in every other answer.
+    QString UserToken;
+    // MobNo is the account's number whether or not it was verified; this says which.
+    bool IsMobileVerified = false;
 
     bool operator==(const UserProfileModel &) const = default;
 };
