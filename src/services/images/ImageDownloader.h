@@ -64,7 +64,7 @@ private:
     void fail(const QString &message);
     void finish();
 
-    ImageCache *m_cache;
+    QPointer<ImageCache> m_cache; // null while the cache itself goes
     QString m_url;
     QPointer<QObject> m_target;
     double m_fadeTime = 1.0;
