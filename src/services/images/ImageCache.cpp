@@ -172,21 +172,27 @@ void ImageCache::finishDownload(const QString &hash)
     Download download = std::move(it->second);
     m_downloads.erase(it);
     Scheduler::Instance()->cancel(download.timeout);
+    Result result;
     QNetworkReply *reply = download.reply;
-    if (!reply)
+    if (!reply) {
+        result.error = QStringLiteral("the download went away");
+        deliver(std::move(download.waiters), result);
         return;
+    }
     reply->deleteLater();
 
-    Result result;
     const QByteArray bytes = download.tooLarge ? QByteArray() : reply->readAll();
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    // A compressed body is announced by its compressed length; the decoding check still catches
+    // one that was cut off.
+    const bool compressed = !reply->rawHeader("Content-Encoding").isEmpty();
     if (download.timedOut) {
         result.error = QStringLiteral("timed out");
     } else if (download.tooLarge || bytes.size() > MaxBytes) {
         result.error = QStringLiteral("larger than %1 bytes").arg(MaxBytes);
     } else if (reply->error() != QNetworkReply::NoError) {
         result.error = reply->errorString();
-    } else if (announced.isValid() && announced.toLongLong() != bytes.size()) {
+    } else if (announced.isValid() && !compressed && announced.toLongLong() != bytes.size()) {
         result.error = QStringLiteral("incomplete: %1 of %2 bytes").arg(bytes.size()).arg(announced.toLongLong());
     } else if (!decodes(bytes)) {
         result.outcome = Outcome::NotAnImage;

@@ -192,6 +192,7 @@ private Q_SLOTS:
         QTest::newRow("HTTP 404") << 1 << "status 404";
         QTest::newRow("cut off") << 2 << "incomplete";
         QTest::newRow("no answer in 30 s") << 3 << "timed out";
+        QTest::newRow("larger than the limit") << 4 << "larger than";
     }
     void failureReachesEveryWaiter()
     {
@@ -215,8 +216,10 @@ private Q_SLOTS:
             reply->respond("missing", 404);
         else if (how == 2)
             reply->respond(body.left(body.size() / 2), 200, body.size());
-        else
+        else if (how == 3)
             clock->advance(ImageCache::DownloadTimeout);
+        else
+            reply->respond(QByteArray(ImageCache::MaxBytes + 1, 'x'));
 
         QCOMPARE(errors.size(), 2);
         QVERIFY2(errors[0].startsWith(QStringLiteral("Error while downloading the image : ")), qPrintable(errors[0]));
