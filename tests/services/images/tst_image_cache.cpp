@@ -315,6 +315,65 @@ private Q_SLOTS:
         QVERIFY(network->replies.isEmpty());
     }
 
+    // Two users' pictures with the same last segment are two downloads and two files, each
+    // shown where it was asked for.
+    void sameLastSegmentKeepsBothPictures()
+    {
+        FakeImage rani, ravi;
+        ImageDownloader::get().load(QStringLiteral("https://pics.test/uploads/11/profile.jpg")).into(&rani).setFadeTime(0).start();
+        ImageDownloader::get().load(QStringLiteral("https://pics.test/uploads/12/profile.jpg")).into(&ravi).setFadeTime(0).start();
+        QCOMPARE(network->replies.size(), 2);
+        network->replies[1]->respond(png(Qt::green));
+        network->replies[0]->respond(png(Qt::yellow));
+        QVERIFY(rani.source != ravi.source);
+        QCOMPARE(fileBytes(rani.source), png(Qt::yellow));
+        QCOMPARE(fileBytes(ravi.source), png(Qt::green));
+        QCOMPARE(cachedFiles(), 2);
+    }
+
+    // A file under a picture's name that is no picture (not written by us) is not taken as cached.
+    void leftoverFileIsFetchedAgain()
+    {
+        const QString url = QStringLiteral("https://pics.test/banner/3.png");
+        QDir().mkpath(folder());
+        QFile leftover(cache->cacheFileFor(url));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write("<html>");
+        leftover.close();
+        FakeImage image;
+        cache->GetImageFromURL(url, &image);
+        clock->advance(0);
+        QCOMPARE(network->replies.size(), 1);
+        network->replies[0]->respond(png());
+        QCOMPARE(fileBytes(image.source), png());
+    }
+
+    // What GetImageFromURL shows without a download.
+    void getImageFromUrlWithoutDownload_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QUrl>("shown");
+        QTest::addColumn<bool>("ranOnDownload");
+        QTest::newRow("built-in picture") << "default/User/3.png" << QUrl("qrc:/default/User/3.png") << true;
+        QTest::newRow("empty") << "" << QUrl("qrc:/banner_notfound.png") << true;
+        QTest::newRow("javascript: refused") << "javascript:alert(1)" << QUrl("qrc:/before.png") << false;
+        QTest::newRow("file: refused") << "file:///etc/passwd" << QUrl("qrc:/before.png") << false;
+    }
+    void getImageFromUrlWithoutDownload()
+    {
+        QFETCH(QString, path);
+        QFETCH(QUrl, shown);
+        QFETCH(bool, ranOnDownload);
+        FakeImage image;
+        image.source = QUrl(QStringLiteral("qrc:/before.png"));
+        bool ran = false;
+        cache->GetImageFromURL(path, &image, [&] { ran = true; });
+        clock->advance(0);
+        QCOMPARE(image.source, shown);
+        QCOMPARE(ran, ranOnDownload);
+        QVERIFY(network->replies.isEmpty());
+    }
+
     // An address ending in "/" downloads and shows like any other.
     void trailingSlashLoads()
     {
