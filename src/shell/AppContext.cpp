@@ -22,6 +22,8 @@
 #include "services/core/UIScaleManager.h"
 #include "services/feedback/ApplicationDialogManager.h"
 #include "services/feedback/ToastController.h"
+#include "services/images/ImageCache.h"
+#include "services/localization/LocalizationManager.h"
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
 #include "services/preferences/PreferenceStore.h"
@@ -74,6 +76,12 @@ AppContext::AppContext(const Options &options, QObject *parent)
     m_application = new ApplicationManager(m_toast, m_vibrator.get(), this);
     m_uiScale = new UIScaleManager(this);
     m_device = new DeviceManager(new QNetworkAccessManager(this), this);
+    // The language the preferences name; pictures from the network in the data folder.
+    m_localization = new LocalizationManager(LocalizationManager::shippedFiles(), this);
+    m_images = new ImageCache(options.dataDirectory.isEmpty()
+                                  ? ImageCache::defaultFolder()
+                                  : QDir(options.dataDirectory).absoluteFilePath(QStringLiteral("ImageDownloader")),
+                              new QNetworkAccessManager(this), this);
 
     m_scenes = new SceneManager(this);
     const QString base = QStringLiteral("qrc:/Ludo/App/qml/");
@@ -341,5 +349,7 @@ QObject *AppContext::applicationObject() const { return m_application; }
 QObject *AppContext::uiScaleObject() const { return m_uiScale; }
 QObject *AppContext::developerMenuObject() const { return m_developerMenu; }
 QObject *AppContext::quickPlayObject() const { return m_quickPlay; }
+
+QObject *AppContext::imagesObject() const { return m_images; }
 
 } // namespace ludo

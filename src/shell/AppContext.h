@@ -21,6 +21,8 @@ class ApplicationManager;
 class AudioManager;
 class DeveloperMenu;
 class DeviceManager;
+class ImageCache;
+class LocalizationManager;
 class QuickPlay;
 class LGameController;
 class OnlineTablePanels;
@@ -52,6 +54,7 @@ class AppContext : public QObject
     Q_PROPERTY(QObject *uiScale READ uiScaleObject CONSTANT)
     Q_PROPERTY(QObject *developerMenu READ developerMenuObject CONSTANT)
     Q_PROPERTY(QObject *quickPlay READ quickPlayObject CONSTANT)
+    Q_PROPERTY(QObject *images READ imagesObject CONSTANT) // ImageCache: App.images.GetImageFromURL(url, image)
     Q_PROPERTY(bool developerMenuEnabled READ developerMenuEnabled CONSTANT)
     Q_PROPERTY(QString connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
     Q_PROPERTY(QObject *game READ gameObject NOTIFY gameChanged)
@@ -100,6 +103,8 @@ public:
     Vibrator &vibrator() { return *m_vibrator; }
     UIScaleManager &uiScale() { return *m_uiScale; }
     DeviceManager &device() { return *m_device; }
+    LocalizationManager &localization() { return *m_localization; }
+    ImageCache &images() { return *m_images; }
 
     QObject *scenesObject() const;
     QObject *dialogsObject() const;
@@ -108,6 +113,7 @@ public:
     QObject *uiScaleObject() const;
     QObject *developerMenuObject() const;
     QObject *quickPlayObject() const;
+    QObject *imagesObject() const;
     bool developerMenuEnabled() const { return m_options.developerMenu; }
     // The server session and its request layers, null without deployment settings.
     ServerManager *server() const { return m_server; }
@@ -147,6 +153,8 @@ private:
     SceneManager *m_scenes = nullptr;
     UIScaleManager *m_uiScale = nullptr;
     DeviceManager *m_device = nullptr;
+    LocalizationManager *m_localization = nullptr;
+    ImageCache *m_images = nullptr;
     DeveloperMenu *m_developerMenu = nullptr;
     QuickPlay *m_quickPlay = nullptr;
     ServerManager *m_server = nullptr;

@@ -4,6 +4,7 @@
 #include "services/core/ApplicationManager.h"
 #include "services/core/SceneManager.h"
 #include "services/feedback/ApplicationDialogManager.h"
+#include "services/localization/LocalizationManager.h"
 #include "shell/AppContext.h"
 
 namespace ludo {
@@ -65,6 +66,15 @@ void DeveloperMenu::loadScene(const QString &name)
 {
     setOpen(false);
     m_context.scenes().LoadScene(name);
+}
+
+void DeveloperMenu::nextLanguage()
+{
+    LocalizationManager &localization = m_context.localization();
+    const QStringList codes = localization.codes();
+    if (codes.isEmpty())
+        return;
+    localization.setLanguage(codes.value((codes.indexOf(localization.language()) + 1) % codes.size()));
 }
 
 bool DeveloperMenu::openOnlineTable(const QString &variant, double bet, int players)

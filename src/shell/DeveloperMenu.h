@@ -26,6 +26,8 @@ public:
     Q_INVOKABLE void showExitDialog();
     Q_INVOKABLE void hideAll();
     Q_INVOKABLE void loadScene(const QString &name);
+    // Shows every screen in the next language we ship (and stores the choice).
+    Q_INVOKABLE void nextLanguage();
     // An online table against the configured game server (with its bots, when it has them).
     Q_INVOKABLE bool openOnlineTable(const QString &variant, double bet, int players);
 

@@ -7,7 +7,9 @@
 #include "services/feedback/ConfirmationDialogController.h"
 #include "services/feedback/LoaderDialogController.h"
 #include "services/feedback/ToastController.h"
+#include "services/localization/LocalizationManager.h"
 #include "services/preferences/Constant.h"
+#include "services/preferences/PreferenceManager.h"
 #include "shell/AppContext.h"
 
 #include <QDir>
@@ -315,6 +317,37 @@ private Q_SLOTS:
             QVERIFY2(near(answers.safe, confirmation.safe, 12), qPrintable(answers.safe.name()));
             QVERIFY2(near(answers.proceed, confirmation.proceed, 12), qPrintable(answers.proceed.name()));
         }
+    }
+
+    // The developer menu's language button shows every screen in the next language: the menu's own
+    // labels and the shared feedback read theirs again at once, and the choice is stored.
+    void developerMenuSwitchesTheLanguage()
+    {
+        context->scenes().LoadScene(Constant::SCENE_SPLASH);
+        QObject *menu = context->developerMenuObject();
+        menu->setProperty("open", true);
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = findItem(window->contentItem(), "developerMenuLanguage")) && button->isVisible());
+        QCOMPARE(button->property("label").toString(), QStringLiteral("Language: English"));
+
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        QCOMPARE(context->localization().language(), QStringLiteral("hi"));
+        QCOMPARE(PreferenceManager::GetLanguage(), QStringLiteral("hi"));
+        QCOMPARE(button->property("label").toString(), QStringLiteral("भाषा: हिन्दी"));
+        context->dialogs().backPressed();
+        shoot("developer-menu-hi_360x640");
+        window->resize(1080, 1920);
+        QTRY_COMPARE(window->contentItem()->size(), QSizeF(1080, 1920));
+        shoot("developer-menu-hi_1080x1920");
+        window->resize(360, 640);
+        QTRY_COMPARE(window->contentItem()->size(), QSizeF(360, 640));
+
+        context->dialogs().HideExitGameDialog();
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        QCOMPARE(context->localization().language(), QStringLiteral("en"));
+        QCOMPARE(button->property("label").toString(), QStringLiteral("Language: English"));
+        menu->setProperty("open", false);
     }
 
 private:

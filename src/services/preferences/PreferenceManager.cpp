@@ -332,6 +332,9 @@ bool PreferenceManager::GetDeviceRootStatus()
     return getString(KEY_DEVICE_ROOT_STATUS, QStringLiteral("false")) == QLatin1String("true");
 }
 
+void PreferenceManager::SetLanguage(const QString &code) { setString(KEY_LANGUAGE, code); }
+QString PreferenceManager::GetLanguage() { return getString(KEY_LANGUAGE); }
+
 void PreferenceManager::DeleteAll()
 {
     if (auto *store = storeFor("erase"))

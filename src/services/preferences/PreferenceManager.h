@@ -137,6 +137,9 @@ public:
     static bool GetNoticeCounter();
     static void SetDeviceRootStatus(bool rooted);
     static bool GetDeviceRootStatus();
+    // The code of the language the screens are shown in ("en", "hi"); empty when never chosen.
+    static void SetLanguage(const QString &code);
+    static QString GetLanguage();
 
     // Erases every stored entry: the failed sign-in and registration paths start over from a
     // fresh installation's state.
@@ -145,6 +148,7 @@ public:
     // Keys of the entries that have no Constant of their own.
     static inline const QString KEY_NOTICE_DATE = QStringLiteral("C_NOTICE_DATE");
     static inline const QString KEY_DEVICE_ROOT_STATUS = QStringLiteral("DEVICE_ROOT_STATUS");
+    static inline const QString KEY_LANGUAGE = QStringLiteral("pk_language");
 };
 
 } // namespace ludo

@@ -9,7 +9,7 @@ FeedbackDialogFrame {
 
     Text {
         width: parent.width
-        text: view.dialog ? view.dialog.message : ""
+        text: view.dialog ? L10n.localize(view.dialog.message, L10n.revision) : ""
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: view.dialog ? view.dialog.messageAlignment : Text.AlignHCenter
@@ -24,14 +24,14 @@ FeedbackDialogFrame {
         FeedbackButton {
             objectName: "confirmationCancelButton"
             unit: view.unit
-            text: view.dialog ? view.dialog.cancelText : ""
+            text: view.dialog ? L10n.localize(view.dialog.cancelText, L10n.revision) : ""
             swatch: TextPalette.safeChoice
             onClicked: view.dialog.clickCancel()
         }
         FeedbackButton {
             objectName: "confirmationConfirmButton"
             unit: view.unit
-            text: view.dialog ? view.dialog.confirmText : ""
+            text: view.dialog ? L10n.localize(view.dialog.confirmText, L10n.revision) : ""
             swatch: TextPalette.proceedChoice
             onClicked: view.dialog.clickConfirm()
         }

@@ -7,7 +7,7 @@ FeedbackDialogFrame {
 
     Text {
         width: parent.width
-        text: view.dialog ? view.dialog.message : ""
+        text: view.dialog ? L10n.localize(view.dialog.message, L10n.revision) : ""
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
@@ -22,14 +22,14 @@ FeedbackDialogFrame {
         FeedbackButton {
             objectName: "exitCancelButton"
             unit: view.unit
-            text: view.dialog ? view.dialog.cancelText : ""
+            text: view.dialog ? L10n.localize(view.dialog.cancelText, L10n.revision) : ""
             swatch: TextPalette.safeChoice
             onClicked: view.dialog.clickCancel()
         }
         FeedbackButton {
             objectName: "exitConfirmButton"
             unit: view.unit
-            text: view.dialog ? view.dialog.confirmText : ""
+            text: view.dialog ? L10n.localize(view.dialog.confirmText, L10n.revision) : ""
             swatch: TextPalette.proceedChoice
             onClicked: view.dialog.clickConfirm()
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Feedback
 
 // The look every message dialog shares: a dimmed screen that swallows taps and a card with a title
 // ribbon. The card follows the dialog's panel (scale, horizontal offset, background opacity,
@@ -77,7 +78,7 @@ Item {
                 anchors.fill: parent
                 anchors.leftMargin: 16 * frame.unit
                 anchors.rightMargin: 16 * frame.unit
-                text: frame.dialog ? frame.dialog.title : ""
+                text: frame.dialog ? L10n.localize(frame.dialog.title, L10n.revision) : ""
                 textFormat: Text.PlainText
                 color: "#3a2500"
                 font.pixelSize: 18 * frame.unit

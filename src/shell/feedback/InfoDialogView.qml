@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Feedback
 
 FeedbackDialogFrame {
     id: view
@@ -14,7 +15,7 @@ FeedbackDialogFrame {
     }
     Text {
         width: parent.width
-        text: view.dialog ? view.dialog.message : ""
+        text: view.dialog ? L10n.localize(view.dialog.message, L10n.revision) : ""
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
@@ -27,7 +28,7 @@ FeedbackDialogFrame {
         anchors.horizontalCenter: parent.horizontalCenter
         unit: view.unit
         visible: view.dialog !== null && view.dialog.buttonVisible
-        text: view.dialog ? view.dialog.buttonText : ""
+        text: view.dialog ? L10n.localize(view.dialog.buttonText, L10n.revision) : ""
         onClicked: view.dialog.clickAction()
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Feedback
 
 // The full-screen busy overlay: the logo on the start-up screen, a spinner and the text with its
 // running dots.
@@ -46,7 +47,7 @@ Item {
             Text {
                 id: message
                 width: Math.min(implicitWidth, view.width - 80 * view.unit)
-                text: view.loader ? view.loader.message : ""
+                text: view.loader ? L10n.localize(view.loader.message, L10n.revision) : ""
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: "#ffffff"

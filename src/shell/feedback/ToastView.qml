@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Feedback
 
 // The toast line near the bottom of the screen; one copy per entry of the controller's list.
 Item {
@@ -26,7 +27,7 @@ Item {
                 id: label
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.maxWidth - 40 * view.unit)
-                text: modelData.text
+                text: L10n.localize(modelData.text, L10n.revision)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Ludo.Feedback
 
 // Developer panel: a corner button that opens a list of the shared dialogs and screens.
 Item {
@@ -37,7 +38,7 @@ Item {
         width: 44 * root.u; height: 26 * root.u; radius: 13 * root.u
         color: "#cc000000"
         border.color: "#f4d000"
-        Text { anchors.centerIn: parent; text: qsTr("DEV"); color: "#f4d000"; font.pixelSize: 12 * root.u; font.bold: true }
+        Text { anchors.centerIn: parent; text: L10n.text("dev.button", L10n.revision); color: "#f4d000"; font.pixelSize: 12 * root.u; font.bold: true }
         MouseArea { anchors.fill: parent; onClicked: root.menu.open = !root.menu.open }
     }
 
@@ -57,19 +58,24 @@ Item {
             anchors.fill: parent
             anchors.margins: 10 * root.u
             spacing: 6 * root.u
-            MenuButton { label: qsTr("Toast"); onTapped: root.menu.showToast() }
-            MenuButton { label: qsTr("Loader"); onTapped: root.menu.showLoader() }
-            MenuButton { label: qsTr("Data loader"); onTapped: root.menu.showDataLoader() }
-            MenuButton { label: qsTr("Info dialog"); onTapped: root.menu.showInfoDialog() }
-            MenuButton { label: qsTr("Confirmation"); onTapped: root.menu.showConfirmationDialog() }
-            MenuButton { label: qsTr("Exit dialog"); onTapped: root.menu.showExitDialog() }
-            MenuButton { label: qsTr("Hide all"); onTapped: root.menu.hideAll() }
-            MenuButton { label: qsTr("Start-up"); onTapped: root.menu.loadScene("_Splash") }
-            MenuButton { label: qsTr("Login"); onTapped: root.menu.loadScene("_Login") }
-            MenuButton { label: qsTr("Lobby"); onTapped: root.menu.loadScene("_Lobby") }
-            MenuButton { label: qsTr("Game table"); onTapped: root.menu.loadScene("_Game") }
-            MenuButton { label: qsTr("Online table"); onTapped: root.menu.openOnlineTable("CLASSIC", 0, 2) }
-            MenuButton { label: qsTr("Close"); onTapped: root.menu.open = false }
+            MenuButton { label: L10n.text("dev.toast", L10n.revision); onTapped: root.menu.showToast() }
+            MenuButton { label: L10n.text("dev.loader", L10n.revision); onTapped: root.menu.showLoader() }
+            MenuButton { label: L10n.text("dev.data_loader", L10n.revision); onTapped: root.menu.showDataLoader() }
+            MenuButton { label: L10n.text("dev.info", L10n.revision); onTapped: root.menu.showInfoDialog() }
+            MenuButton { label: L10n.text("dev.confirmation", L10n.revision); onTapped: root.menu.showConfirmationDialog() }
+            MenuButton { label: L10n.text("dev.exit", L10n.revision); onTapped: root.menu.showExitDialog() }
+            MenuButton { label: L10n.text("dev.hide", L10n.revision); onTapped: root.menu.hideAll() }
+            MenuButton { label: L10n.text("dev.startup", L10n.revision); onTapped: root.menu.loadScene("_Splash") }
+            MenuButton { label: L10n.text("dev.login", L10n.revision); onTapped: root.menu.loadScene("_Login") }
+            MenuButton { label: L10n.text("dev.lobby", L10n.revision); onTapped: root.menu.loadScene("_Lobby") }
+            MenuButton { label: L10n.text("dev.game", L10n.revision); onTapped: root.menu.loadScene("_Game") }
+            MenuButton { label: L10n.text("dev.online", L10n.revision); onTapped: root.menu.openOnlineTable("CLASSIC", 0, 2) }
+            MenuButton {
+                objectName: "developerMenuLanguage"
+                label: L10n.text("dev.language", L10n.revision).arg(L10n.languageName)
+                onTapped: root.menu.nextLanguage()
+            }
+            MenuButton { label: L10n.text("dev.close", L10n.revision); onTapped: root.menu.open = false }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "services/feedback/InfoDialogController.h"
 #include "services/feedback/LoaderDialogController.h"
 #include "services/feedback/ToastController.h"
+#include "services/localization/LocalizationManager.h"
 #include "support/ManualClock.h"
 
 #include <QDir>
@@ -46,6 +47,19 @@ QList<QQuickItem *> findVisibleItems(QQuickItem *root, const QString &name)
     for (QQuickItem *child : root->childItems())
         found << findVisibleItems(child, name);
     return found;
+}
+
+// The visible texts drawn below root, in tree order.
+QStringList visibleTexts(QQuickItem *root)
+{
+    QStringList texts;
+    if (!root || !root->isVisible())
+        return texts;
+    if (root->inherits("QQuickText"))
+        texts << root->property("text").toString();
+    for (QQuickItem *child : root->childItems())
+        texts << visibleTexts(child);
+    return texts;
 }
 
 QRect sceneRect(QQuickItem *item)
@@ -259,6 +273,34 @@ private Q_SLOTS:
         QVERIFY(findItem(layer, QStringLiteral("dataLoader"))->isVisible());
         QCOMPARE(coverage(image, image.rect()).drawn, 1.0);
         save(image, QStringLiteral("feedback_data_loader"));
+    }
+
+    // The fixed texts of the dialogs, loader and toast read in the current language and follow
+    // a change while they are shown; a text from outside stays as it came.
+    void textsFollowTheLanguage()
+    {
+        LocalizationManager localization;
+        localization.setLanguage(QStringLiteral("hi"));
+        dialogs->backPressed();
+        dialogs->ShowLoader(QStringLiteral("Connecting"));
+        toast->ShowToast(QStringLiteral("Please check internet connection!"), false);
+        dialogs->ShowInfoDialog(QStringLiteral("Maintenance"), QStringLiteral("Table 12 is full"),
+                                QStringLiteral("OK"), {}, QString(), true);
+        QImage image = settle(0.5);
+        const QStringList hindi = visibleTexts(layer);
+        for (const QString &expected : {QStringLiteral("खेल से बाहर निकलें"), QStringLiteral("क्या आप सच में खेल से बाहर निकलना चाहते हैं?"),
+                                        QStringLiteral("बाहर निकलें"), QStringLiteral("रुकें"), QStringLiteral("जुड़ रहा है"),
+                                        QStringLiteral("कृपया अपना इंटरनेट कनेक्शन जाँचें!"), QStringLiteral("रखरखाव"),
+                                        QStringLiteral("Table 12 is full"), QStringLiteral("ठीक है")})
+            QVERIFY2(hindi.contains(expected), qPrintable(hindi.join(u'|')));
+        save(image, QStringLiteral("feedback_hindi"));
+
+        localization.setLanguage(QStringLiteral("en"));
+        settle(0);
+        const QStringList english = visibleTexts(layer);
+        for (const QString &expected : {QStringLiteral("Exit Game"), QStringLiteral("Stay"), QStringLiteral("Connecting"),
+                                        QStringLiteral("Please check internet connection!"), QStringLiteral("OK")})
+            QVERIFY2(english.contains(expected), qPrintable(english.join(u'|')));
     }
 };
 
