@@ -40,11 +40,9 @@ int SmsOutbox::send(const QString &to, const QString &purpose, const QString &te
         return 0;
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile file(m_path);
-    const bool existed = file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Made readable by its owner only from the first byte on.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return 0;
-    if (!existed)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const int id = m_lastId + 1;
     const qint64 at = m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
     const QJsonObject line{{QStringLiteral("id"), id},
