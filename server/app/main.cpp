@@ -106,7 +106,7 @@ QByteArray keyOrEphemeral(const QString &hex, const char *name, const std::funct
     key.resize(32);
     QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(key.data()),
                                          reinterpret_cast<quint32 *>(key.data() + key.size()));
-    warn(QStringLiteral("[signin] %1 is not set: a key for this run only is used (config/make-private-settings writes one)")
+    warn(QStringLiteral("[admin] %1 is not set: a key for this run only is used (config/make-private-settings writes one)")
              .arg(QLatin1String(name)));
     return key;
 }

@@ -282,17 +282,13 @@ std::optional<SignInStore::TokenOwner> SignInStore::ownerOfToken(const QString &
 
 int SignInStore::revokeUser(const QString &userId, qint64 now, const QString &reason)
 {
+    // The operator's own tokens (--create-user) stay: they are the operator's, not a device's.
     QSqlQuery q(m_database.db());
     q.prepare(QStringLiteral("UPDATE sessions SET RevokedAt = ?, RevokeReason = ? WHERE UserId = ? AND RevokedAt IS NULL"));
     q.addBindValue(now);
     q.addBindValue(reason);
     q.addBindValue(userId);
-    const int sessions = q.exec() ? q.numRowsAffected() : 0;
-    QSqlQuery dev(m_database.db());
-    dev.prepare(QStringLiteral("DELETE FROM user_tokens WHERE UserId = ?"));
-    dev.addBindValue(userId);
-    const int tokens = dev.exec() ? dev.numRowsAffected() : 0;
-    return sessions + tokens;
+    return q.exec() ? q.numRowsAffected() : 0;
 }
 
 int SignInStore::liveSessions(const QString &userId, qint64 now) const

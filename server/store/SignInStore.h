@@ -74,7 +74,7 @@ public:
     };
     // Who a bearer token belongs to: a live session, or an operator's token.
     std::optional<TokenOwner> ownerOfToken(const QString &secret, qint64 now);
-    // Revokes every session of the user and removes its operator tokens; the number revoked.
+    // Revokes every device session of the user; the number revoked.
     int revokeUser(const QString &userId, qint64 now, const QString &reason);
     int liveSessions(const QString &userId, qint64 now) const;
 

@@ -18,7 +18,7 @@ class TestServerSignInE2e : public QObject
     static inline const QString Mobile = QStringLiteral("9876543210");
 
     ServerProcess server{"GuestAccountNumber = 9000000000\n",
-                         "[signin]\nPinHashRounds = 1000\n[startup]\nIsFun = true\n[admin]\nAdminToken = " + AdminToken + "\n"};
+                         "[startup]\nIsFun = true\n[admin]\nPinHashRounds = 1000\nAdminToken = " + AdminToken + "\n"};
 
     static QJsonObject jsonOf(const QByteArray &text) { return QJsonDocument::fromJson(text).object(); }
 
