@@ -398,7 +398,7 @@ int main(int argc, char **argv)
     signinOptions.contact = own.contact;
     ludo::server::SignInRpcs signinRpcs(signin, accountRpcs, &hub, outbox, signinOptions, clock);
     signinRpcs.registerWith(rpcs);
-    rpcs.install(hub);
+    rpcs.install(hub, &scheduler);
     ludo::server::DevEndpoint devEndpoint(outbox, idpKey, own.signin.GoogleClientId, own.signin.IdpAccounts, clock);
     devEndpoint.install(router);
 

@@ -446,6 +446,40 @@ private Q_SLOTS:
         QCOMPARE(c.calls.last().method, QStringLiteral("OnConnectUser"));
     }
 
+    // A user's request that overtakes the ConnectUser of a fresh connection waits for it, up to
+    // five seconds; a connection that was signed out is answered at once.
+    void requestsWaitForConnectUser()
+    {
+        Rig rig;
+        rig.dispatcher.install(*rig.f.hub, &rig.f.clock);
+        auto c = rig.f.connect();
+        const auto a = rig.registerMobile(c, QStringLiteral("9000000001"));
+
+        auto d = rig.f.connect();
+        QCOMPARE(rig.f.rpc(d, RPC::GET_PROFILE, QJsonObject{{"UserId", a.userId}}).size(), 0);
+        const qsizetype before = d.calls.size();
+        rig.f.invoke(d, QStringLiteral("ConnectUser"), {{"UserId", a.userId}, {"UserToken", a.secret}, {"DeviceId", "dev-1"}});
+        const auto answered = rig.f.responsesSince(d, before);
+        QCOMPARE(answered.size(), 1);
+        QVERIFY(answered[0].Status);
+
+        auto e = rig.f.connect();
+        QCOMPARE(rig.f.rpc(e, RPC::GET_PROFILE, QJsonObject{{"UserId", a.userId}}).size(), 0);
+        const qsizetype quiet = e.calls.size();
+        rig.f.clock.advance(4.9);
+        QCOMPARE(rig.f.responsesSince(e, quiet).size(), 0);
+        rig.f.clock.advance(0.2);
+        const auto late = rig.f.responsesSince(e, quiet);
+        QCOMPARE(late.size(), 1);
+        QCOMPARE(late[0].Message, QStringLiteral("Session expired. Please login again."));
+
+        rig.push.logout(a.userId, {});
+        rig.f.collect(d); // the n_logout itself
+        const auto atOnce = rig.f.rpc(d, RPC::GET_PROFILE, QJsonObject{{"UserId", a.userId}});
+        QCOMPARE(atOnce.size(), 1);
+        QVERIFY(!atOnce[0].Status);
+    }
+
     void logoutRevokesAndUnbinds()
     {
         Rig rig;
