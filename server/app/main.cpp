@@ -386,8 +386,18 @@ int main(int argc, char **argv)
         return account && account->active;
     };
     rpcs.setActiveLookup(isActive);
-    hub.setSessionCheck([&](const QString &userId, const QString &deviceId, const QString &token) {
-        return isActive(userId) && (signin.checkSession(userId, deviceId, token, clock()) || users.verifyToken(userId, token));
+    // Failed proofs count per socket address: after 30 in a minute the address proves nothing for the rest of it.
+    hub.setSessionCheck([&](const QString &userId, const QString &deviceId, const QString &token, const QString &peer) {
+        const QString key = QStringLiteral("connect:addr:") + peer;
+        constexpr qint64 Window = 60 * 1000;
+        constexpr int MaxFailures = 30;
+        if (signin.exhausted(key, Window, MaxFailures, clock()))
+            return false;
+        const bool ok =
+            isActive(userId) && (signin.checkSession(userId, deviceId, token, clock()) || users.verifyToken(userId, token));
+        if (!ok)
+            signin.hit(key, Window, MaxFailures, clock());
+        return ok;
     });
     ludo::server::SmsOutbox outbox(parser.value(dataOption), clock);
     ludo::server::SignInRpcs::Options signinOptions;

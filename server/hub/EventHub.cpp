@@ -257,7 +257,7 @@ void EventHub::connectUser(const QString &connectionId, const QJsonObject &paylo
     // A connection a sign-in bound is that user already; any other needs a live token of the
     // user on the device it names.
     const bool proven = (!bound.isEmpty() && bound == actor.UserId) ||
-                        (m_sessionCheck ? m_sessionCheck(actor.UserId, actor.DeviceId, actor.UserToken)
+                        (m_sessionCheck ? m_sessionCheck(actor.UserId, actor.DeviceId, actor.UserToken, peerOf(connectionId))
                                         : m_store.verifyToken(actor.UserId, actor.UserToken));
     if (!proven) {
         LUDO_LOG(QStringLiteral("hub::%1::ConnectUser as %2 refused").arg(connectionId, actor.UserId.left(64)));

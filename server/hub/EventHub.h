@@ -59,7 +59,9 @@ public:
 
     // Whether ConnectUser's token proves the user on that device. Without one, the store's
     // operator tokens are asked.
-    using SessionCheck = std::function<bool(const QString &userId, const QString &deviceId, const QString &token)>;
+    // peer: the socket's address (never the Actor's IpAddress), for throttling guesses.
+    using SessionCheck = std::function<bool(const QString &userId, const QString &deviceId, const QString &token,
+                                            const QString &peer)>;
     void setSessionCheck(SessionCheck check) { m_sessionCheck = std::move(check); }
 
     static inline const QString SessionExpired = QStringLiteral("Session expired. Please login again.");

@@ -458,6 +458,17 @@ SignInStore::Hit SignInStore::hit(const QString &key, qint64 windowMs, int max, 
     return {true, 0};
 }
 
+bool SignInStore::exhausted(const QString &key, qint64 windowMs, int max, qint64 now) const
+{
+    QSqlQuery q(m_database.db());
+    q.prepare(QStringLiteral("SELECT WindowStart, Count FROM throttle WHERE Key = ?"));
+    q.addBindValue(key);
+    if (!q.exec() || !q.next())
+        return false;
+    const qint64 start = q.value(0).toLongLong();
+    return now >= start && now - start < windowMs && q.value(1).toInt() >= max;
+}
+
 // ---- devices
 
 bool SignInStore::setPushToken(const QString &userId, const QString &deviceId, const QString &token, qint64 now,

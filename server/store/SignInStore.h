@@ -103,6 +103,8 @@ public:
     };
     // Counts one call against key in a fixed window of windowMs; refused beyond max.
     Hit hit(const QString &key, qint64 windowMs, int max, qint64 now);
+    // Whether key has reached max in its window, without counting a call.
+    bool exhausted(const QString &key, qint64 windowMs, int max, qint64 now) const;
 
     // ---- devices
     // Stores the push token on (user, device); a row of another user holding it lets it go.

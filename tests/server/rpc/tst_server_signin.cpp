@@ -65,7 +65,7 @@ struct Rig
         };
         dispatcher.setActiveLookup(active);
         dispatcher.install(*f.hub);
-        f.hub->setSessionCheck([this, active](const QString &user, const QString &device, const QString &token) {
+        f.hub->setSessionCheck([this, active](const QString &user, const QString &device, const QString &token, const QString &) {
             return active(user) && store.checkSession(user, device, token, now());
         });
         push.setRevoker([this](const QString &id) { store.revokeUser(id, now(), QStringLiteral("logout")); });

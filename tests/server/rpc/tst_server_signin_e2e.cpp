@@ -170,6 +170,30 @@ private Q_SLOTS:
         QCOMPARE(g2->Data.toObject().value(QLatin1String("UserId")), g1->Data.toObject().value(QLatin1String("UserId")));
         QVERIFY(g1->Data.toObject().value(QLatin1String("UserId")) != QJsonValue(userId));
     }
+
+    // Guessed tokens are counted per socket address: past 30 failures in a minute even a good one
+    // is refused from there (the last test here, as it leaves the loopback address blocked).
+    void connectUserGuessesAreThrottled()
+    {
+        HubClient phone(server.port(), server.key, server.iv);
+        QVERIFY(phone.open());
+        const auto sent = phone.rpc(QStringLiteral("getotp"), {{"MobNo", "9811111111"}, {"UName", "Ravi"}, {"ReferralCode", "WELCOME"}});
+        QVERIFY(sent && sent->Status);
+        const QString code = lastSms().value(QLatin1String("text")).toString().section(QLatin1Char(' '), -1);
+        const auto made = phone.rpc(QStringLiteral("registeruser"),
+                                    {{"MobNo", "9811111111"}, {"UName", "Ravi"}, {"Otp", code}, {"DeviceId", "guess-1"}});
+        QVERIFY(made && made->Status);
+        const QString userId = made->Data.toObject().value(QLatin1String("UserId")).toString();
+        const QString secret = made->Data.toObject().value(QLatin1String("UserToken")).toString();
+
+        HubClient guesser(server.port(), server.key, server.iv);
+        QVERIFY(guesser.open());
+        QString failed;
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(connectUser(guesser, userId, QStringLiteral("guess-%1").arg(i), QStringLiteral("guess-1"), &failed));
+        QVERIFY(connectUser(guesser, userId, secret, QStringLiteral("guess-1"), &failed));
+        QCOMPARE(failed, QStringLiteral("Session expired. Please login again."));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestServerSignInE2e)
