@@ -80,6 +80,8 @@ std::optional<UserProfileModel> AccountRpcs::profile(const QString &userId) cons
     p.IsActive = stored->IsActive;
     p.IsClaimedBonus = stored->IsClaimedBonus;
     p.LobbyGames = m_lobby;
+    // The stored number whether proved or not; whether it was travels on its own.
+    p.IsMobileVerified = stored->MobileVerified;
     return p;
 }
 
@@ -102,7 +104,7 @@ std::optional<UserCoinBalanceResModel> AccountRpcs::balance(const QString &userI
     b.IsBankFixed = m_payout.IsBankFixed;
     b.WithdrawChargeUpi = m_payout.WithdrawChargeUpi;
     b.IsUpiFixed = m_payout.IsUpiFixed;
-    b.IsMobileVerified = !stored->MobNo.isEmpty();
+    b.IsMobileVerified = stored->MobileVerified;
     b.PaymentCount = m_wallet.countOfKind(userId, DepositKind);
     b.CoinsPurchased = WalletStore::rupees(m_wallet.creditedOfKind(userId, DepositKind));
     b.TdsFreeAmt = m_payout.TdsFreeAmt;

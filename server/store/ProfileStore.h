@@ -32,6 +32,7 @@ struct StoredProfile
     int TwoPWin = 0;
     int FourPWin = 0;
     int PvtTblWin = 0;
+    bool MobileVerified = false; // MobNo was proved by a code
 };
 
 // What a device says about itself. Nothing proves who sent it; Verified records whether the

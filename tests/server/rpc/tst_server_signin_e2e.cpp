@@ -88,6 +88,10 @@ private Q_SLOTS:
         // The connection the registration came on acts as the user at once.
         const auto own = phone.rpc(QStringLiteral("getprofile"), {{"UserId", userId}});
         QVERIFY(own && own->Status);
+        // The secret travels in sign-in answers only.
+        QCOMPARE(own->Data.toObject().value(QLatin1String("Pin")).toString(), QString());
+        QCOMPARE(own->Data.toObject().value(QLatin1String("UserToken")).toString(), QString());
+        QVERIFY(own->Data.toObject().value(QLatin1String("IsMobileVerified")).toBool());
         // The used code does not sign anyone in.
         const auto reused = phone.rpc(QStringLiteral("loginuser"), {{"MobNo", Mobile}, {"Pin", code}, {"DeviceId", "phone-1"}});
         QVERIFY(reused && !reused->Status);
