@@ -417,9 +417,15 @@ int main(int argc, char **argv)
     ludo::server::TournamentApi tournaments(apiMethods, profiles, deployment.APIKey.trimmed(), deployment.initVector());
     ludo::server::RestEndpoint rest(ludo::server::startupCheckAnswer(own.startup), profiles,
                                     tournaments, tournamentPath);
-    rest.setBearerCheck([&](const QString &token) {
+    rest.setBearerCheck([&](const QString &token) -> ludo::server::RestEndpoint::Bearer {
         const auto owner = signin.ownerOfToken(token, clock());
-        return owner && isActive(owner->userId) ? owner->userId : QString();
+        if (!owner || !isActive(owner->userId))
+            return {};
+        return {owner->userId, owner->deviceId};
+    });
+    rest.setDeviceRecorder([&](const ludo::server::RestEndpoint::Bearer &bearer, const ludo::server::DeviceReport &report) {
+        if (!bearer.deviceId.isEmpty())
+            signin.recordDeviceReport(bearer.deviceId, report, clock());
     });
     if (const QString problem = rest.install(router); !problem.isEmpty()) {
         printLine(stderr, QStringLiteral("ludo-server: ") + problem);

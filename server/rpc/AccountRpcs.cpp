@@ -37,9 +37,9 @@ void AccountRpcs::registerWith(RpcDispatcher &dispatcher)
         if (!p)
             return RpcReply::fail(QStringLiteral("Unknown user"));
         // A closed account is still answered with its record: the client ends the session on it.
-        return RpcReply::record(*p, p->IsActive ? QString() : QStringLiteral("This account has been closed"));
+        return RpcReply::record(*p, p->IsActive ? QString() : QStringLiteral("Your account has been deactivated. Please contact support."));
     });
-    dispatcher.add(RPC::GET_USER_COIN_BALANCE, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
+    dispatcher.add(RPC::GET_USER_COIN_BALANCE, RpcDispatcher::Scope::ActiveUser, [this](const RpcCall &call) {
         const auto b = balance(call.userId);
         return b ? RpcReply::record(*b) : RpcReply::fail(QStringLiteral("Unknown user"));
     });

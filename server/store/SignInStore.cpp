@@ -1,6 +1,7 @@
 #include "store/SignInStore.h"
 
 #include "store/Database.h"
+#include "store/ProfileStore.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
@@ -509,6 +510,33 @@ std::optional<QString> SignInStore::pushToken(const QString &userId, const QStri
     if (!q.exec() || !q.next())
         return std::nullopt;
     return q.value(0).toString();
+}
+
+bool SignInStore::recordDeviceReport(const QString &deviceId, const DeviceReport &report, qint64 now, QString *error)
+{
+    QSqlQuery q(m_database.db());
+    q.prepare(QStringLiteral("INSERT INTO devices (UserId, DeviceId, Installer, DeviceModel, DeviceName, Os, Width, Height,"
+                             " AppVersion, UpdatedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                             " ON CONFLICT (UserId, DeviceId) DO UPDATE SET Installer = excluded.Installer,"
+                             " DeviceModel = excluded.DeviceModel, DeviceName = excluded.DeviceName, Os = excluded.Os,"
+                             " Width = excluded.Width, Height = excluded.Height, AppVersion = excluded.AppVersion,"
+                             " UpdatedAt = excluded.UpdatedAt"));
+    const auto text = [](const QString &value) { return value.isNull() ? QStringLiteral("") : value; };
+    q.addBindValue(report.UserId);
+    q.addBindValue(deviceId);
+    q.addBindValue(text(report.Installer));
+    q.addBindValue(text(report.DeviceModel));
+    q.addBindValue(text(report.DeviceName));
+    q.addBindValue(text(report.Os));
+    q.addBindValue(report.Width);
+    q.addBindValue(report.Height);
+    q.addBindValue(text(report.AppVersion));
+    q.addBindValue(now);
+    if (!q.exec()) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    return true;
 }
 
 QString SignInStore::hashPin(const QString &pin, int rounds)

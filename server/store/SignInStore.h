@@ -8,6 +8,7 @@
 namespace ludo::server {
 
 class Database;
+struct DeviceReport;
 
 // What signing in needs from the store: the accounts by the way they sign in, device sessions,
 // one-time codes, the throttle counters of the calls made before sign-in, the devices and their
@@ -111,6 +112,8 @@ public:
     bool setPushToken(const QString &userId, const QString &deviceId, const QString &token, qint64 now,
                       QString *error = nullptr);
     std::optional<QString> pushToken(const QString &userId, const QString &deviceId) const;
+    // The device's own report on its (user, device) row; the push token stays as it was.
+    bool recordDeviceReport(const QString &deviceId, const DeviceReport &report, qint64 now, QString *error = nullptr);
 
     // PBKDF2-SHA256 with a random salt; the text holds the rounds and the salt.
     static QString hashPin(const QString &pin, int rounds);

@@ -291,7 +291,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("who"); // own, foreign, unbound, revoked, inactive
         QTest::addColumn<QString>("answer");
-        const char *methods[] = {"updatefcmtoken", "currentgame", "getprofile"};
+        const char *methods[] = {"updatefcmtoken", "currentgame", "getprofile", "getusercoinbalanceguid"};
         for (const char *method : methods) {
             const bool profile = QLatin1String(method) == QLatin1String("getprofile");
             QTest::addRow("%s own", method) << method << "own" << "ok";

@@ -109,6 +109,14 @@ private Q_SLOTS:
         QVERIFY(connectUser(again, userId, renewed, QStringLiteral("phone-1"), &failed));
         QCOMPARE(failed, QString());
 
+        // The device report goes with the session's bearer token, for its own user only.
+        const QByteArray bearer = "Authorization: Bearer " + renewed.toUtf8() + "\r\n";
+        const QByteArray report = "Installer=dev&DeviceModel=Pixel&DeviceName=phone&Os=Android&Width=1080&Height=2400&AppVersion=0.1";
+        const RawResponse kept = rawRequest(server.port(), postForm("/api/update-device-info", "UserId=" + userId.toUtf8() + "&" + report, bearer));
+        QVERIFY(jsonOf(kept.body).value(QLatin1String("Status")).toBool());
+        const RawResponse foreign = rawRequest(server.port(), postForm("/api/update-device-info", "UserId=someone&" + report, bearer));
+        QCOMPARE(jsonOf(foreign.body).value(QLatin1String("Message")).toString(), QStringLiteral("Unauthorised request!"));
+
         // The outbox page lists the message for this machine.
         const RawResponse page = rawRequest(server.port(), get("/dev/outbox?format=json"));
         QCOMPARE(page.status, 200);
