@@ -1,6 +1,7 @@
 #include "support/HubFixture.h"
 
 #include "hub/LogMask.h"
+#include "rest/DevEndpoint.h"
 #include "records/RpcNames.h"
 #include "rpc/AccountRpcs.h"
 #include "rpc/BackendSettings.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QRegularExpression>
 
 using namespace ludo::server;
 using namespace ludo;
@@ -600,6 +602,47 @@ private Q_SLOTS:
         QVERIFY(rig.rpc(c, RPC::UPDATE_FCM_TOKEN, {{"UserId", r.userId}, {"DeviceId", "dev-9"}, {"DeviceToken", "dev-push-7"}}).Status);
         QCOMPARE(rig.store.pushToken(r.userId, QStringLiteral("dev-9")).value_or(QString()), QStringLiteral("dev-push-7"));
         QCOMPARE(rig.store.pushToken(a.userId, QStringLiteral("dev-1")).value_or(QStringLiteral("no row")), QString());
+    }
+
+    // A resend that names no purpose continues the number's live code.
+    void resendKeepsThePurpose()
+    {
+        Rig rig;
+        auto c = rig.f.connect();
+        QVERIFY(rig.rpc(c, RPC::GET_OTP, {{"MobNo", "9123456789"}, {"UName", "Ravi"}, {"ReferralCode", "WELCOME"}}).Status);
+        rig.advance(61);
+        QVERIFY(rig.rpc(c, RPC::GET_OTP, {{"MobNo", "9123456789"}}).Status);
+        QCOMPARE(rig.outbox.recent(1).at(0).toObject().value(QLatin1String("purpose")).toString(), QStringLiteral("register"));
+        // The new code registers; the first one was superseded.
+        const BaseDataModel made = rig.rpc(c, RPC::REGISTER_USER, {{"MobNo", "9123456789"}, {"UName", "Ravi"}, {"Otp", rig.lastCode()},
+                                                                   {"DeviceId", "dev-1"}, {"ReferralCode", "WELCOME"}});
+        QVERIFY(made.Status);
+    }
+
+    // The identity stand-in's shapes, which the client's chooser reads.
+    void identityProvider()
+    {
+        Rig rig;
+        DevEndpoint idp(rig.outbox, IdpKey, ClientId, QStringLiteral("Asha Rao <asha@example.com>"), [&rig] { return rig.now(); });
+        QCOMPARE(idp.accounts(QHostAddress(QStringLiteral("192.0.2.7"))).status, 403);
+        const auto listed = QJsonDocument::fromJson(idp.accounts(QHostAddress::LocalHost).body).object();
+        const QJsonArray accounts = listed.value(QLatin1String("accounts")).toArray();
+        QCOMPARE(accounts.size(), 1);
+        const QString sub = accounts[0].toObject().value(QLatin1String("sub")).toString();
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9]{21}$")).match(sub).hasMatch());
+        QCOMPARE(sub, DevEndpoint::subjectOf(QStringLiteral("ASHA@example.com")));
+
+        const auto added = idp.token(QHostAddress::LocalHost, {{"email", "meera@example.com"}, {"name", "Meera"}});
+        QCOMPARE(added.status, 200);
+        const QJsonObject answer = QJsonDocument::fromJson(added.body).object();
+        QCOMPARE(answer.value(QLatin1String("sub")).toString(), DevEndpoint::subjectOf(QStringLiteral("meera@example.com")));
+        QCOMPARE(answer.value(QLatin1String("name")).toString(), QStringLiteral("Meera"));
+        const auto claims = IdToken::verify(answer.value(QLatin1String("id_token")).toString(), IdpKey,
+                                            {QLatin1String(SignInRpcs::IdpIssuer), ClientId, rig.now() / 1000});
+        QVERIFY(claims);
+        QCOMPARE(qint64(claims->value(QLatin1String("exp")).toDouble()), rig.now() / 1000 + 600);
+        QCOMPARE(idp.token(QHostAddress::LocalHost, {{"sub", "123"}}).status, 404);
+        QCOMPARE(QJsonDocument::fromJson(idp.accounts(QHostAddress::LocalHost).body).object().value(QLatin1String("accounts")).toArray().size(), 2);
     }
 
     void logLinesAreMasked_data()
