@@ -3,6 +3,7 @@
 #include "platform/config/IniSections.h"
 
 #include <QMetaProperty>
+#include <QRegularExpression>
 
 namespace ludo::server {
 
@@ -38,10 +39,22 @@ QStringList validate(const BackendSettings &s)
     if (!s.admin.AdminToken.isEmpty() && !s.admin.enabled())
         errors << QStringLiteral("AdminToken must be at least %1 characters long (or left out to switch the admin commands off)")
                       .arg(AdminSettings::MinTokenLength);
+    for (const QString *key : {&s.signin.OtpKey, &s.signin.IdpKey}) {
+        if (!key->isEmpty() && SignInSettings::keyBytes(*key).isEmpty())
+            errors << QStringLiteral("OtpKey and IdpKey must be 64 hexadecimal digits (or left out)");
+    }
+    if (s.signin.PinHashRounds < 1000)
+        errors << QStringLiteral("PinHashRounds must be at least 1000");
     return errors;
 }
 
 } // namespace
+
+QByteArray SignInSettings::keyBytes(const QString &hex)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    return pattern.match(hex.trimmed()).hasMatch() ? QByteArray::fromHex(hex.trimmed().toLatin1()) : QByteArray();
+}
 
 QString StartupSettings::announcedVersion()
 {
@@ -109,13 +122,19 @@ BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const Q
     // its own keys; an unknown key is one that neither knows.
     const config::IniOutcome tables = config::readIniSections(
         text, origin, {{QStringLiteral("lobby"), &s.tables, &TableSettings::staticMetaObject}}, config::IniLayout::Skip);
-    result.errors = read.errors + tables.errors;
+    // [admin] holds the sign-in keys and settings beside the admin token, the same way.
+    const config::IniOutcome signin = config::readIniSections(
+        text, origin, {{QStringLiteral("admin"), &s.signin, &SignInSettings::staticMetaObject}}, config::IniLayout::Skip);
+    result.errors = read.errors + tables.errors + signin.errors;
+    const auto keyOf = [](const QMetaObject &mo, const QString &warning, const char *section) {
+        for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i) {
+            if (warning.contains(QStringLiteral("unknown key %1 in [%2]").arg(QLatin1String(mo.property(i).name()), QLatin1String(section))))
+                return true;
+        }
+        return false;
+    };
     for (const QString &warning : read.warnings) {
-        const QMetaObject &mo = TableSettings::staticMetaObject;
-        bool theirs = false;
-        for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i)
-            theirs |= warning.contains(QStringLiteral("unknown key %1 in [lobby]").arg(QLatin1String(mo.property(i).name())));
-        if (!theirs)
+        if (!keyOf(TableSettings::staticMetaObject, warning, "lobby") && !keyOf(SignInSettings::staticMetaObject, warning, "admin"))
             result.warnings << warning;
     }
     for (const QString &problem : s.tables.problems())

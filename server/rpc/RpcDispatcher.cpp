@@ -2,6 +2,7 @@
 
 #include "hub/EventHub.h"
 #include "platform/Log.h"
+#include "platform/Scheduler.h"
 
 namespace ludo::server {
 
@@ -85,11 +86,11 @@ BaseDataModel RpcDispatcher::answer(const QString &connectionId, const QString &
     if (!data)
         return refuse(QStringLiteral("The request data is not an object"), "data is not an object");
 
-    if (it->scope == Scope::User) {
+    if (it->scope != Scope::Anyone) {
         if (userId.isEmpty())
             return refuse(m_options.unprovenMessage, "the caller proved no user");
         if (claimsOther(*data, QLatin1StringView("UserId"), [&] { return userId; }))
-            return refuse(QStringLiteral("This request is for another user"), "UserId is not the caller's");
+            return refuse(Unauthorised, "UserId is not the caller's");
         QString guid;
         bool looked = false;
         const auto ownGuid = [&] {
@@ -99,7 +100,9 @@ BaseDataModel RpcDispatcher::answer(const QString &connectionId, const QString &
             return guid;
         };
         if (claimsOther(*data, QLatin1StringView("Guid"), ownGuid))
-            return refuse(QStringLiteral("This request is for another user"), "Guid is not the caller's");
+            return refuse(Unauthorised, "Guid is not the caller's");
+        if (it->scope == Scope::ActiveUser && m_isActive && !m_isActive(userId))
+            return refuse(Inactive, "the account is inactive");
     }
 
     const RpcReply reply = it->handler(RpcCall{connectionId, userId, request, *data});
@@ -113,11 +116,38 @@ BaseDataModel RpcDispatcher::answer(const QString &connectionId, const QString &
     return out;
 }
 
-void RpcDispatcher::install(EventHub &hub)
+void RpcDispatcher::answerWaiting(EventHub &hub, const QString &connectionId)
 {
-    hub.handlers().set(RequestType::RPC, [this](const EnvelopeContext &context, const BaseDataModel &request) {
+    if (const auto timer = m_waitTimers.take(connectionId); timer && m_waitOn)
+        m_waitOn->cancel(timer);
+    const QList<BaseDataModel> waiting = m_waiting.take(connectionId);
+    for (const BaseDataModel &request : waiting)
+        hub.respond(connectionId, answer(connectionId, hub.userOf(connectionId), request));
+}
+
+void RpcDispatcher::install(EventHub &hub, Scheduler *waitOn, double waitSeconds)
+{
+    m_waitOn = waitOn;
+    hub.handlers().set(RequestType::RPC, [this, &hub, waitOn, waitSeconds](const EnvelopeContext &context,
+                                                                         const BaseDataModel &request) {
+        const auto it = m_handlers.constFind(request.Method.toLower());
+        const bool forUser = it != m_handlers.constEnd() && it->scope != Scope::Anyone;
+        if (waitOn && forUser && context.userId.isEmpty() && !hub.everBound(context.connectionId) &&
+            m_waiting.value(context.connectionId).size() < MaxWaiting) {
+            QList<BaseDataModel> &queue = m_waiting[context.connectionId];
+            queue.append(request);
+            if (queue.size() == 1)
+                m_waitTimers.insert(context.connectionId,
+                                    waitOn->after(waitSeconds, [this, &hub, id = context.connectionId] {
+                                        m_waitTimers.remove(id);
+                                        answerWaiting(hub, id);
+                                    }, m_context.get()));
+            return;
+        }
         context.hub.respond(context.connectionId, answer(context.connectionId, context.userId, request));
     });
+    QObject::connect(&hub, &EventHub::userConnected, m_context.get(),
+                     [this, &hub](const QString &connectionId, const QString &) { answerWaiting(hub, connectionId); });
 }
 
 } // namespace ludo::server

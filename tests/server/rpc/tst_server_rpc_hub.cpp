@@ -119,7 +119,7 @@ private Q_SLOTS:
                 const auto refused = r->rpc(QLatin1String(method), claim);
                 QVERIFY(refused);
                 QVERIFY2(!refused->Status, method);
-                QCOMPARE(refused->Message, QStringLiteral("This request is for another user"));
+                QCOMPARE(refused->Message, QStringLiteral("Unauthorised request!"));
                 QVERIFY(refused->Data.isNull());
             }
         }
@@ -179,6 +179,10 @@ private Q_SLOTS:
         QVERIFY(logout);
         QVERIFY(logout->Status);
         QCOMPARE(logout->Message, QStringLiteral("Signed out by the operator"));
+        // The logout unbound the connection: it acts as nobody until it proves the user again.
+        const auto unbound = a->rpc(QStringLiteral("getusercoinbalanceguid"), {{"UserId", id(asha)}});
+        QVERIFY(unbound && !unbound->Status);
+        QVERIFY(a->signIn(asha));
 
         const qsizetype before = a->envelopes.size();
         const QByteArray credit = QJsonDocument(QJsonObject{{"UserId", id(asha)}, {"Kind", "getusercoinbalanceguid"}, {"Credit", 40.5}})
