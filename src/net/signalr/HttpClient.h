@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <utility>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -52,6 +54,10 @@ public:
 
     RequestId get(const QUrl &url, Callback done) override;
     RequestId post(const QUrl &url, const QByteArray &body, const QByteArray &contentType, Callback done) override;
+    // The same with header fields of the caller's own (an Authorization, say).
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+    RequestId post(const QUrl &url, const QByteArray &body, const QByteArray &contentType, const Headers &headers,
+                   Callback done);
     void abort(RequestId id) override;
 
     QNetworkAccessManager *network() const { return m_network; }
