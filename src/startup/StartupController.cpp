@@ -49,7 +49,8 @@ bool StartupController::isNewer(const QString &announced, const QString &own)
 {
     const std::optional<QVersionNumber> a = version(announced);
     const std::optional<QVersionNumber> o = version(own);
-    return a && o && QVersionNumber::compare(*a, *o) > 0;
+    // Trailing zeros say nothing: 1.5.0 is 1.5.
+    return a && o && QVersionNumber::compare(a->normalized(), o->normalized()) > 0;
 }
 
 QString StartupController::versionText() const
