@@ -8,6 +8,7 @@
 #include "hub/http/HttpServer.h"
 #include "hub/HubEndpoint.h"
 #include "hub/HubLimits.h"
+#include "hub/LogMask.h"
 #include "hub/RoomDirectory.h"
 #include "platform/cipher/Encrypt.h"
 #include "platform/config/Settings.h"
@@ -16,6 +17,7 @@
 #include "referee/TableRooms.h"
 #include "referee/WalletBank.h"
 #include "rest/AdminEndpoint.h"
+#include "rest/DevEndpoint.h"
 #include "rest/Pages.h"
 #include "rest/RestEndpoint.h"
 #include "rest/StartupCheck.h"
@@ -26,14 +28,19 @@
 #include "rpc/RoomIndex.h"
 #include "rpc/RpcDispatcher.h"
 #include "rpc/RpcPush.h"
+#include "rpc/SignInRpcs.h"
+#include "rpc/SmsOutbox.h"
 #include "store/Database.h"
 #include "store/FairStore.h"
 #include "store/ProfileStore.h"
+#include "store/SignInStore.h"
 #include "store/UserStore.h"
 #include "store/WalletStore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QRandomGenerator>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -79,6 +86,29 @@ void quitOnSignals(QCoreApplication &app)
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+// Every diagnostic line is masked as it is formatted: no token, Guid, code or query string reaches the log.
+void maskedMessages(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    const QByteArray line = ludo::server::LogMask::line(message).toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+// A key from the settings, or fresh random bytes that last for this run only.
+QByteArray keyOrEphemeral(const QString &hex, const char *name, const std::function<void(const QString &)> &warn)
+{
+    QByteArray key = ludo::server::SignInSettings::keyBytes(hex);
+    if (!key.isEmpty())
+        return key;
+    key.resize(32);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(key.data()),
+                                         reinterpret_cast<quint32 *>(key.data() + key.size()));
+    warn(QStringLiteral("[signin] %1 is not set: a key for this run only is used (config/make-private-settings writes one)")
+             .arg(QLatin1String(name)));
+    return key;
 }
 
 void printLine(FILE *stream, const QString &line)
@@ -199,6 +229,7 @@ int main(int argc, char **argv)
     parser.process(app);
 
     ludo::Log::setEnabled(!parser.isSet(quietOption));
+    qInstallMessageHandler(maskedMessages);
 
     // The shared reader knows [deployment] and [server]; the backend's own sections are read here.
     const ludo::config::LoadResult settings = ludo::config::SettingsFile::load(
@@ -340,13 +371,46 @@ int main(int argc, char **argv)
     ludo::server::RpcDispatcher rpcs(guidOf);
     lobbyRpcs.registerWith(rpcs);
     accountRpcs.registerWith(rpcs);
+
+    // Sign-in: device sessions, one-time codes by the SMS outbox, the identity provider's tokens.
+    const auto clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    const auto warn = [](const QString &text) { printLine(stderr, QStringLiteral("ludo-server: warning: ") + text); };
+    ludo::server::SignInStore signin(*database, keyOrEphemeral(own.signin.OtpKey, "OtpKey", warn));
+    const QByteArray idpKey = keyOrEphemeral(own.signin.IdpKey, "IdpKey", warn);
+    own.signin.OtpKey.fill(QLatin1Char('\0'));
+    own.signin.IdpKey.fill(QLatin1Char('\0'));
+    if (!own.signin.HouseReferralCode.trimmed().isEmpty())
+        signin.addHouseCode(own.signin.HouseReferralCode);
+    const auto isActive = [&signin](const QString &userId) {
+        const auto account = signin.account(userId);
+        return account && account->active;
+    };
+    rpcs.setActiveLookup(isActive);
+    hub.setSessionCheck([&](const QString &userId, const QString &deviceId, const QString &token) {
+        return isActive(userId) && (signin.checkSession(userId, deviceId, token, clock()) || users.verifyToken(userId, token));
+    });
+    ludo::server::SmsOutbox outbox(parser.value(dataOption), clock);
+    ludo::server::SignInRpcs::Options signinOptions;
+    signinOptions.signin = own.signin;
+    signinOptions.idpKey = idpKey;
+    signinOptions.guestNumber = deployment.GuestAccountNumber.trimmed();
+    signinOptions.freePlay = own.startup.IsFun;
+    signinOptions.contact = own.contact;
+    ludo::server::SignInRpcs signinRpcs(signin, accountRpcs, &hub, outbox, signinOptions, clock);
+    signinRpcs.registerWith(rpcs);
     rpcs.install(hub);
+    ludo::server::DevEndpoint devEndpoint(outbox, idpKey, own.signin.GoogleClientId, own.signin.IdpAccounts, clock);
+    devEndpoint.install(router);
 
     ludo::server::RpcDispatcher apiMethods(guidOf, {ludo::RequestType::API, QStringLiteral("Unknown user or Guid")});
     lobbyRpcs.registerApiWith(apiMethods);
     ludo::server::TournamentApi tournaments(apiMethods, profiles, deployment.APIKey.trimmed(), deployment.initVector());
     ludo::server::RestEndpoint rest(ludo::server::startupCheckAnswer(own.startup), profiles,
                                     tournaments, tournamentPath);
+    rest.setBearerCheck([&](const QString &token) {
+        const auto owner = signin.ownerOfToken(token, clock());
+        return owner && isActive(owner->userId) ? owner->userId : QString();
+    });
     if (const QString problem = rest.install(router); !problem.isEmpty()) {
         printLine(stderr, QStringLiteral("ludo-server: ") + problem);
         return 2;
@@ -355,6 +419,7 @@ int main(int argc, char **argv)
     pages.install(router);
 
     ludo::server::RpcPush push(hub, accountRpcs);
+    push.setRevoker([&](const QString &userId) { signin.revokeUser(userId, clock(), QStringLiteral("logout")); });
 
     // The online tables: a referee per room, money on the ledger, the balance pushed after a game.
     ludo::server::WalletBank bank(wallet, [&push](const QString &userId) { push.balance(userId); });

@@ -103,7 +103,14 @@ qint64 ConnectionManager::bufferedBytes(const QString &connectionId) const
     return it == m_connections.end() ? 0 : it->second->bufferBytes;
 }
 
-ConnectionManager::Reply ConnectionManager::negotiate(const QString &clientProtocol, const QString &connectionData)
+QString ConnectionManager::peerOf(const QString &connectionId) const
+{
+    const auto it = m_connections.find(connectionId);
+    return it == m_connections.end() ? QString() : it->second->peer;
+}
+
+ConnectionManager::Reply ConnectionManager::negotiate(const QString &clientProtocol, const QString &connectionData,
+                                                      const QString &peer)
 {
     // A client that names no version is one of the oldest; answer in kind.
     const QString protocol = clientProtocol.isEmpty() ? QStringLiteral("1.2") : clientProtocol;
@@ -141,6 +148,7 @@ ConnectionManager::Reply ConnectionManager::negotiate(const QString &clientProto
     c->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     c->token = newToken();
     c->protocol = protocol;
+    c->peer = peer;
     Connection &ref = *c;
     ref.tokens = m_options.invocationBurst;
     ref.tokensAt = m_scheduler.now();

@@ -85,7 +85,10 @@ public:
     void setSink(InvocationSink *sink) { m_sink = sink; }
     const Options &options() const { return m_options; }
 
-    Reply negotiate(const QString &clientProtocol, const QString &connectionData);
+    // peer: the socket's address, for the throttles of the calls made before sign-in.
+    Reply negotiate(const QString &clientProtocol, const QString &connectionData, const QString &peer = {});
+    // The address the connection negotiated from; empty when unknown.
+    QString peerOf(const QString &connectionId) const;
     // connect (messageId ignored) or reconnect of a streaming transport, which the manager takes
     // over. false and *error, with transport left to the caller, when the token is unknown or the
     // messages after messageId are no longer all kept (the connection is then forgotten).
@@ -132,6 +135,7 @@ private:
         QString id;
         QString token;
         QString protocol;
+        QString peer;
         quint64 lastId = 0;
         quint64 droppedThrough = 0; // messages up to this id fell out of the buffer
         std::deque<Buffered> buffer;

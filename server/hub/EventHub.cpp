@@ -217,21 +217,48 @@ int EventHub::callRoom(const QString &roomId, const QString &method, const QByte
     return callEach(m_rooms.activeConnections(roomId), method, json);
 }
 
+bool EventHub::bind(const QString &connectionId, const QString &userId)
+{
+    if (connectionId.isEmpty() || userId.isEmpty() || !m_connections.hasConnection(connectionId))
+        return false;
+    const QString before = m_users.value(connectionId);
+    if (!before.isEmpty() && before != userId)
+        m_rooms.connectionLost(connectionId);
+    m_users.insert(connectionId, userId);
+    LUDO_LOG(QStringLiteral("hub::%1::signed in as %2").arg(connectionId, userId));
+    return true;
+}
+
+QStringList EventHub::unbindUser(const QString &userId)
+{
+    const QStringList connections = connectionsOf(userId);
+    for (const QString &connectionId : connections) {
+        m_users.remove(connectionId);
+        m_rooms.connectionLost(connectionId);
+    }
+    return connections;
+}
+
 void EventHub::connectUser(const QString &connectionId, const QJsonObject &payload)
 {
     const auto actor = json::fromObject<Actor>(payload);
     LobbyInfo answer;
     const QString bound = m_users.value(connectionId);
     if (!bound.isEmpty() && bound != actor.UserId) {
-        // A connection stays the user it proved to be first.
+        // A connection stays the user it proved to be; another user signs in on it with loginuser.
         LUDO_LOG(QStringLiteral("hub::%1::ConnectUser as %2 refused: signed in as another user").arg(connectionId, actor.UserId.left(64)));
-        answer.Msg = QStringLiteral("This connection is signed in as another user");
+        answer.Msg = SessionExpired;
         callWith(connectionId, QString(NC::OnConnectUserFailed), answer);
         return;
     }
-    if (!m_store.verifyToken(actor.UserId, actor.UserToken)) {
+    // A connection a sign-in bound is that user already; any other needs a live token of the
+    // user on the device it names.
+    const bool proven = (!bound.isEmpty() && bound == actor.UserId) ||
+                        (m_sessionCheck ? m_sessionCheck(actor.UserId, actor.DeviceId, actor.UserToken)
+                                        : m_store.verifyToken(actor.UserId, actor.UserToken));
+    if (!proven) {
         LUDO_LOG(QStringLiteral("hub::%1::ConnectUser as %2 refused").arg(connectionId, actor.UserId.left(64)));
-        answer.Msg = QStringLiteral("Unknown user or token");
+        answer.Msg = SessionExpired;
         callWith(connectionId, QString(NC::OnConnectUserFailed), answer);
         return;
     }

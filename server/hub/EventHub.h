@@ -46,6 +46,20 @@ public:
     // The user a connection acts as; empty before ConnectUser succeeded.
     QString userOf(const QString &connectionId) const { return m_users.value(connectionId); }
     QStringList connectionsOf(const QString &userId) const;
+    QString peerOf(const QString &connectionId) const { return m_connections.peerOf(connectionId); }
+
+    // A sign-in on the connection makes it that user, whoever it was before; false for an unknown
+    // connection.
+    bool bind(const QString &connectionId, const QString &userId);
+    // No connection acts as the user any more; the connections it had.
+    QStringList unbindUser(const QString &userId);
+
+    // Whether ConnectUser's token proves the user on that device. Without one, the store's
+    // operator tokens are asked.
+    using SessionCheck = std::function<bool(const QString &userId, const QString &deviceId, const QString &token)>;
+    void setSessionCheck(SessionCheck check) { m_sessionCheck = std::move(check); }
+
+    static inline const QString SessionExpired = QStringLiteral("Session expired. Please login again.");
 
     // Calls a client method with json encrypted as its one argument. false when the connection is
     // not known or the text cannot be encrypted.
@@ -103,6 +117,7 @@ private:
     int m_maxBroadcastBytes = DefaultMaxBroadcastBytes;
     JoinGate m_joinGate;
     BroadcastFilter m_broadcastFilter;
+    SessionCheck m_sessionCheck;
 };
 
 } // namespace ludo::server

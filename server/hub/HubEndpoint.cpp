@@ -8,6 +8,17 @@
 
 namespace ludo::server {
 
+namespace {
+
+QString peerText(const QHostAddress &peer)
+{
+    bool mapped = false;
+    const QHostAddress v4(peer.toIPv4Address(&mapped));
+    return (mapped ? v4 : peer).toString();
+}
+
+} // namespace
+
 using http::HttpRequest;
 using http::HttpResponder;
 
@@ -156,7 +167,7 @@ void HubEndpoint::handle(Command command, const HttpRequest &request, HttpRespon
     switch (command) {
     case Command::Negotiate:
         return reply(m_connections.negotiate(fields.value(QStringLiteral("clientProtocol")),
-                                             fields.value(QStringLiteral("connectionData"))));
+                                             fields.value(QStringLiteral("connectionData")), peerText(request.peer)));
     case Command::Ping:
         return reply(ConnectionManager::ping());
     case Command::Start:

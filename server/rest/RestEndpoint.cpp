@@ -20,7 +20,7 @@ namespace ludo::server {
 
 namespace {
 
-using FormHandler = std::function<void(const FormBody &, http::HttpResponder &)>;
+using FormHandler = std::function<void(const http::HttpRequest &, const FormBody &, http::HttpResponder &)>;
 
 void answer(http::HttpResponder &responder, int status, const QString &method, bool ok, const QString &message,
             const QJsonValue &data = {})
@@ -81,6 +81,7 @@ QString RestEndpoint::checkTournamentPath(const QString &tournament)
             path.startsWith(QLatin1String("/signalr/"), Qt::CaseInsensitive) ||
             path.startsWith(QLatin1String("/pages/"), Qt::CaseInsensitive) ||
             path.startsWith(QLatin1String("/admin/"), Qt::CaseInsensitive) ||
+            path.startsWith(QLatin1String("/dev/"), Qt::CaseInsensitive) ||
             path.compare(QLatin1String("/signalr"), Qt::CaseInsensitive) == 0)
             return QStringLiteral("the tournament endpoint's path %1 is taken by another service").arg(path);
     }
@@ -92,6 +93,15 @@ RestEndpoint::RestEndpoint(MaintenanceUpdateModel startup, ProfileStore &profile
     : m_startup(std::move(startup)), m_profiles(profiles), m_tournaments(tournaments),
       m_tournamentPath(std::move(tournamentPath))
 {
+}
+
+QString RestEndpoint::bearerUser(const QByteArray &authorization) const
+{
+    const QByteArray prefix = QByteArrayLiteral("Bearer ");
+    if (!m_bearer || !authorization.startsWith(prefix) || authorization.size() > 1024)
+        return {};
+    const QString token = QString::fromLatin1(authorization.mid(prefix.size()).trimmed());
+    return token.isEmpty() ? QString() : m_bearer(token);
 }
 
 QString RestEndpoint::install(http::HttpRouter &router)
@@ -118,11 +128,11 @@ QString RestEndpoint::install(http::HttpRouter &router)
                 LUDO_LOG(QStringLiteral("rest::%1 refused (%2): %3").arg(QString::fromUtf8(request.path.left(64))).arg(form.status).arg(form.error));
                 return answer(responder, form.status, {}, false, form.error);
             }
-            handler(form, responder);
+            handler(request, form, responder);
         }, FormBody::MaxBytes, tooLarge);
     };
 
-    const FormHandler startupCheck = [this](const FormBody &form, http::HttpResponder &responder) {
+    const FormHandler startupCheck = [this](const http::HttpRequest &, const FormBody &form, http::HttpResponder &responder) {
         LUDO_LOG(QStringLiteral("rest::authorize from %1 %2, screen %3x%4")
                      .arg(form.value(QStringLiteral("AppPackage"), MaxTextField),
                           form.value(QStringLiteral("AppVer"), MaxTextField))
@@ -130,29 +140,38 @@ QString RestEndpoint::install(http::HttpRouter &router)
                      .arg(dimension(form.value(QStringLiteral("Height")))));
         answer(responder, 200, QStringLiteral("authorize"), true, {}, json::toObject(m_startup));
     };
-    const FormHandler deviceReport = [this](const FormBody &form, http::HttpResponder &responder) {
+    const FormHandler deviceReport = [this](const http::HttpRequest &request, const FormBody &form,
+                                            http::HttpResponder &responder) {
         const QString method = QStringLiteral("update-device-info");
+        // The bearer token names the user; a UserId in the form may only repeat it. Refusals are
+        // envelopes with HTTP 200, the only answers the client reads.
+        const QString userId = bearerUser(request.header("authorization"));
+        const QString claimed = form.value(QStringLiteral("UserId"), MaxTextField).trimmed();
+        if (userId.isEmpty() || (!claimed.isEmpty() && claimed != userId)) {
+            LUDO_LOG(QStringLiteral("rest::device report refused: %1")
+                         .arg(userId.isEmpty() ? QStringLiteral("no valid bearer") : QStringLiteral("another user's id")));
+            return answer(responder, 200, method, false, Unauthorised);
+        }
         DeviceReport report;
-        report.UserId = form.value(QStringLiteral("UserId"), MaxTextField).trimmed();
-        if (report.UserId.isEmpty())
-            return answer(responder, 400, method, false, QStringLiteral("UserId is missing"));
-        report.Installer = form.value(QStringLiteral("Installer"), MaxTextField);
-        report.DeviceModel = form.value(QStringLiteral("DeviceModel"), MaxTextField);
-        report.DeviceName = form.value(QStringLiteral("DeviceName"), MaxTextField);
-        report.Os = form.value(QStringLiteral("Os"), MaxTextField);
+        report.UserId = userId;
+        report.Installer = form.value(QStringLiteral("Installer"), DeviceTextField);
+        report.DeviceModel = form.value(QStringLiteral("DeviceModel"), DeviceTextField);
+        report.DeviceName = form.value(QStringLiteral("DeviceName"), DeviceTextField);
+        report.Os = form.value(QStringLiteral("Os"), DeviceTextField);
         report.Width = dimension(form.value(QStringLiteral("Width")));
         report.Height = dimension(form.value(QStringLiteral("Height")));
-        report.AppVersion = form.value(QStringLiteral("AppVersion"), MaxTextField);
-        report.Verified = m_profiles.verifyGuid(report.UserId, form.value(QStringLiteral("Guid"), MaxTextField));
+        report.AppVersion = form.value(QStringLiteral("AppVersion"), DeviceTextField);
+        report.Verified = true;
         QString why;
         if (!m_profiles.recordDevice(report, &why)) {
             LUDO_LOG(QStringLiteral("rest::device report for %1 not kept: %2").arg(report.UserId, why));
-            return answer(responder, 404, method, false, QStringLiteral("Unknown user"));
+            return answer(responder, 200, method, false, Unauthorised);
         }
         answer(responder, 200, method, true, QStringLiteral("Device information saved"));
     };
-    const FormHandler tournamentCall = [this](const FormBody &form, http::HttpResponder &responder) {
-        const TournamentApi::Answer a = m_tournaments.handle(form.fields);
+    const FormHandler tournamentCall = [this](const http::HttpRequest &request, const FormBody &form,
+                                              http::HttpResponder &responder) {
+        const TournamentApi::Answer a = m_tournaments.handle(form.fields, bearerUser(request.header("authorization")));
         http::write(responder, a.status, a.body);
     };
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ludo::server {
 
 namespace http {
@@ -33,16 +35,26 @@ public:
     RestEndpoint(MaintenanceUpdateModel startup, ProfileStore &profiles, TournamentApi &tournaments,
                  QString tournamentPath);
 
+    // The user an "Authorization: Bearer <UserToken>" header proves; empty when it proves nobody.
+    // Without one set, no bearer proves anyone.
+    using BearerCheck = std::function<QString(const QString &token)>;
+    void setBearerCheck(BearerCheck check) { m_bearer = std::move(check); }
+    QString bearerUser(const QByteArray &authorization) const;
+
+    static inline const QString Unauthorised = QStringLiteral("Unauthorised request!");
+
     // Empty on success, otherwise why the routes cannot be added (nothing is added then).
     QString install(http::HttpRouter &router);
 
     static constexpr qsizetype MaxTextField = 128;
+    static constexpr qsizetype DeviceTextField = 100;
 
 private:
     MaintenanceUpdateModel m_startup;
     ProfileStore &m_profiles;
     TournamentApi &m_tournaments;
     QString m_tournamentPath;
+    BearerCheck m_bearer;
 };
 
 } // namespace ludo::server

@@ -45,7 +45,7 @@ TournamentApi::Answer TournamentApi::sealed(const QByteArray &envelopeJson) cons
     return {200, json::write(outer)};
 }
 
-TournamentApi::Answer TournamentApi::handle(const QHash<QString, QString> &form) const
+TournamentApi::Answer TournamentApi::handle(const QHash<QString, QString> &form, const QString &bearerUser) const
 {
     const auto field = form.constFind(QString(NetworkConstant::Data));
     if (field == form.constEnd() || field->isEmpty())
@@ -66,11 +66,11 @@ TournamentApi::Answer TournamentApi::handle(const QHash<QString, QString> &form)
     const BaseDataModel request = json::fromObject<BaseDataModel>(*object);
 
     // The pair must match: a UserId alone is a claim anyone can make.
-    QString provenUser;
+    QString provenUser = bearerUser;
     const QJsonObject data = request.Data.isString() ? json::parseObject(request.Data.toString().toUtf8()).value_or(QJsonObject())
                                                      : request.Data.toObject();
     const QString userId = data.value(QLatin1String("UserId")).toString();
-    if (m_profiles.verifyGuid(userId, data.value(QLatin1String("Guid")).toString()))
+    if (provenUser.isEmpty() && m_profiles.verifyGuid(userId, data.value(QLatin1String("Guid")).toString()))
         provenUser = userId;
 
     const BaseDataModel answer = m_methods.answer(QString(), provenUser, request);

@@ -31,7 +31,9 @@ public:
     // A post the key does not open (or that carries no "Data") is answered in the clear with
     // status 400, since an encrypted answer would not open either; a request that opens but is
     // no usable envelope is answered inside the encrypted envelope.
-    Answer handle(const QHash<QString, QString> &form) const;
+    // bearerUser: the user the request's bearer token proved, or empty; without one, a UserId
+    // with its Guid still proves the user.
+    Answer handle(const QHash<QString, QString> &form, const QString &bearerUser = {}) const;
 
 private:
     Answer refuse(const QString &message) const;

@@ -3,6 +3,7 @@
 #include "platform/config/IniSections.h"
 
 #include <QMetaProperty>
+#include <QRegularExpression>
 
 namespace ludo::server {
 
@@ -38,10 +39,22 @@ QStringList validate(const BackendSettings &s)
     if (!s.admin.AdminToken.isEmpty() && !s.admin.enabled())
         errors << QStringLiteral("AdminToken must be at least %1 characters long (or left out to switch the admin commands off)")
                       .arg(AdminSettings::MinTokenLength);
+    for (const QString *key : {&s.signin.OtpKey, &s.signin.IdpKey}) {
+        if (!key->isEmpty() && SignInSettings::keyBytes(*key).isEmpty())
+            errors << QStringLiteral("OtpKey and IdpKey must be 64 hexadecimal digits (or left out)");
+    }
+    if (s.signin.PinHashRounds < 1000)
+        errors << QStringLiteral("PinHashRounds must be at least 1000");
     return errors;
 }
 
 } // namespace
+
+QByteArray SignInSettings::keyBytes(const QString &hex)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    return pattern.match(hex.trimmed()).hasMatch() ? QByteArray::fromHex(hex.trimmed().toLatin1()) : QByteArray();
+}
 
 QString StartupSettings::announcedVersion()
 {
@@ -88,7 +101,7 @@ void BackendSettings::resolve(const QString &origin, const QString &brand)
 QStringList BackendSettingsFile::sectionNames()
 {
     return {QStringLiteral("contact"), QStringLiteral("startup"), QStringLiteral("lobby"), QStringLiteral("wallet"),
-            QStringLiteral("admin")};
+            QStringLiteral("admin"), QStringLiteral("signin")};
 }
 
 BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const QString &origin)
@@ -101,6 +114,7 @@ BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const Q
         {QStringLiteral("lobby"), &s.lobby, &LobbyGames::staticMetaObject},
         {QStringLiteral("wallet"), &s.wallet, &WalletSettings::staticMetaObject},
         {QStringLiteral("admin"), &s.admin, &AdminSettings::staticMetaObject},
+        {QStringLiteral("signin"), &s.signin, &SignInSettings::staticMetaObject},
     };
     // The shared reader of [deployment] and [server] reports the file's layout; this one reads only
     // the backend's own sections.

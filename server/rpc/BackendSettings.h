@@ -110,6 +110,36 @@ public:
     bool operator==(const AdminSettings &) const = default;
 };
 
+// [signin]: the keys and the stand-ins of sign-in. The keys are private: the settings writer
+// makes them with fresh random bytes; without them the server makes keys for its own run only.
+struct SignInSettings
+{
+    Q_GADGET
+    Q_PROPERTY(QString OtpKey MEMBER OtpKey)
+    Q_PROPERTY(QString IdpKey MEMBER IdpKey)
+    Q_PROPERTY(QString GoogleClientId MEMBER GoogleClientId)
+    Q_PROPERTY(QString IdpAccounts MEMBER IdpAccounts)
+    Q_PROPERTY(QString HouseReferralCode MEMBER HouseReferralCode)
+    Q_PROPERTY(bool ReferralRequired MEMBER ReferralRequired)
+    Q_PROPERTY(int PinHashRounds MEMBER PinHashRounds)
+
+public:
+    QString OtpKey; // 64 hexadecimal digits: the HMAC key of the one-time codes
+    QString IdpKey; // 64 hexadecimal digits: the HS256 key of the development identity provider
+    QString GoogleClientId = QStringLiteral("ludo-dev-web-client");
+    // The accounts the development identity provider offers: "Name <email>", separated by commas.
+    QString IdpAccounts = QStringLiteral("Asha Rao <asha@example.com>, Ravi Kumar <ravi@example.com>");
+    // Registration asks for a referral code; this one belongs to the house (empty: none).
+    QString HouseReferralCode = QStringLiteral("WELCOME");
+    bool ReferralRequired = false;
+    int PinHashRounds = 600000;
+
+    // The keys' bytes; empty when the text is not 64 hexadecimal digits.
+    static QByteArray keyBytes(const QString &hex);
+
+    bool operator==(const SignInSettings &) const = default;
+};
+
 struct BackendSettings
 {
     BackendSettings();
@@ -120,6 +150,7 @@ struct BackendSettings
     TableSettings tables; // the online tables' keys of [lobby]
     WalletSettings wallet;
     AdminSettings admin;
+    SignInSettings signin;
 
     // Replaces {origin} in every text, and fills an empty contact BrandName with brand.
     void resolve(const QString &origin, const QString &brand);
@@ -151,3 +182,4 @@ public:
 Q_DECLARE_METATYPE(ludo::server::StartupSettings)
 Q_DECLARE_METATYPE(ludo::server::WalletSettings)
 Q_DECLARE_METATYPE(ludo::server::AdminSettings)
+Q_DECLARE_METATYPE(ludo::server::SignInSettings)

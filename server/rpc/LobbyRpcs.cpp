@@ -20,10 +20,10 @@ void LobbyRpcs::registerWith(RpcDispatcher &dispatcher)
 
 void LobbyRpcs::registerApiWith(RpcDispatcher &dispatcher)
 {
-    dispatcher.add(RPC::CURRENT_GAME, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
-        // No game is an answer, not a failure: an empty RoomId tells the client there is nothing to resume.
+    dispatcher.add(RPC::CURRENT_GAME, RpcDispatcher::Scope::ActiveUser, [this](const RpcCall &call) {
+        // No game is an answer, not a failure: an empty Data tells the client there is nothing to resume.
         const auto game = m_rooms.currentGame(call.userId);
-        return game ? RpcReply::record(*game) : RpcReply::record(CurrentGameDataModel{}, QStringLiteral("No running game"));
+        return game ? RpcReply::record(*game) : RpcReply::ok(QJsonObject(), QStringLiteral("No running game"));
     });
 }
 

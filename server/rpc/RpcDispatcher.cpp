@@ -85,11 +85,11 @@ BaseDataModel RpcDispatcher::answer(const QString &connectionId, const QString &
     if (!data)
         return refuse(QStringLiteral("The request data is not an object"), "data is not an object");
 
-    if (it->scope == Scope::User) {
+    if (it->scope != Scope::Anyone) {
         if (userId.isEmpty())
             return refuse(m_options.unprovenMessage, "the caller proved no user");
         if (claimsOther(*data, QLatin1StringView("UserId"), [&] { return userId; }))
-            return refuse(QStringLiteral("This request is for another user"), "UserId is not the caller's");
+            return refuse(Unauthorised, "UserId is not the caller's");
         QString guid;
         bool looked = false;
         const auto ownGuid = [&] {
@@ -99,7 +99,9 @@ BaseDataModel RpcDispatcher::answer(const QString &connectionId, const QString &
             return guid;
         };
         if (claimsOther(*data, QLatin1StringView("Guid"), ownGuid))
-            return refuse(QStringLiteral("This request is for another user"), "Guid is not the caller's");
+            return refuse(Unauthorised, "Guid is not the caller's");
+        if (it->scope == Scope::ActiveUser && m_isActive && !m_isActive(userId))
+            return refuse(Inactive, "the account is inactive");
     }
 
     const RpcReply reply = it->handler(RpcCall{connectionId, userId, request, *data});

@@ -46,15 +46,21 @@ struct RpcReply
 class RpcDispatcher
 {
 public:
-    enum class Scope { Anyone, User };
+    // ActiveUser: User, and the account must be active.
+    enum class Scope { Anyone, User, ActiveUser };
     using Handler = std::function<RpcReply(const RpcCall &)>;
     using GuidLookup = std::function<QString(const QString &userId)>;
 
     struct Options
     {
         RequestType answerType = RequestType::RPC;
-        QString unprovenMessage = QStringLiteral("Please sign in first");
+        QString unprovenMessage = QStringLiteral("Session expired. Please login again.");
     };
+
+    static inline const QString Unauthorised = QStringLiteral("Unauthorised request!");
+    static inline const QString Inactive = QStringLiteral("Your account is inactive. Please contact support.");
+    using ActiveLookup = std::function<bool(const QString &userId)>;
+    void setActiveLookup(ActiveLookup lookup) { m_isActive = std::move(lookup); }
 
     explicit RpcDispatcher(GuidLookup guidOf, Options options);
     explicit RpcDispatcher(GuidLookup guidOf) : RpcDispatcher(std::move(guidOf), Options{}) {}
@@ -82,6 +88,7 @@ private:
     };
 
     GuidLookup m_guidOf;
+    ActiveLookup m_isActive;
     Options m_options;
     QHash<QString, Entry> m_handlers;
 };

@@ -34,8 +34,23 @@ int RpcPush::push(const QString &userId, const QString &method, const QString &m
 
 int RpcPush::logout(const QString &userId, const QString &message)
 {
-    const QString text = message.isEmpty() ? QStringLiteral("You have been signed out") : message;
-    return push(userId, RPC::LOGOUT, text, QJsonValue(text));
+    if (userId.isEmpty())
+        return 0;
+    const QString text = message.isEmpty() ? LoggedOut : message;
+    if (m_revoke)
+        m_revoke(userId);
+    const QStringList connections = m_hub.unbindUser(userId);
+    BaseDataModel envelope;
+    envelope.Type = RequestType::RPC;
+    envelope.Method = RPC::LOGOUT;
+    envelope.Status = true;
+    envelope.Message = text;
+    envelope.Data = QJsonValue(text);
+    int reached = 0;
+    for (const QString &connectionId : connections)
+        reached += m_hub.respond(connectionId, envelope) ? 1 : 0;
+    LUDO_LOG(QStringLiteral("rpc::push %1 to %2 reached %3 connections").arg(RPC::LOGOUT, userId).arg(reached));
+    return reached;
 }
 
 int RpcPush::banners(const QString &userId, const QList<BannerDataModel> &list)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace ludo::server {
@@ -21,7 +22,13 @@ public:
 
     static constexpr int MaxBanners = 50;
 
+    // The user's sessions are revoked and its connections unbound before the message goes out,
+    // so nothing the user's devices send afterwards acts as the user.
     int logout(const QString &userId, const QString &message);
+    using Revoker = std::function<void(const QString &userId)>;
+    void setRevoker(Revoker revoke) { m_revoke = std::move(revoke); }
+
+    static inline const QString LoggedOut = QStringLiteral("You have been logged out. Please login again.");
     int banners(const QString &userId, const QList<BannerDataModel> &banners);
     // nullopt when the user is unknown.
     std::optional<int> balance(const QString &userId);
@@ -33,6 +40,7 @@ private:
 
     EventHub &m_hub;
     AccountRpcs &m_accounts;
+    Revoker m_revoke;
 };
 
 } // namespace ludo::server

@@ -103,6 +103,61 @@ QStringList deviceReportSchema()
                            " ReceivedAt INTEGER NOT NULL)")};
 }
 
+QStringList signInSchema()
+{
+    QStringList steps;
+    // How each user signs in. Users made before this step were made by the operator's
+    // --create-user and sign in with their token only.
+    const char *const columns[] = {
+        "Kind TEXT NOT NULL DEFAULT 'mobile' CHECK (Kind IN ('mobile', 'google', 'guest'))",
+        "GoogleSub TEXT",
+        "GuestDevice TEXT",
+        "MobileVerified INTEGER NOT NULL DEFAULT 0 CHECK (MobileVerified IN (0, 1))",
+        "PinHash TEXT",
+    };
+    for (const char *column : columns)
+        steps << QStringLiteral("ALTER TABLE users ADD COLUMN %1").arg(QLatin1String(column));
+    steps << QStringLiteral("CREATE UNIQUE INDEX users_by_google_sub ON users(GoogleSub) WHERE GoogleSub IS NOT NULL")
+          << QStringLiteral("CREATE UNIQUE INDEX users_by_guest_device ON users(GuestDevice) WHERE GuestDevice IS NOT NULL")
+          // A number proves one account only.
+          << QStringLiteral("CREATE UNIQUE INDEX users_verified_mobile ON users(MobNo) WHERE MobileVerified = 1");
+    // Device sessions: the secret is shown once, at sign-in, and kept as its SHA-256.
+    steps << QStringLiteral("CREATE TABLE sessions (Id INTEGER PRIMARY KEY,"
+                            " UserId TEXT NOT NULL REFERENCES users(UserId) ON DELETE CASCADE,"
+                            " DeviceId TEXT NOT NULL, TokenHash BLOB NOT NULL UNIQUE,"
+                            " CreatedAt INTEGER NOT NULL, LastUsedAt INTEGER NOT NULL, ExpiresAt INTEGER NOT NULL,"
+                            " RevokedAt INTEGER, RevokeReason TEXT) STRICT")
+          << QStringLiteral("CREATE INDEX sessions_by_user ON sessions(UserId, DeviceId)");
+    // One-time codes, kept as an HMAC under the server's key: a copy of the file allows no offline guessing.
+    steps << QStringLiteral("CREATE TABLE otps (Id INTEGER PRIMARY KEY,"
+                            " Purpose TEXT NOT NULL CHECK (Purpose IN ('login', 'register', 'verify_mobile', 'withdraw')),"
+                            " MobNo TEXT NOT NULL, UserId TEXT REFERENCES users(UserId) ON DELETE CASCADE,"
+                            " CodeMac BLOB NOT NULL, Digits INTEGER NOT NULL CHECK (Digits IN (4, 6)),"
+                            " CreatedAt INTEGER NOT NULL, ExpiresAt INTEGER NOT NULL, Attempts INTEGER NOT NULL DEFAULT 0,"
+                            " State TEXT NOT NULL DEFAULT 'live'"
+                            " CHECK (State IN ('live', 'used', 'superseded', 'exhausted', 'expired'))) STRICT")
+          << QStringLiteral("CREATE UNIQUE INDEX otps_one_live ON otps(MobNo, Purpose, ifnull(UserId, '')) WHERE State = 'live'")
+          << QStringLiteral("CREATE INDEX otps_by_number ON otps(MobNo, CreatedAt)");
+    // Counters of the pre-sign-in calls, so that a restart does not reset them.
+    steps << QStringLiteral("CREATE TABLE throttle (Key TEXT PRIMARY KEY, WindowStart INTEGER NOT NULL,"
+                            " Count INTEGER NOT NULL, LockedUntil INTEGER) STRICT");
+    steps << QStringLiteral("CREATE TABLE house_referral_codes (Code TEXT PRIMARY KEY, Active INTEGER NOT NULL DEFAULT 1) STRICT");
+    steps << QStringLiteral("CREATE TABLE devices ("
+                            " UserId TEXT NOT NULL REFERENCES users(UserId) ON DELETE CASCADE, DeviceId TEXT NOT NULL,"
+                            " FcmToken TEXT, Installer TEXT, DeviceModel TEXT, DeviceName TEXT, Os TEXT,"
+                            " Width INTEGER, Height INTEGER, AppVersion TEXT, LastIp TEXT, UpdatedAt INTEGER NOT NULL,"
+                            " PRIMARY KEY (UserId, DeviceId)) STRICT")
+          // A push token reaches one user: the latest to claim it.
+          << QStringLiteral("CREATE UNIQUE INDEX devices_by_push_token ON devices(FcmToken) WHERE FcmToken IS NOT NULL");
+    steps << QStringLiteral("CREATE TABLE bonus_claims (Id INTEGER PRIMARY KEY,"
+                            " UserId TEXT NOT NULL REFERENCES users(UserId),"
+                            " Kind TEXT NOT NULL CHECK (Kind IN ('welcome', 'referral')), Amount INTEGER NOT NULL,"
+                            " MobNo TEXT, DeviceId TEXT, ClaimedAt INTEGER NOT NULL, UNIQUE (UserId, Kind)) STRICT")
+          << QStringLiteral("CREATE UNIQUE INDEX welcome_once_number ON bonus_claims(MobNo) WHERE Kind = 'welcome'")
+          << QStringLiteral("CREATE UNIQUE INDEX welcome_once_device ON bonus_claims(DeviceId) WHERE Kind = 'welcome'");
+    return steps;
+}
+
 } // namespace
 
 const QList<Migration> &Database::migrations()
@@ -129,6 +184,7 @@ const QList<Migration> &Database::migrations()
                          " HandId TEXT PRIMARY KEY NOT NULL,"
                          " Record BLOB NOT NULL,"
                          " FinishedAt INTEGER NOT NULL)")}},
+        {6, QStringLiteral("sign-in: kinds of user, device sessions, one-time codes, throttles, devices"), signInSchema()},
     };
     return steps;
 }

@@ -207,9 +207,10 @@ inline QByteArray get(const QByteArray &target)
     return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
 }
 
-inline QByteArray postForm(const QByteArray &target, const QByteArray &body)
+// extraHeaders: whole lines, each ending in \r\n (an Authorization header, say).
+inline QByteArray postForm(const QByteArray &target, const QByteArray &body, const QByteArray &extraHeaders = {})
 {
-    return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+    return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + extraHeaders +
            "Content-Type: application/x-www-form-urlencoded; charset=UTF-8\r\nContent-Length: " +
            QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }

@@ -199,7 +199,7 @@ private Q_SLOTS:
         client.rpc->GetUserData(m_bob.value(QStringLiteral("UserId")).toString(),
                                 [&answered](const UserProfileModel &) { ++answered; });
         QTRY_COMPARE_WITH_TIMEOUT(client.toasts.size(), 1, Wait);
-        QCOMPARE(client.toasts.first(), QStringLiteral("This request is for another user"));
+        QCOMPARE(client.toasts.first(), QStringLiteral("Unauthorised request!"));
         QCOMPARE(answered, 0);
         QCOMPARE(PreferenceManager::GetUserProfile()->UserId, profile.UserId);
     }

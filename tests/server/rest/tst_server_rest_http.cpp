@@ -82,29 +82,37 @@ private Q_SLOTS:
         QCOMPARE(test::keyPaths(envelope), test::keyPaths(test::wireFixture(QStringLiteral("startup-check"))));
     }
 
+    // The device report is kept only for the user its bearer token proves; every answer is an
+    // envelope with HTTP 200, refusals included.
     void deviceReport_data()
     {
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("bearer");
+        QTest::addColumn<bool>("kept");
         const QByteArray fields = "&Installer=com.android.vending&DeviceModel=Pixel+7&DeviceName=phone&Os=Android+14&Width=1080"
                                   "&Height=2400&AppVersion=0.1";
-        QTest::newRow("as written") << QByteArray("/api/update-device-info") << "UserId=$A" + fields << 200;
-        QTest::newRow("doubled slash") << QByteArray("//api/update-device-info") << "UserId=$A" + fields << 200;
-        QTest::newRow("unknown user") << QByteArray("/api/update-device-info") << "UserId=nobody" + fields << 404;
-        QTest::newRow("no user") << QByteArray("/api/update-device-info") << fields << 400;
+        QTest::newRow("as written") << QByteArray("/api/update-device-info") << "UserId=$A" + fields << true << true;
+        QTest::newRow("doubled slash") << QByteArray("//api/update-device-info") << "UserId=$A" + fields << true << true;
+        QTest::newRow("the token names the user") << QByteArray("/api/update-device-info") << fields.mid(1) << true << true;
+        QTest::newRow("another user's id") << QByteArray("/api/update-device-info") << "UserId=nobody" + fields << true << false;
+        QTest::newRow("no bearer") << QByteArray("/api/update-device-info") << "UserId=$A" + fields << false << false;
     }
     void deviceReport()
     {
         QFETCH(QByteArray, path);
         QFETCH(QByteArray, body);
-        QFETCH(int, status);
+        QFETCH(bool, bearer);
+        QFETCH(bool, kept);
         body.replace("$A", QUrl::toPercentEncoding(asha.value(QLatin1String("UserId")).toString()));
-        const RawResponse r = rawRequest(server.port(), postForm(path, body));
-        QCOMPARE(r.status, status);
+        const QByteArray header = bearer ? "Authorization: Bearer " + asha.value(QLatin1String("UserToken")).toString().toUtf8() + "\r\n"
+                                         : QByteArray();
+        const RawResponse r = rawRequest(server.port(), postForm(path, body, header));
+        QCOMPARE(r.status, 200);
         const QJsonObject envelope = jsonOf(r.body);
-        QCOMPARE(envelope.value(QLatin1String("Status")).toBool(), status == 200);
-        QVERIFY(!envelope.value(QLatin1String("Message")).toString().isEmpty());
+        QCOMPARE(envelope.value(QLatin1String("Status")).toBool(), kept);
+        QCOMPARE(envelope.value(QLatin1String("Message")).toString(),
+                 kept ? QStringLiteral("Device information saved") : QStringLiteral("Unauthorised request!"));
     }
 
     void tournamentEndpoint_data()
@@ -125,7 +133,9 @@ private Q_SLOTS:
         QCOMPARE(answer->Method, QStringLiteral("currentgame"));
         QCOMPARE(answer->ActionCode, 7);
         QVERIFY(answer->Status);
-        QVERIFY(answer->Data.toObject().contains(QLatin1String("RoomId")));
+        // No running game: an empty Data, nothing to resume.
+        QVERIFY(answer->Data.isObject());
+        QVERIFY(answer->Data.toObject().value(QLatin1String("RoomId")).toString().isEmpty());
 
         // A UserId without the matching Guid proves nothing; an unknown method is answered too.
         const auto refused = opened(rawRequest(server.port(), postForm(path, sealedForm(QStringLiteral("currentgame"), {{"UserId", userId}}))));

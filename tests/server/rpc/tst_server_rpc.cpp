@@ -98,27 +98,27 @@ private Q_SLOTS:
         QTest::newRow("no data at all") << true << "asha" << QByteArray("null") << true << "";
         QTest::newRow("empty claims") << true << "asha" << QByteArray(R"({"UserId":"","Guid":null})") << true << "";
         QTest::newRow("another user's UserId") << true << "asha" << QByteArray(R"({"UserId":"$RAVI"})") << false
-                                               << "This request is for another user";
+                                               << "Unauthorised request!";
         QTest::newRow("another user's Guid") << true << "asha" << QByteArray(R"({"UserId":"$ASHA","Guid":"$RAVI_GUID"})")
-                                             << false << "This request is for another user";
+                                             << false << "Unauthorised request!";
         QTest::newRow("another user's pair") << true << "asha" << QByteArray(R"({"UserId":"$RAVI","Guid":"$RAVI_GUID"})")
-                                             << false << "This request is for another user";
+                                             << false << "Unauthorised request!";
         QTest::newRow("a made-up Guid") << true << "asha" << QByteArray(R"({"Guid":"00000000-0000-4000-8000-000000000000"})")
-                                        << false << "This request is for another user";
+                                        << false << "Unauthorised request!";
         QTest::newRow("another spelling of the key") << true << "asha" << QByteArray(R"({"userid":"$RAVI"})") << false
-                                                     << "This request is for another user";
+                                                     << "Unauthorised request!";
         QTest::newRow("own id under both spellings") << true << "asha" << QByteArray(R"({"UserId":"$ASHA","userId":"$ASHA","guid":"$ASHA_GUID"})")
                                                      << true << "";
         QTest::newRow("UserId as a number") << true << "asha" << QByteArray(R"({"UserId":7})") << false
-                                            << "This request is for another user";
+                                            << "Unauthorised request!";
         QTest::newRow("UserId differing in case") << true << "asha" << QByteArray(R"({"UserId":"$ASHA_UPPER"})") << false
-                                                  << "This request is for another user";
+                                                  << "Unauthorised request!";
         QTest::newRow("data as JSON text, another user") << true << "asha" << QByteArray("\"{\\\"UserId\\\":\\\"$RAVI\\\"}\"")
-                                                         << false << "This request is for another user";
+                                                         << false << "Unauthorised request!";
         QTest::newRow("data as JSON text, own") << true << "asha" << QByteArray("\"{\\\"UserId\\\":\\\"$ASHA\\\"}\"") << true << "";
         QTest::newRow("data that is a list") << true << "asha" << QByteArray("[1,2]") << false
                                              << "The request data is not an object";
-        QTest::newRow("not signed in") << true << "" << QByteArray(R"({"UserId":"$ASHA"})") << false << "Please sign in first";
+        QTest::newRow("not signed in") << true << "" << QByteArray(R"({"UserId":"$ASHA"})") << false << "Session expired. Please login again.";
         QTest::newRow("public, not signed in") << false << "" << QByteArray("{}") << true << "";
         QTest::newRow("public, naming someone") << false << "asha" << QByteArray(R"({"UserId":"$RAVI"})") << true << "";
     }
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(stolen.size(), 1);
         QVERIFY(!stolen[0].Status);
         QVERIFY(stolen[0].Data.isNull());
-        QCOMPARE(stolen[0].Message, QStringLiteral("This request is for another user"));
+        QCOMPARE(stolen[0].Message, QStringLiteral("Unauthorised request!"));
 
         const auto nobody = f->rpc(anonymous, RPC::GET_USER_COIN_BALANCE, QJsonObject{{"UserId", asha.UserId}});
         QCOMPARE(nobody.size(), 1);

@@ -119,7 +119,7 @@ private Q_SLOTS:
                 const auto refused = r->rpc(QLatin1String(method), claim);
                 QVERIFY(refused);
                 QVERIFY2(!refused->Status, method);
-                QCOMPARE(refused->Message, QStringLiteral("This request is for another user"));
+                QCOMPARE(refused->Message, QStringLiteral("Unauthorised request!"));
                 QVERIFY(refused->Data.isNull());
             }
         }

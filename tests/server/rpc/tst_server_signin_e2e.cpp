@@ -1,0 +1,176 @@
+#include "support/HubClient.h"
+#include "support/ServerProcess.h"
+
+#include <QFile>
+#include <QTest>
+#include <QUrl>
+
+using namespace ludo::testing;
+
+// Signing in against a running ludo-server over real sockets: a registration with the code read
+// from the SMS outbox, a second device signing in with the secret, Google sign-in through the
+// development identity provider, a guest, and a logout pushed by the admin command.
+class TestServerSignInE2e : public QObject
+{
+    Q_OBJECT
+
+    static inline const QByteArray AdminToken = "signin-admin-token-0123456789";
+    static inline const QString Mobile = QStringLiteral("9876543210");
+
+    ServerProcess server{"GuestAccountNumber = 9000000000\n",
+                         "[signin]\nPinHashRounds = 1000\n[startup]\nIsFun = true\n[admin]\nAdminToken = " + AdminToken + "\n"};
+
+    static QJsonObject jsonOf(const QByteArray &text) { return QJsonDocument::fromJson(text).object(); }
+
+    // The newest message of the outbox file, as the development stand-in wrote it.
+    QJsonObject lastSms() const
+    {
+        QFile file(server.dataPath() + QStringLiteral("/outbox/sms.jsonl"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+        return jsonOf(lines.last());
+    }
+
+    static std::optional<ludo::BaseDataModel> connectUser(HubClient &client, const QString &userId, const QString &token,
+                                                          const QString &deviceId, QString *failed = nullptr)
+    {
+        const qsizetype before = client.calls.size();
+        client.send(QStringLiteral("ConnectUser"),
+                    {{"UserId", userId}, {"UserToken", token}, {"IpAddress", ""}, {"DeviceId", deviceId}});
+        if (!QTest::qWaitFor([&] { return client.calls.size() > before; }, 15000))
+            return std::nullopt;
+        if (failed)
+            *failed = client.calls.last().first == QLatin1String("OnConnectUserFailed")
+                          ? client.calls.last().second.value(QLatin1String("Msg")).toString()
+                          : QString();
+        return ludo::BaseDataModel{};
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(server.start(), server.errors().constData()); }
+    void cleanupTestCase()
+    {
+        server.stop();
+        QCOMPARE(server.exitCode(), 0);
+    }
+
+    void registerThenSignInAgain()
+    {
+        HubClient phone(server.port(), server.key, server.iv);
+        QVERIFY(phone.open());
+        const auto sent = phone.rpc(QStringLiteral("getotp"),
+                                    {{"MobNo", Mobile}, {"UName", "Asha"}, {"PIN", ""}, {"ReferralCode", "welcome"}});
+        QVERIFY(sent && sent->Status);
+        QCOMPARE(sent->Message, QStringLiteral("OTP sent successfully!"));
+        QVERIFY(sent->Data.toObject().value(QLatin1String("Otp")).isNull());
+
+        const QJsonObject sms = lastSms();
+        QCOMPARE(sms.value(QLatin1String("to")).toString(), Mobile);
+        QCOMPARE(sms.value(QLatin1String("purpose")).toString(), QStringLiteral("register"));
+        const auto mode = QFile::permissions(server.dataPath() + QStringLiteral("/outbox/sms.jsonl"));
+        QVERIFY(mode.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(!(mode & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther)));
+        const QString code = sms.value(QLatin1String("text")).toString().section(QLatin1Char(' '), -1);
+        QCOMPARE(code.size(), 4);
+
+        const auto registered = phone.rpc(QStringLiteral("registeruser"),
+                                          {{"MobNo", Mobile}, {"UName", "Asha"}, {"PIN", ""}, {"Otp", code},
+                                           {"DeviceId", "phone-1"}, {"DeviceToken", "dev-push-1"}, {"ReferralCode", "WELCOME"},
+                                           {"RegisterType", "GOOGLE"}});
+        QVERIFY(registered && registered->Status);
+        const QJsonObject profile = registered->Data.toObject();
+        const QString userId = profile.value(QLatin1String("UserId")).toString();
+        const QString secret = profile.value(QLatin1String("Pin")).toString();
+        QVERIFY(secret.size() >= 43);
+        QCOMPARE(profile.value(QLatin1String("UserToken")).toString(), secret);
+        QVERIFY(profile.value(QLatin1String("IsMobileVerified")).toBool());
+        // The connection the registration came on acts as the user at once.
+        const auto own = phone.rpc(QStringLiteral("getprofile"), {{"UserId", userId}});
+        QVERIFY(own && own->Status);
+        // The used code does not sign anyone in.
+        const auto reused = phone.rpc(QStringLiteral("loginuser"), {{"MobNo", Mobile}, {"Pin", code}, {"DeviceId", "phone-1"}});
+        QVERIFY(reused && !reused->Status);
+
+        // A restart of the app: a new connection, the stored secret, no typing.
+        HubClient again(server.port(), server.key, server.iv);
+        QVERIFY(again.open());
+        QString failed;
+        QVERIFY(connectUser(again, userId, secret, QStringLiteral("another-device"), &failed));
+        QCOMPARE(failed, QStringLiteral("Session expired. Please login again."));
+        const auto login = again.rpc(QStringLiteral("loginuser"), {{"MobNo", Mobile}, {"Pin", secret}, {"DeviceId", "phone-1"}});
+        QVERIFY(login && login->Status);
+        const QString renewed = login->Data.toObject().value(QLatin1String("UserToken")).toString();
+        QVERIFY(!renewed.isEmpty() && renewed != secret);
+        QVERIFY(connectUser(again, userId, renewed, QStringLiteral("phone-1"), &failed));
+        QCOMPARE(failed, QString());
+
+        // The outbox page lists the message for this machine.
+        const RawResponse page = rawRequest(server.port(), get("/dev/outbox?format=json"));
+        QCOMPARE(page.status, 200);
+        QVERIFY(jsonOf(page.body).value(QLatin1String("messages")).toArray().size() >= 1);
+
+        // The operator logs the user out: the connection stops acting as the user, the secret is void.
+        const QByteArray command = QJsonDocument(QJsonObject{{"UserId", userId}, {"Kind", "n_logout"}}).toJson(QJsonDocument::Compact);
+        const qsizetype before = again.envelopes.size();
+        const RawResponse pushed = rawRequest(
+            server.port(), "POST /admin/push HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAuthorization: Bearer " +
+                               AdminToken + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                               QByteArray::number(command.size()) + "\r\n\r\n" + command);
+        QCOMPARE(pushed.status, 200);
+        const auto logout = again.waitFor(QStringLiteral("n_logout"), before);
+        QVERIFY(logout);
+        QCOMPARE(logout->Message, QStringLiteral("You have been logged out. Please login again."));
+        const auto after = again.rpc(QStringLiteral("getprofile"), {{"UserId", userId}});
+        QVERIFY(after && !after->Status);
+        QCOMPARE(after->Message, QStringLiteral("Session expired. Please login again."));
+        const auto stale = again.rpc(QStringLiteral("loginuser"), {{"MobNo", Mobile}, {"Pin", renewed}, {"DeviceId", "phone-1"}});
+        QVERIFY(stale && !stale->Status);
+    }
+
+    void googleAndGuest()
+    {
+        const RawResponse listed = rawRequest(server.port(), get("/dev/idp/accounts"));
+        QCOMPARE(listed.status, 200);
+        const QJsonObject first = jsonOf(listed.body).value(QLatin1String("accounts")).toArray().at(0).toObject();
+        const QString sub = first.value(QLatin1String("sub")).toString();
+        QCOMPARE(sub.size(), 21);
+        const RawResponse issued = rawRequest(server.port(), postForm("/dev/idp/token", "sub=" + sub.toUtf8()));
+        QCOMPARE(issued.status, 200);
+        const QString idToken = jsonOf(issued.body).value(QLatin1String("id_token")).toString();
+        QCOMPARE(idToken.count(QLatin1Char('.')), 2);
+
+        HubClient phone(server.port(), server.key, server.iv);
+        QVERIFY(phone.open());
+        const QJsonObject google{{"MobNo", ""}, {"LoginId", sub}, {"PIN", sub}, {"UName", first.value(QLatin1String("name"))},
+                                 {"Email", first.value(QLatin1String("email"))}, {"DeviceId", "tablet-1"}, {"IdToken", idToken}};
+        const auto made = phone.rpc(QStringLiteral("registeruser"), google);
+        QVERIFY(made && made->Status);
+        const QString userId = made->Data.toObject().value(QLatin1String("UserId")).toString();
+        // The same subject signs in to the same account; without a valid token it does not.
+        const auto again = phone.rpc(QStringLiteral("registeruser"), google);
+        QVERIFY(again && again->Status);
+        QCOMPARE(again->Data.toObject().value(QLatin1String("UserId")).toString(), userId);
+        QJsonObject forged = google;
+        forged.insert(QStringLiteral("IdToken"), QString(idToken.left(idToken.size() - 2) + QStringLiteral("AA")));
+        const auto refused = phone.rpc(QStringLiteral("registeruser"), forged);
+        QVERIFY(refused && !refused->Status);
+        QCOMPARE(refused->Message, QStringLiteral("Google sign-in could not be verified."));
+        // Later starts use the device secret.
+        const auto login = phone.rpc(QStringLiteral("loginuser"),
+                                     {{"LoginId", sub}, {"Pin", again->Data.toObject().value(QLatin1String("Pin"))}, {"DeviceId", "tablet-1"}});
+        QVERIFY(login && login->Status);
+
+        // A guest per device: the same device gets its account back.
+        const QJsonObject guest{{"UName", "Guest"}, {"LoginId", "9000000000"}, {"MobNo", "9000000000"}, {"PIN", "9000000000"},
+                                {"DeviceId", "kiosk-1"}, {"Email", "guest@example.invalid"}};
+        const auto g1 = phone.rpc(QStringLiteral("registeruser"), guest);
+        const auto g2 = phone.rpc(QStringLiteral("registeruser"), guest);
+        QVERIFY(g1 && g1->Status && g2 && g2->Status);
+        QCOMPARE(g2->Data.toObject().value(QLatin1String("UserId")), g1->Data.toObject().value(QLatin1String("UserId")));
+        QVERIFY(g1->Data.toObject().value(QLatin1String("UserId")) != QJsonValue(userId));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerSignInE2e)
+#include "tst_server_signin_e2e.moc"
