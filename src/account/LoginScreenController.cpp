@@ -172,9 +172,10 @@ void LoginScreenController::google()
         request.IdToken = user.IdToken;
         request.DeviceId = net::DeviceIdentity::GetDeviceId();
         request.DeviceToken = PreferenceManager::GetFcmToken();
-        self->m_services.rpc->RegisterUser(request, [self](const UserProfileModel &profile) {
+        self->m_services.rpc->RegisterUser(request, [self, sub = user.UserId](const UserProfileModel &profile) {
             LoginReqModel credentials;
-            credentials.LoginId = profile.LoginId;
+            // The account's own id, where the server names it; the subject it was made for else.
+            credentials.LoginId = profile.LoginId.isEmpty() ? sub : profile.LoginId;
             credentials.Pin = profile.Pin;
             if (self)
                 self->signedIn(credentials);
@@ -197,9 +198,9 @@ void LoginScreenController::guest()
     request.DeviceId = net::DeviceIdentity::GetDeviceId();
     request.DeviceToken = PreferenceManager::GetFcmToken();
     QPointer<LoginScreenController> self(this);
-    m_services.rpc->RegisterUser(request, [self](const UserProfileModel &profile) {
+    m_services.rpc->RegisterUser(request, [self, number = request.LoginId](const UserProfileModel &profile) {
         LoginReqModel credentials;
-        credentials.LoginId = profile.LoginId;
+        credentials.LoginId = profile.LoginId.isEmpty() ? number : profile.LoginId;
         credentials.Pin = profile.Pin;
         if (self)
             self->signedIn(credentials);
