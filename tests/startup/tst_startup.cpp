@@ -116,8 +116,8 @@ QJsonObject maintenance(bool blocking)
     return QJsonObject{{QStringLiteral("IsForefull"), blocking}, {QStringLiteral("Msg"), QStringLiteral("Back soon")}};
 }
 
-enum class Stored { Nothing, Mobile, Guest };
-enum class SignIn { NotAsked, Accepted, Refused, UserRefused };
+enum class Stored { Nothing, Mobile, Guest, Token };
+enum class SignIn { NotAsked, Accepted, Refused, UserRefused, TokenAccepted };
 
 UserProfileModel signedInProfile()
 {
@@ -209,6 +209,9 @@ private Q_SLOTS:
                                         << SignIn::NotAsked << login << QString() << contact << true;
         QTest::newRow("garbage announced") << "1.5" << checkAnswer(checkData("soon", false)) << Stored::Nothing
                                            << SignIn::NotAsked << login << QString() << contact << true;
+        QTest::newRow("development user: a token, no credentials")
+            << "1.5" << checkAnswer(cash) << Stored::Token << SignIn::TokenAccepted << lobby << QString()
+            << QStringList{RPC::GET_CONTACT_US_DATA, RPC::CURRENT_GAME} << true;
         QTest::newRow("maintenance") << "1.5" << checkAnswer(checkData("1.5", false, maintenance(true)))
                                      << Stored::Mobile << SignIn::NotAsked << splash << "Maintenance/OK"
                                      << QStringList() << true;
@@ -226,7 +229,10 @@ private Q_SLOTS:
 
         StartupRig rig(build);
         PreferenceManager::SetChatStatus(EnableStatus::ENABLE);
-        if (stored != Stored::Nothing) {
+        if (stored == Stored::Token) {
+            PreferenceManager::SetSignedInUser(QStringLiteral("u-7"), QStringLiteral("Player"),
+                                               QStringLiteral("session-token-1"));
+        } else if (stored != Stored::Nothing) {
             LoginReqModel credentials;
             if (stored == Stored::Mobile)
                 credentials.MobNo = QStringLiteral("9000000007");
@@ -240,7 +246,12 @@ private Q_SLOTS:
         QCOMPARE(rig.permissionRequests, 1);
         QCOMPARE(rig.checks(), 1);
         rig.answerCheck(check);
-        if (signIn != SignIn::NotAsked) {
+        if (signIn == SignIn::TokenAccepted) {
+            QTRY_COMPARE(rig.sent(QStringLiteral("ConnectUser")).size(), 1);
+            QCOMPARE(rig.sent(QStringLiteral("ConnectUser")).first().value(QStringLiteral("UserToken")).toString(),
+                     QStringLiteral("session-token-1"));
+            QVERIFY(rig.push(QStringLiteral("OnConnectUser"), LobbyInfo{}));
+        } else if (signIn != SignIn::NotAsked) {
             QTRY_COMPARE(rig.rpcs().value(1), RPC::LOGIN_USER);
             QCOMPARE(rig.loaderText(), Constant::MESSAGE_LOADING_SCENE);
             if (signIn == SignIn::Refused) {

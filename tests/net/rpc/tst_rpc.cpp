@@ -749,6 +749,8 @@ private Q_SLOTS:
         game.gameMode = GameMode::QUICK;
         game.MaxPlayer = 4;
         game.Bet = 20;
+        game.PluginUrl = QStringLiteral("tables.test:5001");
+        game.TId = QStringLiteral("t-9");
         QVERIFY(rig.answer(rpcAnswer(RPC::CURRENT_GAME, true, json::toObject(game))));
         rig.settle();
         QCOMPARE(rig.scenes.activeScene(), resumed ? Constant::SCENE_GAME : Constant::SCENE_LOBBY);
@@ -763,6 +765,9 @@ private Q_SLOTS:
         QCOMPARE(table.RoomId, roomId);
         QCOMPARE(table.pinColor, PinColor::red);
         QVERIFY(table.RoomName.isEmpty());
+        // A tournament table is on its own game server: the resume keeps where and which.
+        QCOMPARE(table.PluginUrl, QStringLiteral("tables.test:5001"));
+        QCOMPARE(table.TId, QStringLiteral("t-9"));
 
         QVERIFY(rig.answer(rpcAnswer(RPC::CURRENT_GAME, false, {}, QString())));
         QVERIFY(rig.toasts.isEmpty());
