@@ -843,7 +843,12 @@ void SignalRConnection::RaiseAPI(const QString &method, const QJsonValue &data, 
     }
     const QByteArray body =
         QByteArray(NC::Data.data(), NC::Data.size()) + '=' + QUrl::toPercentEncoding(*cipher);
-    m_rest->post(QUrl(url), body, FormContentType, [deliver, failure](const signalr::HttpResponse &response) {
+    signalr::HttpClient::Headers headers;
+    if (m_apiBearer) {
+        if (const QString token = m_apiBearer(); !token.isEmpty())
+            headers.append({QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8()});
+    }
+    m_rest->postWithHeaders(target, body, FormContentType, headers, [deliver, failure](const signalr::HttpResponse &response) {
         if (!response.ok()) {
             const QString error = response.error.isEmpty()
                                       ? QStringLiteral("HTTP status %1").arg(response.status)

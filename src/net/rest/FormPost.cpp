@@ -85,7 +85,7 @@ void FormPost::send(const QString &url, const QByteArray &body, const QByteArray
             headers.append({QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8()});
     }
     QPointer<FormPost> self(this);
-    m_http->post(target, body, contentType, headers,
+    m_http->postWithHeaders(target, body, contentType, headers,
                  [self, answer = std::move(answer),
                   failure = std::move(failure)](const signalr::HttpResponse &response) {
                      if (!self)

@@ -44,11 +44,12 @@ HttpClient::RequestId NetworkHttpClient::get(const QUrl &url, Callback done)
 HttpClient::RequestId NetworkHttpClient::post(const QUrl &url, const QByteArray &body, const QByteArray &contentType,
                                              Callback done)
 {
-    return post(url, body, contentType, {}, std::move(done));
+    return postWithHeaders(url, body, contentType, {}, std::move(done));
 }
 
-HttpClient::RequestId NetworkHttpClient::post(const QUrl &url, const QByteArray &body, const QByteArray &contentType,
-                                             const Headers &headers, Callback done)
+HttpClient::RequestId NetworkHttpClient::postWithHeaders(const QUrl &url, const QByteArray &body,
+                                                        const QByteArray &contentType, const Headers &headers,
+                                                        Callback done)
 {
     QNetworkRequest r = request(url);
     if (!contentType.isEmpty())

@@ -406,6 +406,18 @@ private Q_SLOTS:
         QCOMPARE(rig.network.last()->authorization, QByteArray("Bearer session-token-1"));
     }
 
+    void tournamentCallsCarryTheSessionToken()
+    {
+        RestRig rig;
+        rig.api->GetLiveTournamentList({});
+        rig.settle();
+        QVERIFY(rig.network.last()->authorization.isEmpty());
+        PreferenceManager::SetUserToken(QStringLiteral("session-token-1"));
+        rig.api->GetLiveTournamentList({});
+        rig.settle();
+        QCOMPARE(rig.network.last()->authorization, QByteArray("Bearer session-token-1"));
+    }
+
     // The tournament calls carry the user's ids: a plain-http endpoint is refused unless allowed.
     void plainHttpTournamentEndpointIsRefusedUnlessAllowed()
     {
