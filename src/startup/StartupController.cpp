@@ -106,18 +106,27 @@ void StartupController::start()
         if (m_deps.server->IsDisconnectToInternet()) {
             if (m_deps.dialogs)
                 m_deps.dialogs->ShowLoader(Constant::MESSAGE_CONNECTING_TO_SERVER);
-        } else if (m_step == Step::WaitingForNetwork) {
-            runCheck();
+        } else {
+            resume();
         }
     });
-    m_connections << connect(m_deps.server, &net::SignalRConnection::ReconnectedToServer, this, [this] {
-        if (m_step == Step::WaitingForNetwork)
-            runCheck();
-    });
+    m_connections << connect(m_deps.server, &net::SignalRConnection::ReconnectedToServer, this,
+                             [this] { resume(); });
     if (internet())
         runCheck();
     else
         setStep(Step::WaitingForNetwork);
+}
+
+void StartupController::resume()
+{
+    if (m_step == Step::WaitingForNetwork) {
+        runCheck();
+    } else if (m_step == Step::DeadEnd && m_retry) {
+        m_deps.dialogs->HideInfoDialog();
+        m_deps.dialogs->HideLoader();
+        (this->*m_retry)();
+    }
 }
 
 void StartupController::stop()
@@ -267,6 +276,7 @@ void StartupController::toLogin(bool clearSession)
 void StartupController::deadEnd(const QString &message, void (StartupController::*retry)())
 {
     setStep(Step::DeadEnd);
+    m_retry = retry;
     m_deps.dialogs->HideLoader();
     m_deps.dialogs->ShowInfoDialog(QStringLiteral("Tips"), message, QStringLiteral("Retry"),
                                    guarded([this, retry] { (this->*retry)(); }), QStringLiteral("network_icon"));

@@ -85,6 +85,8 @@ private:
     void signIn();
     void deadEnd(const QString &message, void (StartupController::*retry)());
     void toLogin(bool clearSession);
+    // The network or the hub is back: a waiting or stuck start goes on by itself.
+    void resume();
     bool internet() const;
     // Wraps an answer so that it does nothing once the screen has gone or restarted.
     template <class Fn> auto guarded(Fn fn);
@@ -94,6 +96,8 @@ private:
     bool m_footerVisible = false;
     bool m_permissionAsked = false;
     quint64 m_generation = 0;
+    // The step a dead end offers to run again.
+    void (StartupController::*m_retry)() = nullptr;
     QList<QMetaObject::Connection> m_connections;
 };
 

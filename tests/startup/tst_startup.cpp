@@ -375,6 +375,23 @@ private Q_SLOTS:
         QCOMPARE(rig.checks(), 1);
     }
 
+    // A start stuck for want of the network goes on by itself when the network is back.
+    void networkBackRetriesTheStuckStep()
+    {
+        StartupRig rig(QStringLiteral("1.5"));
+        rig.startup->start();
+        rig.settle();
+        rig.answerCheck(QByteArray());
+        QCOMPARE(rig.dialog(), QStringLiteral("Tips/Retry"));
+        rig.reachability.set(false);
+        rig.settle();
+        rig.reachability.set(true);
+        rig.settle();
+        QCOMPARE(rig.dialog(), QString());
+        QCOMPARE(rig.checks(), 2);
+        QCOMPARE(rig.startup->step(), StartupController::Step::Checking);
+    }
+
     // Answers that come after the screen went away change nothing.
     void answersAfterLeavingAreIgnored()
     {
