@@ -3,6 +3,8 @@
 #include "account/OtpVerificationDialogController.h"
 #include "account/RegistrationDialogController.h"
 #include "platform/cipher/Encrypt.h"
+#include "services/feedback/ToastController.h"
+#include "services/feedback/ToastItem.h"
 #include "services/core/SceneManager.h"
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
@@ -27,7 +29,8 @@ class TestSigninServer : public QObject
     static constexpr int Wait = 15000;
     testing::ServerProcess m_server{"GuestAccountNumber = 9000000000\nGuestEmail = guest@example.invalid\n",
                                     QByteArray(testing::ClientTimeouts) +
-                                        "[signin]\nPinHashRounds = 1000\n[startup]\nIsFun = true\n",
+                                        "[signin]\nPinHashRounds = 1000\n[startup]\nIsFun = true\n"
+                                        "[admin]\nAdminToken = signin-admin-token-0123456789\n",
                                     true};
 
     // One installation of the client: its preference folder outlives the runs in it.
@@ -144,6 +147,22 @@ private Q_SLOTS:
         Encrypt::clearInitVector();
         auto again = run(folder.path());
         QTRY_COMPARE_WITH_TIMEOUT(again->scenes().activeScene(), Constant::SCENE_LOBBY, Wait);
+
+        // The operator logs the user out: the client goes back to the login screen with the
+        // message and keeps nothing of the session; the next start stays there.
+        const QString userId = PreferenceManager::GetUserProfile()->UserId;
+        const auto pushed = m_server.runOnce({QStringLiteral("--push"), userId, QStringLiteral("n_logout"),
+                                              QStringLiteral("--message"), QStringLiteral("Signed out by the operator")});
+        QVERIFY2(pushed.code == 0, pushed.err.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(again->scenes().activeScene(), Constant::SCENE_LOGIN, Wait);
+        QVERIFY(!again->toast().toasts().isEmpty());
+        QCOMPARE(again->toast().toasts().last()->text(), QStringLiteral("Signed out by the operator"));
+        QVERIFY(PreferenceManager::GetUserToken().isEmpty());
+        QVERIFY(!PreferenceManager::GetLoginCred());
+        again.reset();
+        Encrypt::clearInitVector();
+        auto third = run(folder.path());
+        QTRY_COMPARE_WITH_TIMEOUT(third->scenes().activeScene(), Constant::SCENE_LOGIN, Wait);
     }
 
     void googleStandIn()
