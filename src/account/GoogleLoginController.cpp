@@ -1,8 +1,8 @@
 #include "account/GoogleLoginController.h"
 
 #include "net/signalr/HttpClient.h"
-#include "platform/json/Json.h"
 #include "platform/Log.h"
+#include "platform/json/Json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -32,7 +32,10 @@ GoogleLoginController::~GoogleLoginController()
         g_instance = nullptr;
 }
 
-GoogleLoginController *GoogleLoginController::Instance() { return g_instance; }
+GoogleLoginController *GoogleLoginController::Instance()
+{
+    return g_instance;
+}
 
 void GoogleLoginController::OnSignIn(Result onResult)
 {
@@ -48,7 +51,8 @@ void GoogleLoginController::OnSignIn(Result onResult)
     }
     setBusy(true);
     QPointer<GoogleLoginController> self(this);
-    m_http->get(QUrl(m_base + QStringLiteral("dev/idp/accounts")), [self, attempt](const signalr::HttpResponse &r) {
+    m_http->get(QUrl(m_base + QStringLiteral("dev/idp/accounts")), [self,
+                                                                    attempt](const signalr::HttpResponse &r) {
         if (!self || self->m_attempt != attempt)
             return;
         self->setBusy(false);
@@ -100,9 +104,8 @@ void GoogleLoginController::fetchToken(const QByteArray &form)
                          return;
                      self->setBusy(false);
                      if (!r.ok()) {
-                         self->fail(QStringLiteral("NETWORK_ERROR"), r.error.isEmpty()
-                                                                         ? QStringLiteral("status %1").arg(r.status)
-                                                                         : r.error);
+                         self->fail(QStringLiteral("NETWORK_ERROR"),
+                                    r.error.isEmpty() ? QStringLiteral("status %1").arg(r.status) : r.error);
                          return;
                      }
                      const QJsonObject body = json::parseObject(r.body).value_or(QJsonObject());
@@ -112,7 +115,8 @@ void GoogleLoginController::fetchToken(const QByteArray &form)
                      user.Email = body.value(QStringLiteral("email")).toString();
                      user.DisplayName = body.value(QStringLiteral("name")).toString();
                      if (user.IdToken.isEmpty() || user.UserId.isEmpty()) {
-                         self->fail(QStringLiteral("INTERNAL_ERROR"), QStringLiteral("the answer carries no token"));
+                         self->fail(QStringLiteral("INTERNAL_ERROR"),
+                                    QStringLiteral("the answer carries no token"));
                          return;
                      }
                      self->succeed(user);
@@ -162,7 +166,10 @@ void GoogleLoginController::OnSignOut(std::function<void()> done)
         done();
 }
 
-void GoogleLoginController::OnDisconnect() { m_signedIn = false; }
+void GoogleLoginController::OnDisconnect()
+{
+    m_signedIn = false;
+}
 
 void GoogleLoginController::addStatus(const QString &message)
 {

@@ -35,19 +35,40 @@ LoginScreenController::LoginScreenController(const AccountServices &services, Go
 
 LoginScreenController::~LoginScreenController() = default;
 
-QObject *LoginScreenController::otpDialogObject() const { return m_otp; }
-QObject *LoginScreenController::registrationObject() const { return m_registration; }
-QObject *LoginScreenController::verificationObject() const { return m_verification; }
-QObject *LoginScreenController::googleObject() const { return m_google; }
+QObject *LoginScreenController::otpDialogObject() const
+{
+    return m_otp;
+}
+QObject *LoginScreenController::registrationObject() const
+{
+    return m_registration;
+}
+QObject *LoginScreenController::verificationObject() const
+{
+    return m_verification;
+}
+QObject *LoginScreenController::googleObject() const
+{
+    return m_google;
+}
 
-bool LoginScreenController::freePlay() const { return Constant::IsFun; }
-QString LoginScreenController::versionText() const { return ApplicationManager::GetAppVersion(); }
+bool LoginScreenController::freePlay() const
+{
+    return Constant::IsFun;
+}
+QString LoginScreenController::versionText() const
+{
+    return ApplicationManager::GetAppVersion();
+}
 QString LoginScreenController::googleStatus() const
 {
     return m_google && !m_google->statusMessages().isEmpty() ? m_google->statusMessages().last() : QString();
 }
 
-void LoginScreenController::toast(const QString &message) { m_services.application->ShowToast(message, true); }
+void LoginScreenController::toast(const QString &message)
+{
+    m_services.application->ShowToast(message, true);
+}
 
 void LoginScreenController::shown()
 {
@@ -74,8 +95,8 @@ bool LoginScreenController::networkCheck()
         return true;
     QPointer<LoginScreenController> self(this);
     m_services.dialogs->ShowConfirmationDialog(
-        QStringLiteral("No Internet"), QStringLiteral("Please proceed to play offline game!"), QStringLiteral("Yes"),
-        QStringLiteral("No"),
+        QStringLiteral("No Internet"), QStringLiteral("Please proceed to play offline game!"),
+        QStringLiteral("Yes"), QStringLiteral("No"),
         [self] {
             if (!self)
                 return;
@@ -83,10 +104,13 @@ bool LoginScreenController::networkCheck()
             guest.userType = UserProfileModel::UserType::Guest;
             PreferenceManager::SetUserProfile(guest);
             self->m_services.application->SetOfflineMode(true);
-            self->m_services.scheduler->after(0, [self] {
-                if (self)
-                    self->m_services.scenes->LoadScene(Constant::SCENE_LOBBY);
-            }, self);
+            self->m_services.scheduler->after(
+                0,
+                [self] {
+                    if (self)
+                        self->m_services.scenes->LoadScene(Constant::SCENE_LOBBY);
+                },
+                self);
         },
         {});
     return false;
@@ -172,14 +196,15 @@ void LoginScreenController::google()
         request.IdToken = user.IdToken;
         request.DeviceId = net::DeviceIdentity::GetDeviceId();
         request.DeviceToken = PreferenceManager::GetFcmToken();
-        self->m_services.rpc->RegisterUser(request, [self, sub = user.UserId](const UserProfileModel &profile) {
-            LoginReqModel credentials;
-            // The account's own id, where the server names it; the subject it was made for else.
-            credentials.LoginId = profile.LoginId.isEmpty() ? sub : profile.LoginId;
-            credentials.Pin = profile.Pin;
-            if (self)
-                self->signedIn(credentials);
-        });
+        self->m_services.rpc->RegisterUser(
+            request, [self, sub = user.UserId](const UserProfileModel &profile) {
+                LoginReqModel credentials;
+                // The account's own id, where the server names it; the subject it was made for else.
+                credentials.LoginId = profile.LoginId.isEmpty() ? sub : profile.LoginId;
+                credentials.Pin = profile.Pin;
+                if (self)
+                    self->signedIn(credentials);
+            });
     });
 }
 

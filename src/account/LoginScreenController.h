@@ -35,7 +35,8 @@ class LoginScreenController : public QObject
     Q_PROPERTY(QObject *verification READ verificationObject CONSTANT)
     Q_PROPERTY(QObject *google READ googleObject CONSTANT)
 public:
-    LoginScreenController(const AccountServices &services, GoogleLoginController *google, QObject *parent = nullptr);
+    LoginScreenController(const AccountServices &services, GoogleLoginController *google,
+                          QObject *parent = nullptr);
     ~LoginScreenController() override;
 
     // The screen is shown: the stored session goes, the fields start empty.

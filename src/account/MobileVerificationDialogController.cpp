@@ -93,10 +93,13 @@ void MobileVerificationDialogController::getOtp()
             self->m_mobileLocked = true;
             self->m_caption = QString::number(self->m_remaining) + QStringLiteral(" s");
             Q_EMIT self->changed();
-            self->m_timer = self->m_services.scheduler->every(1.0, 1.0, [self] {
-                if (self)
-                    self->tick();
-            }, self);
+            self->m_timer = self->m_services.scheduler->every(
+                1.0, 1.0,
+                [self] {
+                    if (self)
+                        self->tick();
+                },
+                self);
         });
 }
 
@@ -132,23 +135,23 @@ void MobileVerificationDialogController::verify()
     if (m_services.click)
         m_services.click();
     QPointer<MobileVerificationDialogController> self(this);
-    m_services.rpc->MobileVerification(
-        REQUEST_TYPE::VERIFY_MOBILE, m_mobileNo.trimmed(), m_otp.trimmed(),
-        [self](bool status, const QString &message) {
-            if (!self || !self->m_visible)
-                return;
-            if (!status) {
-                self->setNote(message, Yellow);
-                self->m_verifyEnabled = true;
-                Q_EMIT self->changed();
-                return;
-            }
-            const std::function<void()> verified = self->m_onVerified;
-            self->HideDialog();
-            self->m_services.application->ShowToast(QStringLiteral("Mobile No. Verified Successfully"), true);
-            if (verified)
-                verified();
-        });
+    m_services.rpc->MobileVerification(REQUEST_TYPE::VERIFY_MOBILE, m_mobileNo.trimmed(), m_otp.trimmed(),
+                                       [self](bool status, const QString &message) {
+                                           if (!self || !self->m_visible)
+                                               return;
+                                           if (!status) {
+                                               self->setNote(message, Yellow);
+                                               self->m_verifyEnabled = true;
+                                               Q_EMIT self->changed();
+                                               return;
+                                           }
+                                           const std::function<void()> verified = self->m_onVerified;
+                                           self->HideDialog();
+                                           self->m_services.application->ShowToast(
+                                               QStringLiteral("Mobile No. Verified Successfully"), true);
+                                           if (verified)
+                                               verified();
+                                       });
 }
 
 void MobileVerificationDialogController::HideDialog()

@@ -83,21 +83,20 @@ void OtpLoginDialogController::login()
         [self, request, mobile] {
             if (!self)
                 return;
-            self->m_services.rpc->LoginUser(
-                request,
-                [self, mobile](const UserProfileModel &profile) {
-                    if (!self)
-                        return;
-                    self->back();
-                    // The code is spent; the device-session secret the server answered with signs
-                    // in at the next start.
-                    LoginReqModel credentials;
-                    credentials.MobNo = mobile;
-                    credentials.Pin = profile.Pin;
-                    if (self->m_signedIn)
-                        self->m_signedIn(credentials);
-                },
-                {});
+            self->m_services.rpc->LoginUser(request,
+                                            [self, mobile](const UserProfileModel &profile) {
+                                                if (!self)
+                                                    return;
+                                                self->back();
+                                                // The code is spent; the device-session secret the server
+                                                // answered with signs in at the next start.
+                                                LoginReqModel credentials;
+                                                credentials.MobNo = mobile;
+                                                credentials.Pin = profile.Pin;
+                                                if (self->m_signedIn)
+                                                    self->m_signedIn(credentials);
+                                            },
+                                            {});
         },
         [self](const QString &) {
             if (self)

@@ -8,8 +8,8 @@
 
 namespace ludo {
 
-OtpVerificationDialogController::OtpVerificationDialogController(const AccountServices &services, SignedIn signedIn,
-                                                                 QObject *parent)
+OtpVerificationDialogController::OtpVerificationDialogController(const AccountServices &services,
+                                                                 SignedIn signedIn, QObject *parent)
     : QObject(parent), m_services(services), m_signedIn(std::move(signedIn)), m_countdown(services.scheduler)
 {
 }
@@ -51,22 +51,21 @@ void OtpVerificationDialogController::signup()
     request.Otp = m_otp.trimmed();
     QPointer<OtpVerificationDialogController> self(this);
     const QString mobile = request.MobNo;
-    m_services.rpc->RegisterUser(
-        request,
-        [self, mobile](const UserProfileModel &profile) {
-            if (!self)
-                return;
-            self->back();
-            // Kept so that the next start signs in by itself: the number and the device-session
-            // secret of the answer.
-            LoginReqModel credentials;
-            credentials.MobNo = mobile;
-            credentials.Pin = profile.Pin;
-            if (self->m_signedIn)
-                self->m_signedIn(credentials);
-        },
-        // Refused: the message is toasted and the dialog stays for another try.
-        {});
+    m_services.rpc->RegisterUser(request,
+                                 [self, mobile](const UserProfileModel &profile) {
+                                     if (!self)
+                                         return;
+                                     self->back();
+                                     // Kept so that the next start signs in by itself: the number and the
+                                     // device-session secret of the answer.
+                                     LoginReqModel credentials;
+                                     credentials.MobNo = mobile;
+                                     credentials.Pin = profile.Pin;
+                                     if (self->m_signedIn)
+                                         self->m_signedIn(credentials);
+                                 },
+                                 // Refused: the message is toasted and the dialog stays for another try.
+                                 {});
 }
 
 void OtpVerificationDialogController::resend()

@@ -25,7 +25,8 @@ class OtpVerificationDialogController : public QObject
 public:
     using SignedIn = std::function<void(const LoginReqModel &)>;
 
-    OtpVerificationDialogController(const AccountServices &services, SignedIn signedIn, QObject *parent = nullptr);
+    OtpVerificationDialogController(const AccountServices &services, SignedIn signedIn,
+                                    QObject *parent = nullptr);
 
     void open(const RegisterReqModel &request);
     Q_INVOKABLE void signup();

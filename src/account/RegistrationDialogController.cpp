@@ -16,7 +16,10 @@ RegistrationDialogController::RegistrationDialogController(const AccountServices
 {
 }
 
-QString RegistrationDialogController::versionText() const { return ApplicationManager::GetAppVersion(); }
+QString RegistrationDialogController::versionText() const
+{
+    return ApplicationManager::GetAppVersion();
+}
 
 void RegistrationDialogController::toast(const QString &message)
 {

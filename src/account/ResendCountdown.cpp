@@ -17,7 +17,8 @@ void ResendCountdown::start()
     m_resendEnabled = false;
     m_resendText = QStringLiteral("Resend %1s").arg(m_remaining);
     Q_EMIT changed();
-    m_timer = m_scheduler->every(1.0, 1.0, [this] { tick(); }, this);
+    m_timer = m_scheduler->every(
+        1.0, 1.0, [this] { tick(); }, this);
 }
 
 void ResendCountdown::stop()

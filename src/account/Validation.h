@@ -8,10 +8,10 @@
 namespace ludo::account {
 
 // "" when the text may be sent, else the toast.
-QString mobileProblem(const QString &text);    // exactly 10 characters
-QString otpProblem(const QString &text);       // exactly 4 characters (login and registration)
-QString pinProblem(const QString &text);       // empty, or exactly 6 characters
-QString userNameProblem(const QString &text);  // something left once filtered
+QString mobileProblem(const QString &text);   // exactly 10 characters
+QString otpProblem(const QString &text);      // exactly 4 characters (login and registration)
+QString pinProblem(const QString &text);      // empty, or exactly 6 characters
+QString userNameProblem(const QString &text); // something left once filtered
 // Mobile verification sends a code of more than 4 characters.
 bool verificationOtpAccepted(const QString &text);
 // The registration asks the server about a referral code of more than 2 characters.

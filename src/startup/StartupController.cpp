@@ -43,7 +43,10 @@ StartupController::StartupController(Dependencies dependencies, QObject *parent)
         m_deps.buildVersion = ApplicationManager::versionText();
 }
 
-StartupController::~StartupController() { stop(); }
+StartupController::~StartupController()
+{
+    stop();
+}
 
 bool StartupController::isNewer(const QString &announced, const QString &own)
 {
@@ -102,14 +105,15 @@ void StartupController::start()
     }
     // A lost connection shows that it waits; the connection back (or the hub reconnected) runs the
     // check again while the screen is still deciding.
-    m_connections << connect(m_deps.server, &net::SignalRConnection::isDisconnectToInternetChanged, this, [this] {
-        if (m_deps.server->IsDisconnectToInternet()) {
-            if (m_deps.dialogs)
-                m_deps.dialogs->ShowLoader(Constant::MESSAGE_CONNECTING_TO_SERVER);
-        } else {
-            resume();
-        }
-    });
+    m_connections << connect(m_deps.server, &net::SignalRConnection::isDisconnectToInternetChanged, this,
+                             [this] {
+                                 if (m_deps.server->IsDisconnectToInternet()) {
+                                     if (m_deps.dialogs)
+                                         m_deps.dialogs->ShowLoader(Constant::MESSAGE_CONNECTING_TO_SERVER);
+                                 } else {
+                                     resume();
+                                 }
+                             });
     m_connections << connect(m_deps.server, &net::SignalRConnection::ReconnectedToServer, this,
                              [this] { resume(); });
     if (internet())
@@ -155,7 +159,8 @@ void StartupController::runCheck()
 void StartupController::onCheck(const std::optional<MaintenanceUpdateModel> &check)
 {
     if (!check) {
-        deadEnd(QStringLiteral("The server could not be checked. Please try again."), &StartupController::runCheck);
+        deadEnd(QStringLiteral("The server could not be checked. Please try again."),
+                &StartupController::runCheck);
         return;
     }
     Constant::IsFun = check->ActiveAppVersion.IsFun;
@@ -170,8 +175,9 @@ void StartupController::onCheck(const std::optional<MaintenanceUpdateModel> &che
         const std::optional<ludo::MaintenanceModel> maintenance = check->maintenance();
         const bool blocking = maintenance && maintenance->IsForefull;
         setStep(Step::Maintenance);
-        m_deps.dialogs->ShowInfoDialog(QStringLiteral("Maintenance"), maintenance ? maintenance->Msg : QString(),
-                                       QStringLiteral("OK"), guarded([this, announced, blocking] {
+        m_deps.dialogs->ShowInfoDialog(QStringLiteral("Maintenance"),
+                                       maintenance ? maintenance->Msg : QString(), QStringLiteral("OK"),
+                                       guarded([this, announced, blocking] {
                                            // A build newer than the release passes; the current one
                                            // asks again for as long as the server says so.
                                            if (!isNewer(m_deps.buildVersion, announced) && blocking)
@@ -186,14 +192,15 @@ void StartupController::onCheck(const std::optional<MaintenanceUpdateModel> &che
         m_deps.dialogs->HideConfirmationDialog();
         const QString store = check->ActiveAppVersion.AndroidAppStoreLink;
         // There is no way past this dialog.
-        m_deps.dialogs->ShowInfoDialog(QStringLiteral("Alert"),
-                                       QStringLiteral("A newer version of your app is available. Please Update!"),
-                                       QStringLiteral("Update"), guarded([this, store] {
-                                           if (m_deps.openUrl)
-                                               m_deps.openUrl(store);
-                                           if (m_deps.quit)
-                                               m_deps.quit();
-                                       }));
+        m_deps.dialogs->ShowInfoDialog(
+            QStringLiteral("Alert"),
+            QStringLiteral("A newer version of your app is available. Please Update!"),
+            QStringLiteral("Update"), guarded([this, store] {
+                if (m_deps.openUrl)
+                    m_deps.openUrl(store);
+                if (m_deps.quit)
+                    m_deps.quit();
+            }));
         return;
     }
     connectHub();
@@ -202,10 +209,11 @@ void StartupController::onCheck(const std::optional<MaintenanceUpdateModel> &che
 void StartupController::connectHub()
 {
     setStep(Step::Connecting);
-    m_deps.server->Connect(guarded([this] { signIn(); }), guarded([this](const QString &) {
-                               m_deps.application->ShowToast(QStringLiteral("Failed to Connect to server"), true);
-                               deadEnd(QStringLiteral("Failed to Connect to server"), &StartupController::connectHub);
-                           }));
+    m_deps.server->Connect(
+        guarded([this] { signIn(); }), guarded([this](const QString &) {
+            m_deps.application->ShowToast(QStringLiteral("Failed to Connect to server"), true);
+            deadEnd(QStringLiteral("Failed to Connect to server"), &StartupController::connectHub);
+        }));
 }
 
 void StartupController::signIn()
@@ -218,8 +226,7 @@ void StartupController::signIn()
                        credentials->LoginId == m_deps.guestAccountNumber;
     if (credentials && (Constant::IsFun || !guest)) {
         m_deps.rpc->LoginUser(
-            *credentials,
-            guarded([this](const UserProfileModel &) {
+            *credentials, guarded([this](const UserProfileModel &) {
                 m_deps.dialogs->HideLoader();
                 setStep(Step::Left);
                 m_deps.scenes->LoadScene(Constant::SCENE_LOBBY);
@@ -228,9 +235,7 @@ void StartupController::signIn()
                 // Signed out of Google, then only the session's entries go: the settings stay.
                 m_deps.rpc->GoogleSignOut(guarded([this] { toLogin(true); }));
             }),
-            guarded([this] {
-                deadEnd(Constant::MESSAGE_CONNET_USER_FAILED, &StartupController::signIn);
-            }));
+            guarded([this] { deadEnd(Constant::MESSAGE_CONNET_USER_FAILED, &StartupController::signIn); }));
         return;
     }
     if (credentials) {
@@ -242,15 +247,13 @@ void StartupController::signIn()
     const std::optional<UserProfileModel> profile = PreferenceManager::GetUserProfile();
     if (profile && !profile->UserId.isEmpty() && !PreferenceManager::GetUserToken().isEmpty()) {
         const QString userId = profile->UserId;
-        m_deps.server->ConnectUser(
-            userId,
-            guarded([this, userId] {
-                m_deps.dialogs->HideLoader();
-                setStep(Step::Left);
-                m_deps.scenes->LoadScene(Constant::SCENE_LOBBY);
-                m_deps.rpc->GetCurrentGame(userId);
-            }),
-            guarded([this] { toLogin(true); }));
+        m_deps.server->ConnectUser(userId, guarded([this, userId] {
+                                       m_deps.dialogs->HideLoader();
+                                       setStep(Step::Left);
+                                       m_deps.scenes->LoadScene(Constant::SCENE_LOBBY);
+                                       m_deps.rpc->GetCurrentGame(userId);
+                                   }),
+                                   guarded([this] { toLogin(true); }));
         return;
     }
     toLogin(false);
@@ -279,7 +282,8 @@ void StartupController::deadEnd(const QString &message, void (StartupController:
     m_retry = retry;
     m_deps.dialogs->HideLoader();
     m_deps.dialogs->ShowInfoDialog(QStringLiteral("Tips"), message, QStringLiteral("Retry"),
-                                   guarded([this, retry] { (this->*retry)(); }), QStringLiteral("network_icon"));
+                                   guarded([this, retry] { (this->*retry)(); }),
+                                   QStringLiteral("network_icon"));
 }
 
 } // namespace ludo

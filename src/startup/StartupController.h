@@ -37,19 +37,29 @@ class StartupController : public QObject
     Q_PROPERTY(bool offline READ offline CONSTANT)
     Q_PROPERTY(QString stepName READ stepName NOTIFY stepChanged)
 public:
-    enum class Step { Idle, WaitingForNetwork, Checking, Maintenance, Update, Connecting, SigningIn, Left, DeadEnd };
+    enum class Step {
+        Idle,
+        WaitingForNetwork,
+        Checking,
+        Maintenance,
+        Update,
+        Connecting,
+        SigningIn,
+        Left,
+        DeadEnd
+    };
     Q_ENUM(Step)
 
     struct Dependencies
     {
-        net::RpcController *rpc = nullptr;     // null: no server configured, the screen stays offline
+        net::RpcController *rpc = nullptr; // null: no server configured, the screen stays offline
         net::ServerManager *server = nullptr;
         ApplicationDialogManager *dialogs = nullptr;
         ApplicationManager *application = nullptr;
         SceneManager *scenes = nullptr;
         Scheduler *scheduler = nullptr;
-        QString guestAccountNumber;            // the free-play guest's configured number
-        QString buildVersion;                  // the build's version text; the application's when empty
+        QString guestAccountNumber;              // the free-play guest's configured number
+        QString buildVersion;                    // the build's version text; the application's when empty
         std::function<void()> requestPermission; // asked once; the answer is not awaited
         std::function<void(const QString &)> openUrl;
         std::function<void()> quit;

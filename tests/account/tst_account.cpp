@@ -111,7 +111,8 @@ private Q_SLOTS:
     {
         AccountRig rig;
         PreferenceManager::SetUserProfile(sampleProfile());
-        PreferenceManager::SaveLoginCred(LoginReqModel{QStringLiteral("9000000007"), {}, QStringLiteral("x"), {}, {}});
+        PreferenceManager::SaveLoginCred(
+            LoginReqModel{QStringLiteral("9000000007"), {}, QStringLiteral("x"), {}, {}});
         PreferenceManager::SetUserToken(QStringLiteral("t"));
         PreferenceManager::SetChatStatus(EnableStatus::ENABLE);
         rig.login->setMobileNo(QStringLiteral("98"));
@@ -128,10 +129,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("sent"); // empty: refused with the toast
-        QTest::newRow("ten digits") << "9876543210" << "9876543210";
-        QTest::newRow("trailing blank is trimmed first") << "9876543210 " << "9876543210";
-        QTest::newRow("nine digits and a blank") << "987654321 " << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("ten digits") << "9876543210"
+                                    << "9876543210";
+        QTest::newRow("trailing blank is trimmed first") << "9876543210 "
+                                                         << "9876543210";
+        QTest::newRow("nine digits and a blank") << "987654321 "
+                                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void loginChecksTheNumber()
     {
@@ -183,7 +188,8 @@ private Q_SLOTS:
         const QJsonObject resend = rig.latestData(RPC::GET_OTP);
         QCOMPARE(str(resend, "MobNo"), QStringLiteral("9876543210"));
         QVERIFY(resend.value(QStringLiteral("OTPType")).isNull());
-        QVERIFY(rig.answer(rpcAnswer(RPC::GET_OTP, true, QJsonObject{{QStringLiteral("Otp"), QJsonValue::Null}})));
+        QVERIFY(rig.answer(
+            rpcAnswer(RPC::GET_OTP, true, QJsonObject{{QStringLiteral("Otp"), QJsonValue::Null}})));
         QCOMPARE(c.resendText(), QStringLiteral("Resend 60s"));
 
         // Closing the dialog stops it.
@@ -240,13 +246,15 @@ private Q_SLOTS:
         r.referralEditingFinished();
         rig.settle();
         QCOMPARE(str(rig.latestData(RPC::VALIDATE_REFERRAL), "ReferralCode"), QStringLiteral("bad1"));
-        QVERIFY(rig.answer(rpcAnswer(RPC::VALIDATE_REFERRAL, false, {}, QStringLiteral("Invalid referral code!"))));
+        QVERIFY(rig.answer(
+            rpcAnswer(RPC::VALIDATE_REFERRAL, false, {}, QStringLiteral("Invalid referral code!"))));
         QVERIFY(!r.getOtpEnabled());
         QCOMPARE(rig.toasts.last(), QStringLiteral("Invalid referral code!"));
         r.setReferral(QStringLiteral("HOUSE1"));
         r.referralEditingFinished();
         rig.settle();
-        QVERIFY(rig.answer(rpcAnswer(RPC::VALIDATE_REFERRAL, true, {}, QStringLiteral("Referral code applied!"))));
+        QVERIFY(rig.answer(
+            rpcAnswer(RPC::VALIDATE_REFERRAL, true, {}, QStringLiteral("Referral code applied!"))));
         QVERIFY(r.getOtpEnabled());
         r.setReferral(QString());
         QVERIFY(!r.getOtpEnabled());
@@ -258,13 +266,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mobile");
         QTest::addColumn<bool>("agreed");
         QTest::addColumn<QString>("toast"); // empty: the code is asked for
-        QTest::newRow("name missing") << "" << "9876543210" << true << "All fields are mandatory!";
-        QTest::newRow("name filtered away") << "fakerony" << "9876543210" << true << "All fields are mandatory!";
-        QTest::newRow("mobile missing") << "Ravi" << "" << false << "All fields are mandatory!";
-        QTest::newRow("not agreed") << "Ravi" << "98765" << false
+        QTest::newRow("name missing") << ""
+                                      << "9876543210" << true << "All fields are mandatory!";
+        QTest::newRow("name filtered away") << "fakerony"
+                                            << "9876543210" << true << "All fields are mandatory!";
+        QTest::newRow("mobile missing") << "Ravi"
+                                        << "" << false << "All fields are mandatory!";
+        QTest::newRow("not agreed") << "Ravi"
+                                    << "98765" << false
                                     << "Please agree to the terms and conditions before Registering!";
-        QTest::newRow("short number") << "Ravi" << "98765" << true << "Invalid Mobile No.!";
-        QTest::newRow("trailing blank trimmed") << "Ravi" << "9876543210 " << true << "";
+        QTest::newRow("short number") << "Ravi"
+                                      << "98765" << true << "Invalid Mobile No.!";
+        QTest::newRow("trailing blank trimmed") << "Ravi"
+                                                << "9876543210 " << true << "";
     }
     void registrationChecksInOrder()
     {
@@ -310,7 +324,8 @@ private Q_SLOTS:
         r.setReferral(QStringLiteral("HOUSE1"));
         r.getOtp();
         rig.settle();
-        QVERIFY(rig.answer(rpcAnswer(RPC::GET_OTP, true, QJsonObject{{QStringLiteral("Otp"), QJsonValue::Null}})));
+        QVERIFY(rig.answer(
+            rpcAnswer(RPC::GET_OTP, true, QJsonObject{{QStringLiteral("Otp"), QJsonValue::Null}})));
         QVERIFY(v.visible());
         QVERIFY(v.otp().isEmpty());
         QCOMPARE(v.countdown().resendText(), QStringLiteral("Resend 60s"));
@@ -344,9 +359,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("terms");
         QTest::addColumn<bool>("age");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("neither") << false << false << "Please agree to the terms and conditions before Registering!";
+        QTest::newRow("neither") << false << false
+                                 << "Please agree to the terms and conditions before Registering!";
         QTest::newRow("terms only") << true << false << "Please confirm your age to be 18 years and above!";
-        QTest::newRow("age only") << false << true << "Please agree to the terms and conditions before Registering!";
+        QTest::newRow("age only") << false << true
+                                  << "Please agree to the terms and conditions before Registering!";
         QTest::newRow("both") << true << true << "";
     }
     void googleNeedsBothAgreements()
@@ -369,11 +386,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("registers");
-        QTest::newRow("existing account") << "choose" << "Welcome: Asha Rao!" << true;
-        QTest::newRow("added account") << "add" << "Welcome: New Person!" << true;
-        QTest::newRow("cancel") << "cancel" << "Canceled" << false;
-        QTest::newRow("simulated error") << "error" << "Got Error: DEVELOPER_ERROR simulated failure" << false;
-        QTest::newRow("token refused") << "refused" << "Got Error: NETWORK_ERROR" << false;
+        QTest::newRow("existing account") << "choose"
+                                          << "Welcome: Asha Rao!" << true;
+        QTest::newRow("added account") << "add"
+                                       << "Welcome: New Person!" << true;
+        QTest::newRow("cancel") << "cancel"
+                                << "Canceled" << false;
+        QTest::newRow("simulated error") << "error"
+                                         << "Got Error: DEVELOPER_ERROR simulated failure" << false;
+        QTest::newRow("token refused") << "refused"
+                                       << "Got Error: NETWORK_ERROR" << false;
     }
     void googleChooserOutcomes()
     {
@@ -389,7 +411,8 @@ private Q_SLOTS:
         QVERIFY(list);
         QCOMPARE(list->operation, QNetworkAccessManager::GetOperation);
         QCOMPARE(list->url.toString(), DevBase + QStringLiteral("dev/idp/accounts"));
-        list->reply->respond(R"({"accounts":[{"sub":"sub-1","email":"asha@example.test","name":"Asha Rao"}]})");
+        list->reply->respond(
+            R"({"accounts":[{"sub":"sub-1","email":"asha@example.test","name":"Asha Rao"}]})");
         QCOMPARE(rig.google->accounts().size(), 1);
 
         if (action == QLatin1String("cancel"))
@@ -402,24 +425,29 @@ private Q_SLOTS:
             rig.google->choose(QStringLiteral("sub-1"));
 
         if (FakeNetwork::Call *token = rig.network.last(QStringLiteral("dev/idp/token")); token) {
-            QCOMPARE(token->field(action == QLatin1String("add") ? QStringLiteral("email") : QStringLiteral("sub")),
-                     action == QLatin1String("add") ? QStringLiteral("new@example.test") : QStringLiteral("sub-1"));
+            QCOMPARE(token->field(action == QLatin1String("add") ? QStringLiteral("email")
+                                                                 : QStringLiteral("sub")),
+                     action == QLatin1String("add") ? QStringLiteral("new@example.test")
+                                                    : QStringLiteral("sub-1"));
             const bool newOne = action == QLatin1String("add");
             if (action == QLatin1String("refused"))
                 token->reply->respond("{}", 500);
             else
-                token->reply->respond(QJsonDocument(QJsonObject{
-                                          {QStringLiteral("id_token"), QStringLiteral("header.payload.sig")},
-                                          {QStringLiteral("sub"), newOne ? QStringLiteral("sub-2") : QStringLiteral("sub-1")},
-                                          {QStringLiteral("email"), newOne ? QStringLiteral("new@example.test")
-                                                                           : QStringLiteral("asha@example.test")},
-                                          {QStringLiteral("name"), newOne ? QStringLiteral("New Person")
-                                                                          : QStringLiteral("Asha Rao")}})
-                                          .toJson());
+                token->reply->respond(
+                    QJsonDocument(
+                        QJsonObject{{QStringLiteral("id_token"), QStringLiteral("header.payload.sig")},
+                                    {QStringLiteral("sub"),
+                                     newOne ? QStringLiteral("sub-2") : QStringLiteral("sub-1")},
+                                    {QStringLiteral("email"), newOne ? QStringLiteral("new@example.test")
+                                                                     : QStringLiteral("asha@example.test")},
+                                    {QStringLiteral("name"),
+                                     newOne ? QStringLiteral("New Person") : QStringLiteral("Asha Rao")}})
+                        .toJson());
         }
         rig.settle();
         QVERIFY(!rig.google->visible());
-        QVERIFY2(rig.google->statusMessages().last().startsWith(status), qPrintable(rig.google->statusMessages().last()));
+        QVERIFY2(rig.google->statusMessages().last().startsWith(status),
+                 qPrintable(rig.google->statusMessages().last()));
         QCOMPARE(rig.login->googleStatus(), rig.google->statusMessages().last());
         QCOMPARE(rig.sentRpcs(RPC::REGISTER_USER).size(), registers ? 1 : 0);
         if (!registers)
@@ -523,14 +551,16 @@ private Q_SLOTS:
         QVERIFY(m.verifyEnabled());
         m.verify();
         rig.settle();
-        QCOMPARE(str(rig.latestData(RPC::MOBILE_VERIFICATION), "VerificationReqType"), QStringLiteral("VERIFY_MOBILE"));
+        QCOMPARE(str(rig.latestData(RPC::MOBILE_VERIFICATION), "VerificationReqType"),
+                 QStringLiteral("VERIFY_MOBILE"));
         QVERIFY(rig.answer(rpcAnswer(RPC::MOBILE_VERIFICATION, false, {}, QStringLiteral("Invalid OTP!"))));
         QCOMPARE(m.note(), QStringLiteral("Invalid OTP!"));
         QCOMPARE(m.noteColor(), MobileVerificationDialogController::Yellow);
         QVERIFY(m.verifyEnabled());
         m.verify();
         rig.settle();
-        QVERIFY(rig.answer(rpcAnswer(RPC::MOBILE_VERIFICATION, true, {}, QStringLiteral("Mobile No. verified."))));
+        QVERIFY(rig.answer(
+            rpcAnswer(RPC::MOBILE_VERIFICATION, true, {}, QStringLiteral("Mobile No. verified."))));
         QCOMPARE(verified, 1);
         QVERIFY(!m.visible());
         QCOMPARE(rig.toasts.last(), QStringLiteral("Mobile No. Verified Successfully"));
@@ -548,9 +578,11 @@ private Q_SLOTS:
         rig.scenes.LoadScene(Constant::SCENE_LOBBY);
         PreferenceManager::SetUserProfile(sampleProfile());
         PreferenceManager::SetUserToken(QStringLiteral("session-token-1"));
-        PreferenceManager::SaveLoginCred(LoginReqModel{QStringLiteral("9000000007"), {}, QStringLiteral("s"), {}, {}});
+        PreferenceManager::SaveLoginCred(
+            LoginReqModel{QStringLiteral("9000000007"), {}, QStringLiteral("s"), {}, {}});
         PreferenceManager::SetChatStatus(EnableStatus::ENABLE);
-        QVERIFY(rig.answer(rpcAnswer(RPC::LOGOUT, true, {}, QStringLiteral("You have been logged out. Please login again."))));
+        QVERIFY(rig.answer(rpcAnswer(RPC::LOGOUT, true, {},
+                                     QStringLiteral("You have been logged out. Please login again."))));
         rig.settle();
         QCOMPARE(rig.scenes.activeScene(), Constant::SCENE_LOGIN);
         QCOMPARE(rig.toasts.last(), QStringLiteral("You have been logged out. Please login again."));

@@ -14,8 +14,12 @@ namespace {
 // for a text that is silently not sent.
 QString verdict(const QString &table, const QString &input)
 {
-    const auto message = [](const QString &problem) { return problem.isEmpty() ? QStringLiteral("ok") : problem; };
-    const auto sent = [](bool accepted) { return accepted ? QStringLiteral("ok") : QStringLiteral("refused"); };
+    const auto message = [](const QString &problem) {
+        return problem.isEmpty() ? QStringLiteral("ok") : problem;
+    };
+    const auto sent = [](bool accepted) {
+        return accepted ? QStringLiteral("ok") : QStringLiteral("refused");
+    };
     if (table == QLatin1String("mobile"))
         return message(mobileProblem(input));
     if (table == QLatin1String("otp4"))
@@ -75,11 +79,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("chorus keeps us") << "chorus" << "us";
-        QTest::newRow("fakerony empties") << "fakerony" << "";
-        QTest::newRow("trailing blank goes at once") << "Ravi " << "Ravi";
-        QTest::newRow("case-sensitive") << "FAKE" << "FAKE";
-        QTest::newRow("in order: a fraud left by cheater stays") << "frcheaterauda" << "frauda";
+        QTest::newRow("chorus keeps us") << "chorus"
+                                         << "us";
+        QTest::newRow("fakerony empties") << "fakerony"
+                                          << "";
+        QTest::newRow("trailing blank goes at once") << "Ravi "
+                                                     << "Ravi";
+        QTest::newRow("case-sensitive") << "FAKE"
+                                        << "FAKE";
+        QTest::newRow("in order: a fraud left by cheater stays") << "frcheaterauda"
+                                                                 << "frauda";
     }
     void userNameFilter()
     {

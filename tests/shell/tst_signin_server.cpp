@@ -3,9 +3,9 @@
 #include "account/OtpVerificationDialogController.h"
 #include "account/RegistrationDialogController.h"
 #include "platform/cipher/Encrypt.h"
+#include "services/core/SceneManager.h"
 #include "services/feedback/ToastController.h"
 #include "services/feedback/ToastItem.h"
-#include "services/core/SceneManager.h"
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
 #include "shell/AppContext.h"
@@ -151,8 +151,9 @@ private Q_SLOTS:
         // The operator logs the user out: the client goes back to the login screen with the
         // message and keeps nothing of the session; the next start stays there.
         const QString userId = PreferenceManager::GetUserProfile()->UserId;
-        const auto pushed = m_server.runOnce({QStringLiteral("--push"), userId, QStringLiteral("n_logout"),
-                                              QStringLiteral("--message"), QStringLiteral("Signed out by the operator")});
+        const auto pushed =
+            m_server.runOnce({QStringLiteral("--push"), userId, QStringLiteral("n_logout"),
+                              QStringLiteral("--message"), QStringLiteral("Signed out by the operator")});
         QVERIFY2(pushed.code == 0, pushed.err.constData());
         QTRY_COMPARE_WITH_TIMEOUT(again->scenes().activeScene(), Constant::SCENE_LOGIN, Wait);
         QVERIFY(!again->toast().toasts().isEmpty());

@@ -108,7 +108,9 @@ class TestSigninUi : public QObject
             QCoreApplication::processEvents();
             const QImage image = view->grabWindow();
             QCOMPARE(image.size(), size);
-            QVERIFY(image.save(outputDir() + QStringLiteral("/%1_%2x%3.png").arg(name).arg(size.width()).arg(size.height())));
+            QVERIFY(
+                image.save(outputDir() +
+                           QStringLiteral("/%1_%2x%3.png").arg(name).arg(size.width()).arg(size.height())));
             QVERIFY(distinctColours(image) > 20);
         }
     }
@@ -192,8 +194,9 @@ private Q_SLOTS:
         rig->settle();
         FakeNetwork::Call *check = rig->network.last("api/authorize");
         QVERIFY(check);
-        check->reply->respond(R"({"Method":"authorize","Status":true,"Data":{"MaintenanceModel":{"IsForefull":true,"Msg":"Back soon"},)"
-                              R"("ActiveAppVersion":{"UpdatedAndroidAppVersion":"1.0","IsFun":false}}})");
+        check->reply->respond(
+            R"({"Method":"authorize","Status":true,"Data":{"MaintenanceModel":{"IsForefull":true,"Msg":"Back soon"},)"
+            R"("ActiveAppVersion":{"UpdatedAndroidAppVersion":"1.0","IsFun":false}}})");
         rig->settle();
         rig->dialogs.HideInfoDialog();
         shoot("splash", "SplashScreen");

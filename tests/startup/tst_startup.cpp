@@ -101,19 +101,21 @@ QByteArray checkAnswer(const QJsonValue &data)
 
 QJsonObject checkData(const QString &announced, bool isFun, const QJsonValue &maintenance = QJsonValue::Null)
 {
-    return QJsonObject{{QStringLiteral("MaintenanceModel"), maintenance},
-                       {QStringLiteral("ActiveAppVersion"),
-                        QJsonObject{{QStringLiteral("UpdatedAndroidAppVersion"), announced},
-                                    {QStringLiteral("AndroidAppStoreLink"), QStringLiteral("https://store.test/ludo")},
-                                    {QStringLiteral("IsFun"), isFun}}},
-                       {QStringLiteral("ScaleRatio"), 0.7},
-                       {QStringLiteral("IsKycOnDeposit"), true},
-                       {QStringLiteral("BetNotice"), QStringLiteral("")}};
+    return QJsonObject{
+        {QStringLiteral("MaintenanceModel"), maintenance},
+        {QStringLiteral("ActiveAppVersion"),
+         QJsonObject{{QStringLiteral("UpdatedAndroidAppVersion"), announced},
+                     {QStringLiteral("AndroidAppStoreLink"), QStringLiteral("https://store.test/ludo")},
+                     {QStringLiteral("IsFun"), isFun}}},
+        {QStringLiteral("ScaleRatio"), 0.7},
+        {QStringLiteral("IsKycOnDeposit"), true},
+        {QStringLiteral("BetNotice"), QStringLiteral("")}};
 }
 
 QJsonObject maintenance(bool blocking)
 {
-    return QJsonObject{{QStringLiteral("IsForefull"), blocking}, {QStringLiteral("Msg"), QStringLiteral("Back soon")}};
+    return QJsonObject{{QStringLiteral("IsForefull"), blocking},
+                       {QStringLiteral("Msg"), QStringLiteral("Back soon")}};
 }
 
 enum class Stored { Nothing, Mobile, Guest, Token };
@@ -143,15 +145,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("announced");
         QTest::addColumn<QString>("own");
         QTest::addColumn<bool>("newer");
-        QTest::newRow("1.10 after 1.9") << "1.10" << "1.9" << true;
-        QTest::newRow("1.9 before 1.10") << "1.9" << "1.10" << false;
-        QTest::newRow("equal") << "1.5" << "1.5" << false;
-        QTest::newRow("1.5.0 equals 1.5") << "1.5.0" << "1.5" << false;
-        QTest::newRow("2 after 1.99") << "2" << "1.99" << true;
-        QTest::newRow("garbage announced") << "abc" << "1.5" << false;
-        QTest::newRow("trailing garbage") << "1.6beta" << "1.5" << false;
-        QTest::newRow("empty") << "" << "1.5" << false;
-        QTest::newRow("garbage own") << "1.6" << "x" << false;
+        QTest::newRow("1.10 after 1.9") << "1.10"
+                                        << "1.9" << true;
+        QTest::newRow("1.9 before 1.10") << "1.9"
+                                         << "1.10" << false;
+        QTest::newRow("equal") << "1.5"
+                               << "1.5" << false;
+        QTest::newRow("1.5.0 equals 1.5") << "1.5.0"
+                                          << "1.5" << false;
+        QTest::newRow("2 after 1.99") << "2"
+                                      << "1.99" << true;
+        QTest::newRow("garbage announced") << "abc"
+                                           << "1.5" << false;
+        QTest::newRow("trailing garbage") << "1.6beta"
+                                          << "1.5" << false;
+        QTest::newRow("empty") << ""
+                               << "1.5" << false;
+        QTest::newRow("garbage own") << "1.6"
+                                     << "x" << false;
     }
     void versionsCompareAsDottedIntegers()
     {
@@ -165,12 +176,12 @@ private Q_SLOTS:
     void outcomes_data()
     {
         QTest::addColumn<QString>("build");
-        QTest::addColumn<QByteArray>("check");   // empty: the check fails in transport
+        QTest::addColumn<QByteArray>("check"); // empty: the check fails in transport
         QTest::addColumn<Stored>("stored");
         QTest::addColumn<SignIn>("signIn");
-        QTest::addColumn<QString>("scene");      // where the person ends up
-        QTest::addColumn<QString>("dialog");     // "title/button" of the dialog left open
-        QTest::addColumn<QStringList>("rpcs");   // the RPCs the server received
+        QTest::addColumn<QString>("scene");    // where the person ends up
+        QTest::addColumn<QString>("dialog");   // "title/button" of the dialog left open
+        QTest::addColumn<QStringList>("rpcs"); // the RPCs the server received
         QTest::addColumn<bool>("footer");
 
         const QJsonObject cash = checkData(QStringLiteral("1.5"), false);
@@ -181,34 +192,38 @@ private Q_SLOTS:
         const QStringList contact{RPC::GET_CONTACT_US_DATA};
         const QStringList signIn{RPC::GET_CONTACT_US_DATA, RPC::LOGIN_USER};
 
-        QTest::newRow("first start") << "1.5" << checkAnswer(cash) << Stored::Nothing << SignIn::NotAsked << login
-                                     << QString() << contact << true;
-        QTest::newRow("stored mobile session") << "1.5" << checkAnswer(cash) << Stored::Mobile << SignIn::Accepted
-                                               << lobby << QString()
-                                               << (signIn + QStringList{RPC::CURRENT_GAME}) << true;
-        QTest::newRow("stored session refused") << "1.5" << checkAnswer(cash) << Stored::Mobile << SignIn::Refused
-                                                << login << QString() << signIn << true;
-        QTest::newRow("game server refuses the user") << "1.5" << checkAnswer(cash) << Stored::Mobile
-                                                      << SignIn::UserRefused << splash << "Tips/Retry" << signIn
-                                                      << true;
-        QTest::newRow("guest outside free play") << "1.5" << checkAnswer(cash) << Stored::Guest << SignIn::NotAsked
-                                                 << login << QString() << contact << true;
-        QTest::newRow("guest in free play") << "1.5" << checkAnswer(fun) << Stored::Guest << SignIn::Accepted << lobby
-                                            << QString() << (signIn + QStringList{RPC::CURRENT_GAME}) << false;
-        QTest::newRow("check fails in transport") << "1.5" << QByteArray() << Stored::Mobile << SignIn::NotAsked
-                                                  << splash << "Tips/Retry" << QStringList() << false;
-        QTest::newRow("check answers without Data") << "1.5" << checkAnswer(QJsonValue::Null) << Stored::Mobile
-                                                    << SignIn::NotAsked << splash << "Tips/Retry" << QStringList()
-                                                    << false;
-        QTest::newRow("1.10 announced to 1.9") << "1.9" << checkAnswer(checkData("1.10", false)) << Stored::Mobile
-                                               << SignIn::NotAsked << splash << "Alert/Update" << QStringList()
-                                               << true;
-        QTest::newRow("1.9 announced to 1.10") << "1.10" << checkAnswer(checkData("1.9", false)) << Stored::Nothing
-                                               << SignIn::NotAsked << login << QString() << contact << true;
+        QTest::newRow("first start") << "1.5" << checkAnswer(cash) << Stored::Nothing << SignIn::NotAsked
+                                     << login << QString() << contact << true;
+        QTest::newRow("stored mobile session")
+            << "1.5" << checkAnswer(cash) << Stored::Mobile << SignIn::Accepted << lobby << QString()
+            << (signIn + QStringList{RPC::CURRENT_GAME}) << true;
+        QTest::newRow("stored session refused") << "1.5" << checkAnswer(cash) << Stored::Mobile
+                                                << SignIn::Refused << login << QString() << signIn << true;
+        QTest::newRow("game server refuses the user")
+            << "1.5" << checkAnswer(cash) << Stored::Mobile << SignIn::UserRefused << splash << "Tips/Retry"
+            << signIn << true;
+        QTest::newRow("guest outside free play") << "1.5" << checkAnswer(cash) << Stored::Guest
+                                                 << SignIn::NotAsked << login << QString() << contact << true;
+        QTest::newRow("guest in free play")
+            << "1.5" << checkAnswer(fun) << Stored::Guest << SignIn::Accepted << lobby << QString()
+            << (signIn + QStringList{RPC::CURRENT_GAME}) << false;
+        QTest::newRow("check fails in transport")
+            << "1.5" << QByteArray() << Stored::Mobile << SignIn::NotAsked << splash << "Tips/Retry"
+            << QStringList() << false;
+        QTest::newRow("check answers without Data")
+            << "1.5" << checkAnswer(QJsonValue::Null) << Stored::Mobile << SignIn::NotAsked << splash
+            << "Tips/Retry" << QStringList() << false;
+        QTest::newRow("1.10 announced to 1.9")
+            << "1.9" << checkAnswer(checkData("1.10", false)) << Stored::Mobile << SignIn::NotAsked << splash
+            << "Alert/Update" << QStringList() << true;
+        QTest::newRow("1.9 announced to 1.10")
+            << "1.10" << checkAnswer(checkData("1.9", false)) << Stored::Nothing << SignIn::NotAsked << login
+            << QString() << contact << true;
         QTest::newRow("equal versions") << "1.5" << checkAnswer(checkData("1.5", false)) << Stored::Nothing
                                         << SignIn::NotAsked << login << QString() << contact << true;
-        QTest::newRow("garbage announced") << "1.5" << checkAnswer(checkData("soon", false)) << Stored::Nothing
-                                           << SignIn::NotAsked << login << QString() << contact << true;
+        QTest::newRow("garbage announced")
+            << "1.5" << checkAnswer(checkData("soon", false)) << Stored::Nothing << SignIn::NotAsked << login
+            << QString() << contact << true;
         QTest::newRow("development user: a token, no credentials")
             << "1.5" << checkAnswer(cash) << Stored::Token << SignIn::TokenAccepted << lobby << QString()
             << QStringList{RPC::GET_CONTACT_US_DATA, RPC::CURRENT_GAME} << true;
@@ -248,14 +263,16 @@ private Q_SLOTS:
         rig.answerCheck(check);
         if (signIn == SignIn::TokenAccepted) {
             QTRY_COMPARE(rig.sent(QStringLiteral("ConnectUser")).size(), 1);
-            QCOMPARE(rig.sent(QStringLiteral("ConnectUser")).first().value(QStringLiteral("UserToken")).toString(),
-                     QStringLiteral("session-token-1"));
+            QCOMPARE(
+                rig.sent(QStringLiteral("ConnectUser")).first().value(QStringLiteral("UserToken")).toString(),
+                QStringLiteral("session-token-1"));
             QVERIFY(rig.push(QStringLiteral("OnConnectUser"), LobbyInfo{}));
         } else if (signIn != SignIn::NotAsked) {
             QTRY_COMPARE(rig.rpcs().value(1), RPC::LOGIN_USER);
             QCOMPARE(rig.loaderText(), Constant::MESSAGE_LOADING_SCENE);
             if (signIn == SignIn::Refused) {
-                QVERIFY(rig.answer(rpcAnswer(RPC::LOGIN_USER, false, {}, QStringLiteral("Session expired. Please login again."))));
+                QVERIFY(rig.answer(rpcAnswer(RPC::LOGIN_USER, false, {},
+                                             QStringLiteral("Session expired. Please login again."))));
             } else {
                 QVERIFY(rig.answer(rpcAnswer(RPC::LOGIN_USER, true, json::toObject(signedInProfile()))));
                 QCOMPARE(rig.sent(QStringLiteral("ConnectUser")).size(), 1);
