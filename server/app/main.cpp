@@ -106,7 +106,7 @@ QByteArray keyOrEphemeral(const QString &hex, const char *name, const std::funct
     key.resize(32);
     QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(key.data()),
                                          reinterpret_cast<quint32 *>(key.data() + key.size()));
-    warn(QStringLiteral("[signin] %1 is not set: a key for this run only is used (config/make-private-settings writes one)")
+    warn(QStringLiteral("[admin] %1 is not set: a key for this run only is used (config/make-private-settings writes one)")
              .arg(QLatin1String(name)));
     return key;
 }
@@ -386,8 +386,18 @@ int main(int argc, char **argv)
         return account && account->active;
     };
     rpcs.setActiveLookup(isActive);
-    hub.setSessionCheck([&](const QString &userId, const QString &deviceId, const QString &token) {
-        return isActive(userId) && (signin.checkSession(userId, deviceId, token, clock()) || users.verifyToken(userId, token));
+    // Failed proofs count per socket address: after 30 in a minute the address proves nothing for the rest of it.
+    hub.setSessionCheck([&](const QString &userId, const QString &deviceId, const QString &token, const QString &peer) {
+        const QString key = QStringLiteral("connect:addr:") + peer;
+        constexpr qint64 Window = 60 * 1000;
+        constexpr int MaxFailures = 30;
+        if (signin.exhausted(key, Window, MaxFailures, clock()))
+            return false;
+        const bool ok =
+            isActive(userId) && (signin.checkSession(userId, deviceId, token, clock()) || users.verifyToken(userId, token));
+        if (!ok)
+            signin.hit(key, Window, MaxFailures, clock());
+        return ok;
     });
     ludo::server::SmsOutbox outbox(parser.value(dataOption), clock);
     ludo::server::SignInRpcs::Options signinOptions;
@@ -398,7 +408,7 @@ int main(int argc, char **argv)
     signinOptions.contact = own.contact;
     ludo::server::SignInRpcs signinRpcs(signin, accountRpcs, &hub, outbox, signinOptions, clock);
     signinRpcs.registerWith(rpcs);
-    rpcs.install(hub);
+    rpcs.install(hub, &scheduler);
     ludo::server::DevEndpoint devEndpoint(outbox, idpKey, own.signin.GoogleClientId, own.signin.IdpAccounts, clock);
     devEndpoint.install(router);
 
@@ -407,9 +417,15 @@ int main(int argc, char **argv)
     ludo::server::TournamentApi tournaments(apiMethods, profiles, deployment.APIKey.trimmed(), deployment.initVector());
     ludo::server::RestEndpoint rest(ludo::server::startupCheckAnswer(own.startup), profiles,
                                     tournaments, tournamentPath);
-    rest.setBearerCheck([&](const QString &token) {
+    rest.setBearerCheck([&](const QString &token) -> ludo::server::RestEndpoint::Bearer {
         const auto owner = signin.ownerOfToken(token, clock());
-        return owner && isActive(owner->userId) ? owner->userId : QString();
+        if (!owner || !isActive(owner->userId))
+            return {};
+        return {owner->userId, owner->deviceId};
+    });
+    rest.setDeviceRecorder([&](const ludo::server::RestEndpoint::Bearer &bearer, const ludo::server::DeviceReport &report) {
+        if (!bearer.deviceId.isEmpty())
+            signin.recordDeviceReport(bearer.deviceId, report, clock());
     });
     if (const QString problem = rest.install(router); !problem.isEmpty()) {
         printLine(stderr, QStringLiteral("ludo-server: ") + problem);

@@ -152,6 +152,7 @@ InvocationSink::Outcome EventHub::invoke(const QString &connectionId, const prot
 void EventHub::connectionRemoved(const QString &connectionId)
 {
     m_users.remove(connectionId);
+    m_everBound.remove(connectionId);
     m_rooms.connectionLost(connectionId);
 }
 
@@ -225,7 +226,9 @@ bool EventHub::bind(const QString &connectionId, const QString &userId)
     if (!before.isEmpty() && before != userId)
         m_rooms.connectionLost(connectionId);
     m_users.insert(connectionId, userId);
+    m_everBound.insert(connectionId);
     LUDO_LOG(QStringLiteral("hub::%1::signed in as %2").arg(connectionId, userId));
+    Q_EMIT userConnected(connectionId, userId);
     return true;
 }
 
@@ -254,7 +257,7 @@ void EventHub::connectUser(const QString &connectionId, const QJsonObject &paylo
     // A connection a sign-in bound is that user already; any other needs a live token of the
     // user on the device it names.
     const bool proven = (!bound.isEmpty() && bound == actor.UserId) ||
-                        (m_sessionCheck ? m_sessionCheck(actor.UserId, actor.DeviceId, actor.UserToken)
+                        (m_sessionCheck ? m_sessionCheck(actor.UserId, actor.DeviceId, actor.UserToken, peerOf(connectionId))
                                         : m_store.verifyToken(actor.UserId, actor.UserToken));
     if (!proven) {
         LUDO_LOG(QStringLiteral("hub::%1::ConnectUser as %2 refused").arg(connectionId, actor.UserId.left(64)));
@@ -263,6 +266,7 @@ void EventHub::connectUser(const QString &connectionId, const QJsonObject &paylo
         return;
     }
     m_users.insert(connectionId, actor.UserId);
+    m_everBound.insert(connectionId);
     LUDO_LOG(QStringLiteral("hub::%1::ConnectUser as %2").arg(connectionId, actor.UserId));
     answer.Msg = QStringLiteral("User connected");
     answer.LobbyId = m_rooms.defaultLobbyId();

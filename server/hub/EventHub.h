@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -53,10 +54,14 @@ public:
     bool bind(const QString &connectionId, const QString &userId);
     // No connection acts as the user any more; the connections it had.
     QStringList unbindUser(const QString &userId);
+    // Whether the connection ever acted as a user (a fresh one has not).
+    bool everBound(const QString &connectionId) const { return m_everBound.contains(connectionId); }
 
     // Whether ConnectUser's token proves the user on that device. Without one, the store's
     // operator tokens are asked.
-    using SessionCheck = std::function<bool(const QString &userId, const QString &deviceId, const QString &token)>;
+    // peer: the socket's address (never the Actor's IpAddress), for throttling guesses.
+    using SessionCheck = std::function<bool(const QString &userId, const QString &deviceId, const QString &token,
+                                            const QString &peer)>;
     void setSessionCheck(SessionCheck check) { m_sessionCheck = std::move(check); }
 
     static inline const QString SessionExpired = QStringLiteral("Session expired. Please login again.");
@@ -114,6 +119,7 @@ private:
     Keys m_keys;
     EnvelopeHandlers m_handlers;
     QHash<QString, QString> m_users; // connection id -> user id
+    QSet<QString> m_everBound;
     int m_maxBroadcastBytes = DefaultMaxBroadcastBytes;
     JoinGate m_joinGate;
     BroadcastFilter m_broadcastFilter;

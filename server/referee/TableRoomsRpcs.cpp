@@ -53,7 +53,7 @@ QString TableRooms::newCode()
 
 void TableRooms::registerWith(RpcDispatcher &dispatcher)
 {
-    dispatcher.add(RPC::GET_ONLINE_BETLIST, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
+    dispatcher.add(RPC::GET_ONLINE_BETLIST, RpcDispatcher::Scope::ActiveUser, [this](const RpcCall &call) {
         const QString key = call.data.value(QLatin1String("Lobby")).toString();
         QJsonArray list;
         for (const TableConfig &level : m_catalog.betLevels(key)) {
@@ -76,7 +76,7 @@ void TableRooms::registerWith(RpcDispatcher &dispatcher)
             return RpcReply::fail(QStringLiteral("There are no tables of this kind"));
         return RpcReply::ok(list);
     });
-    dispatcher.add(RPC::CREATE_PVT_TABLE, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
+    dispatcher.add(RPC::CREATE_PVT_TABLE, RpcDispatcher::Scope::ActiveUser, [this](const RpcCall &call) {
         const auto request = json::fromObject<CreatePvtTblReqModel>(call.data);
         const double now = m_scheduler.now();
         QList<double> &tries = m_codeTries[call.userId];

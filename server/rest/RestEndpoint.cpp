@@ -95,13 +95,13 @@ RestEndpoint::RestEndpoint(MaintenanceUpdateModel startup, ProfileStore &profile
 {
 }
 
-QString RestEndpoint::bearerUser(const QByteArray &authorization) const
+RestEndpoint::Bearer RestEndpoint::bearerOf(const QByteArray &authorization) const
 {
     const QByteArray prefix = QByteArrayLiteral("Bearer ");
     if (!m_bearer || !authorization.startsWith(prefix) || authorization.size() > 1024)
         return {};
     const QString token = QString::fromLatin1(authorization.mid(prefix.size()).trimmed());
-    return token.isEmpty() ? QString() : m_bearer(token);
+    return token.isEmpty() ? Bearer{} : m_bearer(token);
 }
 
 QString RestEndpoint::install(http::HttpRouter &router)
@@ -145,7 +145,8 @@ QString RestEndpoint::install(http::HttpRouter &router)
         const QString method = QStringLiteral("update-device-info");
         // The bearer token names the user; a UserId in the form may only repeat it. Refusals are
         // envelopes with HTTP 200, the only answers the client reads.
-        const QString userId = bearerUser(request.header("authorization"));
+        const Bearer bearer = bearerOf(request.header("authorization"));
+        const QString userId = bearer.userId;
         const QString claimed = form.value(QStringLiteral("UserId"), MaxTextField).trimmed();
         if (userId.isEmpty() || (!claimed.isEmpty() && claimed != userId)) {
             LUDO_LOG(QStringLiteral("rest::device report refused: %1")
@@ -167,6 +168,8 @@ QString RestEndpoint::install(http::HttpRouter &router)
             LUDO_LOG(QStringLiteral("rest::device report for %1 not kept: %2").arg(report.UserId, why));
             return answer(responder, 200, method, false, Unauthorised);
         }
+        if (m_recordDevice)
+            m_recordDevice(bearer, report);
         answer(responder, 200, method, true, QStringLiteral("Device information saved"));
     };
     const FormHandler tournamentCall = [this](const http::HttpRequest &request, const FormBody &form,

@@ -14,6 +14,7 @@ class HttpRouter;
 }
 
 class ProfileStore;
+struct DeviceReport;
 class TournamentApi;
 
 // The form posts: the start-up check "api/authorize", the device report "api/update-device-info"
@@ -35,11 +36,20 @@ public:
     RestEndpoint(MaintenanceUpdateModel startup, ProfileStore &profiles, TournamentApi &tournaments,
                  QString tournamentPath);
 
-    // The user an "Authorization: Bearer <UserToken>" header proves; empty when it proves nobody.
-    // Without one set, no bearer proves anyone.
-    using BearerCheck = std::function<QString(const QString &token)>;
+    // The user (and device) an "Authorization: Bearer <UserToken>" header proves; an empty
+    // userId when it proves nobody. Without one set, no bearer proves anyone.
+    struct Bearer
+    {
+        QString userId;
+        QString deviceId; // empty for a token that names no device
+    };
+    using BearerCheck = std::function<Bearer(const QString &token)>;
     void setBearerCheck(BearerCheck check) { m_bearer = std::move(check); }
-    QString bearerUser(const QByteArray &authorization) const;
+    Bearer bearerOf(const QByteArray &authorization) const;
+    QString bearerUser(const QByteArray &authorization) const { return bearerOf(authorization).userId; }
+    // Also told of every device report kept, with the device the bearer named.
+    using DeviceRecorder = std::function<void(const Bearer &, const DeviceReport &)>;
+    void setDeviceRecorder(DeviceRecorder recorder) { m_recordDevice = std::move(recorder); }
 
     static inline const QString Unauthorised = QStringLiteral("Unauthorised request!");
 
@@ -55,6 +65,7 @@ private:
     TournamentApi &m_tournaments;
     QString m_tournamentPath;
     BearerCheck m_bearer;
+    DeviceRecorder m_recordDevice;
 };
 
 } // namespace ludo::server

@@ -37,9 +37,9 @@ void AccountRpcs::registerWith(RpcDispatcher &dispatcher)
         if (!p)
             return RpcReply::fail(QStringLiteral("Unknown user"));
         // A closed account is still answered with its record: the client ends the session on it.
-        return RpcReply::record(*p, p->IsActive ? QString() : QStringLiteral("This account has been closed"));
+        return RpcReply::record(*p, p->IsActive ? QString() : QStringLiteral("Your account has been deactivated. Please contact support."));
     });
-    dispatcher.add(RPC::GET_USER_COIN_BALANCE, RpcDispatcher::Scope::User, [this](const RpcCall &call) {
+    dispatcher.add(RPC::GET_USER_COIN_BALANCE, RpcDispatcher::Scope::ActiveUser, [this](const RpcCall &call) {
         const auto b = balance(call.userId);
         return b ? RpcReply::record(*b) : RpcReply::fail(QStringLiteral("Unknown user"));
     });
@@ -80,6 +80,8 @@ std::optional<UserProfileModel> AccountRpcs::profile(const QString &userId) cons
     p.IsActive = stored->IsActive;
     p.IsClaimedBonus = stored->IsClaimedBonus;
     p.LobbyGames = m_lobby;
+    // The stored number whether proved or not; whether it was travels on its own.
+    p.IsMobileVerified = stored->MobileVerified;
     return p;
 }
 
@@ -102,7 +104,7 @@ std::optional<UserCoinBalanceResModel> AccountRpcs::balance(const QString &userI
     b.IsBankFixed = m_payout.IsBankFixed;
     b.WithdrawChargeUpi = m_payout.WithdrawChargeUpi;
     b.IsUpiFixed = m_payout.IsUpiFixed;
-    b.IsMobileVerified = !stored->MobNo.isEmpty();
+    b.IsMobileVerified = stored->MobileVerified;
     b.PaymentCount = m_wallet.countOfKind(userId, DepositKind);
     b.CoinsPurchased = WalletStore::rupees(m_wallet.creditedOfKind(userId, DepositKind));
     b.TdsFreeAmt = m_payout.TdsFreeAmt;

@@ -101,7 +101,7 @@ void BackendSettings::resolve(const QString &origin, const QString &brand)
 QStringList BackendSettingsFile::sectionNames()
 {
     return {QStringLiteral("contact"), QStringLiteral("startup"), QStringLiteral("lobby"), QStringLiteral("wallet"),
-            QStringLiteral("admin"), QStringLiteral("signin")};
+            QStringLiteral("admin")};
 }
 
 BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const QString &origin)
@@ -114,7 +114,6 @@ BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const Q
         {QStringLiteral("lobby"), &s.lobby, &LobbyGames::staticMetaObject},
         {QStringLiteral("wallet"), &s.wallet, &WalletSettings::staticMetaObject},
         {QStringLiteral("admin"), &s.admin, &AdminSettings::staticMetaObject},
-        {QStringLiteral("signin"), &s.signin, &SignInSettings::staticMetaObject},
     };
     // The shared reader of [deployment] and [server] reports the file's layout; this one reads only
     // the backend's own sections.
@@ -123,13 +122,19 @@ BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const Q
     // its own keys; an unknown key is one that neither knows.
     const config::IniOutcome tables = config::readIniSections(
         text, origin, {{QStringLiteral("lobby"), &s.tables, &TableSettings::staticMetaObject}}, config::IniLayout::Skip);
-    result.errors = read.errors + tables.errors;
+    // [admin] holds the sign-in keys and settings beside the admin token, the same way.
+    const config::IniOutcome signin = config::readIniSections(
+        text, origin, {{QStringLiteral("admin"), &s.signin, &SignInSettings::staticMetaObject}}, config::IniLayout::Skip);
+    result.errors = read.errors + tables.errors + signin.errors;
+    const auto keyOf = [](const QMetaObject &mo, const QString &warning, const char *section) {
+        for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i) {
+            if (warning.contains(QStringLiteral("unknown key %1 in [%2]").arg(QLatin1String(mo.property(i).name()), QLatin1String(section))))
+                return true;
+        }
+        return false;
+    };
     for (const QString &warning : read.warnings) {
-        const QMetaObject &mo = TableSettings::staticMetaObject;
-        bool theirs = false;
-        for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i)
-            theirs |= warning.contains(QStringLiteral("unknown key %1 in [lobby]").arg(QLatin1String(mo.property(i).name())));
-        if (!theirs)
+        if (!keyOf(TableSettings::staticMetaObject, warning, "lobby") && !keyOf(SignInSettings::staticMetaObject, warning, "admin"))
             result.warnings << warning;
     }
     for (const QString &problem : s.tables.problems())

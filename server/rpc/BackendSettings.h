@@ -110,8 +110,9 @@ public:
     bool operator==(const AdminSettings &) const = default;
 };
 
-// [signin]: the keys and the stand-ins of sign-in. The keys are private: the settings writer
-// makes them with fresh random bytes; without them the server makes keys for its own run only.
+// The keys and the stand-ins of sign-in, read from the private [admin] section beside AdminToken.
+// The keys are private: the settings writer makes them with fresh random bytes; without them the
+// server makes keys for its own run only.
 struct SignInSettings
 {
     Q_GADGET

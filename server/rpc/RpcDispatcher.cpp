@@ -2,6 +2,7 @@
 
 #include "hub/EventHub.h"
 #include "platform/Log.h"
+#include "platform/Scheduler.h"
 
 namespace ludo::server {
 
@@ -115,11 +116,38 @@ BaseDataModel RpcDispatcher::answer(const QString &connectionId, const QString &
     return out;
 }
 
-void RpcDispatcher::install(EventHub &hub)
+void RpcDispatcher::answerWaiting(EventHub &hub, const QString &connectionId)
 {
-    hub.handlers().set(RequestType::RPC, [this](const EnvelopeContext &context, const BaseDataModel &request) {
+    if (const auto timer = m_waitTimers.take(connectionId); timer && m_waitOn)
+        m_waitOn->cancel(timer);
+    const QList<BaseDataModel> waiting = m_waiting.take(connectionId);
+    for (const BaseDataModel &request : waiting)
+        hub.respond(connectionId, answer(connectionId, hub.userOf(connectionId), request));
+}
+
+void RpcDispatcher::install(EventHub &hub, Scheduler *waitOn, double waitSeconds)
+{
+    m_waitOn = waitOn;
+    hub.handlers().set(RequestType::RPC, [this, &hub, waitOn, waitSeconds](const EnvelopeContext &context,
+                                                                         const BaseDataModel &request) {
+        const auto it = m_handlers.constFind(request.Method.toLower());
+        const bool forUser = it != m_handlers.constEnd() && it->scope != Scope::Anyone;
+        if (waitOn && forUser && context.userId.isEmpty() && !hub.everBound(context.connectionId) &&
+            m_waiting.value(context.connectionId).size() < MaxWaiting) {
+            QList<BaseDataModel> &queue = m_waiting[context.connectionId];
+            queue.append(request);
+            if (queue.size() == 1)
+                m_waitTimers.insert(context.connectionId,
+                                    waitOn->after(waitSeconds, [this, &hub, id = context.connectionId] {
+                                        m_waitTimers.remove(id);
+                                        answerWaiting(hub, id);
+                                    }, m_context.get()));
+            return;
+        }
         context.hub.respond(context.connectionId, answer(context.connectionId, context.userId, request));
     });
+    QObject::connect(&hub, &EventHub::userConnected, m_context.get(),
+                     [this, &hub](const QString &connectionId, const QString &) { answerWaiting(hub, connectionId); });
 }
 
 } // namespace ludo::server

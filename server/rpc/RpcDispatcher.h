@@ -9,7 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <QObject>
+
 #include <functional>
+#include <memory>
+
+namespace ludo {
+class Scheduler;
+}
 
 namespace ludo::server {
 
@@ -75,8 +82,12 @@ public:
     BaseDataModel answer(const QString &connectionId, const QString &userId,
                               const BaseDataModel &request) const;
 
-    // Answers the hub's RPC envelopes on the connection they came from.
-    void install(EventHub &hub);
+    // Answers the hub's RPC envelopes on the connection they came from. With a scheduler, a
+    // user's request on a fresh connection (one that has not proved a user yet) waits up to
+    // waitSeconds for its ConnectUser: a reconnect's first requests may overtake it.
+    void install(EventHub &hub, Scheduler *waitOn = nullptr, double waitSeconds = DefaultWaitSeconds);
+    static constexpr double DefaultWaitSeconds = 5.0;
+    static constexpr int MaxWaiting = 16; // per connection; more are answered at once
 
     static constexpr int MaxNameInMessage = 64;
 
@@ -87,8 +98,14 @@ private:
         Handler handler;
     };
 
+    void answerWaiting(EventHub &hub, const QString &connectionId);
+
     GuidLookup m_guidOf;
     ActiveLookup m_isActive;
+    QHash<QString, QList<BaseDataModel>> m_waiting; // by connection
+    QHash<QString, quint64> m_waitTimers;           // by connection
+    Scheduler *m_waitOn = nullptr;
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
     Options m_options;
     QHash<QString, Entry> m_handlers;
 };

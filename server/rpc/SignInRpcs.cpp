@@ -102,14 +102,18 @@ RpcReply SignInRpcs::getOtp(const RpcCall &call)
     const qint64 now = m_clock();
 
     Purpose purpose = Purpose::Login;
-    if (request.OTPType == QLatin1String("Login"))
+    bool resend = false; // a new code for a request already made: only the number is repeated
+    if (request.OTPType == QLatin1String("Login")) {
         purpose = Purpose::Login;
-    else if (request.OTPType == QLatin1String("Reg"))
+    } else if (request.OTPType == QLatin1String("Reg")) {
         purpose = Purpose::Register;
-    else if (const auto live = m_store.livePurpose(mobile, now))
+        resend = true;
+    } else if (const auto live = m_store.livePurpose(mobile, now)) {
         purpose = *live;
-    else if (!request.UName.trimmed().isEmpty())
+        resend = request.UName.trimmed().isEmpty();
+    } else if (!request.UName.trimmed().isEmpty()) {
         purpose = Purpose::Register;
+    }
 
     QString userId;
     const auto account = m_store.byVerifiedMobile(mobile);
@@ -123,8 +127,7 @@ RpcReply SignInRpcs::getOtp(const RpcCall &call)
         if (account)
             return RpcReply::fail(AlreadyRegistered);
         // Every field is checked here: a refused registration later would cost the user the form.
-        // A resend (type "Reg") repeats the number, name and PIN only.
-        const bool resend = request.OTPType == QLatin1String("Reg");
+        // A resend repeats the number (with type "Reg" also the name and PIN) only.
         const bool needReferral = m_options.signin.ReferralRequired && !resend;
         if (!resend || !request.UName.trimmed().isEmpty()) {
             if (const QString p = registrationProblem(request.UName, request.PIN, request.ReferralCode, needReferral);

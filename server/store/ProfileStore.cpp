@@ -41,7 +41,7 @@ std::optional<StoredProfile> ProfileStore::profile(const QString &userId) const
     QSqlQuery q(m_database.db());
     q.prepare(QStringLiteral("SELECT UserId, Guid, Name, LoginId, PPic, FullName, MobNo, Email, ReferredBy,"
                              " IsProfileLock, CountryId, StateId, IsKYC, RefferCode, IsActive, IsClaimedBonus,"
-                             " GamesPlayed, GamesWon, TwoPWin, FourPWin, PvtTblWin FROM users WHERE UserId = ?"));
+                             " GamesPlayed, GamesWon, TwoPWin, FourPWin, PvtTblWin, MobileVerified FROM users WHERE UserId = ?"));
     q.addBindValue(userId);
     if (!q.exec() || !q.next())
         return std::nullopt;
@@ -68,6 +68,7 @@ std::optional<StoredProfile> ProfileStore::profile(const QString &userId) const
     p.TwoPWin = q.value(i++).toInt();
     p.FourPWin = q.value(i++).toInt();
     p.PvtTblWin = q.value(i++).toInt();
+    p.MobileVerified = q.value(i++).toBool();
     return p;
 }
 

@@ -32,10 +32,11 @@ struct StoredProfile
     int TwoPWin = 0;
     int FourPWin = 0;
     int PvtTblWin = 0;
+    bool MobileVerified = false; // MobNo was proved by a code
 };
 
-// What a device says about itself. Nothing proves who sent it; Verified records whether the
-// sender also gave the user's Guid.
+// What a device says about itself. Verified records whether the sender proved the user (its
+// bearer token does; reports are taken only with one now).
 struct DeviceReport
 {
     QString UserId;

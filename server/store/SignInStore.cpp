@@ -1,6 +1,7 @@
 #include "store/SignInStore.h"
 
 #include "store/Database.h"
+#include "store/ProfileStore.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
@@ -282,17 +283,13 @@ std::optional<SignInStore::TokenOwner> SignInStore::ownerOfToken(const QString &
 
 int SignInStore::revokeUser(const QString &userId, qint64 now, const QString &reason)
 {
+    // The operator's own tokens (--create-user) stay: they are the operator's, not a device's.
     QSqlQuery q(m_database.db());
     q.prepare(QStringLiteral("UPDATE sessions SET RevokedAt = ?, RevokeReason = ? WHERE UserId = ? AND RevokedAt IS NULL"));
     q.addBindValue(now);
     q.addBindValue(reason);
     q.addBindValue(userId);
-    const int sessions = q.exec() ? q.numRowsAffected() : 0;
-    QSqlQuery dev(m_database.db());
-    dev.prepare(QStringLiteral("DELETE FROM user_tokens WHERE UserId = ?"));
-    dev.addBindValue(userId);
-    const int tokens = dev.exec() ? dev.numRowsAffected() : 0;
-    return sessions + tokens;
+    return q.exec() ? q.numRowsAffected() : 0;
 }
 
 int SignInStore::liveSessions(const QString &userId, qint64 now) const
@@ -462,6 +459,17 @@ SignInStore::Hit SignInStore::hit(const QString &key, qint64 windowMs, int max, 
     return {true, 0};
 }
 
+bool SignInStore::exhausted(const QString &key, qint64 windowMs, int max, qint64 now) const
+{
+    QSqlQuery q(m_database.db());
+    q.prepare(QStringLiteral("SELECT WindowStart, Count FROM throttle WHERE Key = ?"));
+    q.addBindValue(key);
+    if (!q.exec() || !q.next())
+        return false;
+    const qint64 start = q.value(0).toLongLong();
+    return now >= start && now - start < windowMs && q.value(1).toInt() >= max;
+}
+
 // ---- devices
 
 bool SignInStore::setPushToken(const QString &userId, const QString &deviceId, const QString &token, qint64 now,
@@ -502,6 +510,33 @@ std::optional<QString> SignInStore::pushToken(const QString &userId, const QStri
     if (!q.exec() || !q.next())
         return std::nullopt;
     return q.value(0).toString();
+}
+
+bool SignInStore::recordDeviceReport(const QString &deviceId, const DeviceReport &report, qint64 now, QString *error)
+{
+    QSqlQuery q(m_database.db());
+    q.prepare(QStringLiteral("INSERT INTO devices (UserId, DeviceId, Installer, DeviceModel, DeviceName, Os, Width, Height,"
+                             " AppVersion, UpdatedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                             " ON CONFLICT (UserId, DeviceId) DO UPDATE SET Installer = excluded.Installer,"
+                             " DeviceModel = excluded.DeviceModel, DeviceName = excluded.DeviceName, Os = excluded.Os,"
+                             " Width = excluded.Width, Height = excluded.Height, AppVersion = excluded.AppVersion,"
+                             " UpdatedAt = excluded.UpdatedAt"));
+    const auto text = [](const QString &value) { return value.isNull() ? QStringLiteral("") : value; };
+    q.addBindValue(report.UserId);
+    q.addBindValue(deviceId);
+    q.addBindValue(text(report.Installer));
+    q.addBindValue(text(report.DeviceModel));
+    q.addBindValue(text(report.DeviceName));
+    q.addBindValue(text(report.Os));
+    q.addBindValue(report.Width);
+    q.addBindValue(report.Height);
+    q.addBindValue(text(report.AppVersion));
+    q.addBindValue(now);
+    if (!q.exec()) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    return true;
 }
 
 QString SignInStore::hashPin(const QString &pin, int rounds)

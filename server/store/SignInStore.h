@@ -8,6 +8,7 @@
 namespace ludo::server {
 
 class Database;
+struct DeviceReport;
 
 // What signing in needs from the store: the accounts by the way they sign in, device sessions,
 // one-time codes, the throttle counters of the calls made before sign-in, the devices and their
@@ -74,7 +75,7 @@ public:
     };
     // Who a bearer token belongs to: a live session, or an operator's token.
     std::optional<TokenOwner> ownerOfToken(const QString &secret, qint64 now);
-    // Revokes every session of the user and removes its operator tokens; the number revoked.
+    // Revokes every device session of the user; the number revoked.
     int revokeUser(const QString &userId, qint64 now, const QString &reason);
     int liveSessions(const QString &userId, qint64 now) const;
 
@@ -103,12 +104,16 @@ public:
     };
     // Counts one call against key in a fixed window of windowMs; refused beyond max.
     Hit hit(const QString &key, qint64 windowMs, int max, qint64 now);
+    // Whether key has reached max in its window, without counting a call.
+    bool exhausted(const QString &key, qint64 windowMs, int max, qint64 now) const;
 
     // ---- devices
     // Stores the push token on (user, device); a row of another user holding it lets it go.
     bool setPushToken(const QString &userId, const QString &deviceId, const QString &token, qint64 now,
                       QString *error = nullptr);
     std::optional<QString> pushToken(const QString &userId, const QString &deviceId) const;
+    // The device's own report on its (user, device) row; the push token stays as it was.
+    bool recordDeviceReport(const QString &deviceId, const DeviceReport &report, qint64 now, QString *error = nullptr);
 
     // PBKDF2-SHA256 with a random salt; the text holds the rounds and the salt.
     static QString hashPin(const QString &pin, int rounds);

@@ -179,6 +179,10 @@ private Q_SLOTS:
         QVERIFY(logout);
         QVERIFY(logout->Status);
         QCOMPARE(logout->Message, QStringLiteral("Signed out by the operator"));
+        // The logout unbound the connection: it acts as nobody until it proves the user again.
+        const auto unbound = a->rpc(QStringLiteral("getusercoinbalanceguid"), {{"UserId", id(asha)}});
+        QVERIFY(unbound && !unbound->Status);
+        QVERIFY(a->signIn(asha));
 
         const qsizetype before = a->envelopes.size();
         const QByteArray credit = QJsonDocument(QJsonObject{{"UserId", id(asha)}, {"Kind", "getusercoinbalanceguid"}, {"Credit", 40.5}})

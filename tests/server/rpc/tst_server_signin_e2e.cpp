@@ -18,7 +18,7 @@ class TestServerSignInE2e : public QObject
     static inline const QString Mobile = QStringLiteral("9876543210");
 
     ServerProcess server{"GuestAccountNumber = 9000000000\n",
-                         "[signin]\nPinHashRounds = 1000\n[startup]\nIsFun = true\n[admin]\nAdminToken = " + AdminToken + "\n"};
+                         "[startup]\nIsFun = true\n[admin]\nPinHashRounds = 1000\nAdminToken = " + AdminToken + "\n"};
 
     static QJsonObject jsonOf(const QByteArray &text) { return QJsonDocument::fromJson(text).object(); }
 
@@ -88,6 +88,10 @@ private Q_SLOTS:
         // The connection the registration came on acts as the user at once.
         const auto own = phone.rpc(QStringLiteral("getprofile"), {{"UserId", userId}});
         QVERIFY(own && own->Status);
+        // The secret travels in sign-in answers only.
+        QCOMPARE(own->Data.toObject().value(QLatin1String("Pin")).toString(), QString());
+        QCOMPARE(own->Data.toObject().value(QLatin1String("UserToken")).toString(), QString());
+        QVERIFY(own->Data.toObject().value(QLatin1String("IsMobileVerified")).toBool());
         // The used code does not sign anyone in.
         const auto reused = phone.rpc(QStringLiteral("loginuser"), {{"MobNo", Mobile}, {"Pin", code}, {"DeviceId", "phone-1"}});
         QVERIFY(reused && !reused->Status);
@@ -104,6 +108,14 @@ private Q_SLOTS:
         QVERIFY(!renewed.isEmpty() && renewed != secret);
         QVERIFY(connectUser(again, userId, renewed, QStringLiteral("phone-1"), &failed));
         QCOMPARE(failed, QString());
+
+        // The device report goes with the session's bearer token, for its own user only.
+        const QByteArray bearer = "Authorization: Bearer " + renewed.toUtf8() + "\r\n";
+        const QByteArray report = "Installer=dev&DeviceModel=Pixel&DeviceName=phone&Os=Android&Width=1080&Height=2400&AppVersion=0.1";
+        const RawResponse kept = rawRequest(server.port(), postForm("/api/update-device-info", "UserId=" + userId.toUtf8() + "&" + report, bearer));
+        QVERIFY(jsonOf(kept.body).value(QLatin1String("Status")).toBool());
+        const RawResponse foreign = rawRequest(server.port(), postForm("/api/update-device-info", "UserId=someone&" + report, bearer));
+        QCOMPARE(jsonOf(foreign.body).value(QLatin1String("Message")).toString(), QStringLiteral("Unauthorised request!"));
 
         // The outbox page lists the message for this machine.
         const RawResponse page = rawRequest(server.port(), get("/dev/outbox?format=json"));
@@ -169,6 +181,30 @@ private Q_SLOTS:
         QVERIFY(g1 && g1->Status && g2 && g2->Status);
         QCOMPARE(g2->Data.toObject().value(QLatin1String("UserId")), g1->Data.toObject().value(QLatin1String("UserId")));
         QVERIFY(g1->Data.toObject().value(QLatin1String("UserId")) != QJsonValue(userId));
+    }
+
+    // Guessed tokens are counted per socket address: past 30 failures in a minute even a good one
+    // is refused from there (the last test here, as it leaves the loopback address blocked).
+    void connectUserGuessesAreThrottled()
+    {
+        HubClient phone(server.port(), server.key, server.iv);
+        QVERIFY(phone.open());
+        const auto sent = phone.rpc(QStringLiteral("getotp"), {{"MobNo", "9811111111"}, {"UName", "Ravi"}, {"ReferralCode", "WELCOME"}});
+        QVERIFY(sent && sent->Status);
+        const QString code = lastSms().value(QLatin1String("text")).toString().section(QLatin1Char(' '), -1);
+        const auto made = phone.rpc(QStringLiteral("registeruser"),
+                                    {{"MobNo", "9811111111"}, {"UName", "Ravi"}, {"Otp", code}, {"DeviceId", "guess-1"}});
+        QVERIFY(made && made->Status);
+        const QString userId = made->Data.toObject().value(QLatin1String("UserId")).toString();
+        const QString secret = made->Data.toObject().value(QLatin1String("UserToken")).toString();
+
+        HubClient guesser(server.port(), server.key, server.iv);
+        QVERIFY(guesser.open());
+        QString failed;
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(connectUser(guesser, userId, QStringLiteral("guess-%1").arg(i), QStringLiteral("guess-1"), &failed));
+        QVERIFY(connectUser(guesser, userId, secret, QStringLiteral("guess-1"), &failed));
+        QCOMPARE(failed, QStringLiteral("Session expired. Please login again."));
     }
 };
 

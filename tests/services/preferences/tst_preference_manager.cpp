@@ -135,8 +135,8 @@ private Q_SLOTS:
             << QStringList{"Guid",     "LoginId",  "Pin",       "PPic",       "UName",         "UserId",  "Name",
                            "MobNo",    "Email",    "ReferredBy", "IsProfileLock", "CountryId", "StateId", "Earnings",
                            "Coins",    "GWon",     "WinR",      "TwoPWin",    "FourPWin",      "PvtTblWin", "IsKYC",
-                           "userType", "RefferCode", "IsActive", "IsClaimedBonus", "LobbyGames",
-                           "UserToken", "IsMobileVerified"};
+                           "userType", "RefferCode", "IsActive", "IsClaimedBonus", "LobbyGames", "UserToken",
+                           "IsMobileVerified"};
         QTest::newRow("LobbyGames") << &LobbyGames::staticMetaObject
                                     << QStringList{"Classic",
                                                    "Turbo",
