@@ -29,8 +29,8 @@ class TestSigninServer : public QObject
     static constexpr int Wait = 15000;
     testing::ServerProcess m_server{"GuestAccountNumber = 9000000000\nGuestEmail = guest@example.invalid\n",
                                     QByteArray(testing::ClientTimeouts) +
-                                        "[signin]\nPinHashRounds = 1000\n[startup]\nIsFun = true\n"
-                                        "[admin]\nAdminToken = signin-admin-token-0123456789\n",
+                                        "[startup]\nIsFun = true\n"
+                                        "[admin]\nPinHashRounds = 1000\nAdminToken = signin-admin-token-0123456789\n",
                                     true};
 
     // One installation of the client: its preference folder outlives the runs in it.
