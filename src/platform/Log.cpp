@@ -18,11 +18,17 @@ constexpr int MaxRecent = 500;
 
 QString Log::maskSecrets(const QString &line)
 {
-    // "Pin":"1234", "Otp": 123456, Pin=1234, NewPin: '1234' ... whatever the casing.
+    // "Pin":"1234", "Otp": 123456, Pin=1234, NewPin: '1234', "Guid":"...", "UserToken":"...",
+    // DeviceToken=..., id_token ... whatever the casing. The Guid proves the user on service calls,
+    // the tokens prove the session and the push registration.
     static const QRegularExpression re(
-        QStringLiteral(R"((\"?(?:\w*pin|\w*otp|password)\"?\s*[:=]\s*\"?)([^\",&\s}]+))"),
+        QStringLiteral(R"((\"?(?:\w*pin|\w*otp|password|guid|\w*token)\"?\s*[:=]\s*\"?)([^\",&\s}]+))"),
         QRegularExpression::CaseInsensitiveOption);
+    // The query of an address: page tokens, user ids and signatures travel there.
+    static const QRegularExpression query(QStringLiteral(R"(((?:https?|wss?)://[^\s?#"']*)\?[^\s#"']*)"),
+                                          QRegularExpression::CaseInsensitiveOption);
     QString out = line;
+    out.replace(query, QStringLiteral("\\1?****"));
     out.replace(re, QStringLiteral("\\1****"));
     return out;
 }

@@ -1,5 +1,9 @@
 #include "shell/AppContext.h"
 
+#include "account/AccountServices.h"
+#include "account/GoogleLoginController.h"
+#include "account/LoginScreenController.h"
+#include "account/MobileVerificationDialogController.h"
 #include "game/online/OnlineTablePanels.h"
 #include "game/session/LEventController.h"
 #include "game/session/OnlineTableBinding.h"
@@ -29,9 +33,12 @@
 #include "services/preferences/PreferenceStore.h"
 #include "shell/DeveloperMenu.h"
 #include "shell/QuickPlay.h"
+#include "startup/StartupController.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QHostAddress>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QNetworkAccessManager>
@@ -99,6 +106,17 @@ AppContext::AppContext(const Options &options, QObject *parent)
         if (scene == Constant::SCENE_SPLASH)
             PreferenceManager::InitDefaultSetting();
         m_application->activeSceneChanged(scene, PreferenceManager::GetScaleRatio());
+        if (m_startup) {
+            if (scene == Constant::SCENE_SPLASH && m_options.startupFlow)
+                m_startup->start();
+            else
+                m_startup->stop();
+        }
+        if (scene == Constant::SCENE_LOGIN && m_login)
+            m_login->shown();
+        if (scene == Constant::SCENE_LOBBY && m_mobileVerification && m_mobileVerification->visible())
+            m_mobileVerification->HideDialog();
+        Q_EMIT profileChanged();
     });
     connect(m_application, &ApplicationManager::OnSceneChanged, m_uiScale, &UIScaleManager::OnSceneChanged);
 
@@ -136,10 +154,111 @@ AppContext::AppContext(const Options &options, QObject *parent)
         m_rpc->activate();
         m_api = new APIController(m_server, m_scheduler.get(), this);
         m_api->activate();
+        // Who signs in: the Google stand-in, the login screen and its dialogs.
+        m_google = new GoogleLoginController(new QNetworkAccessManager(this), this);
+        m_google->setBaseUrl(developmentBase(*options.deployment));
+        m_rpc->setGoogleSignOut([google = QPointer<GoogleLoginController>(m_google)](std::function<void()> done) {
+            if (google)
+                google->OnSignOut(std::move(done));
+            else if (done)
+                done();
+        });
+        AccountServices services;
+        services.rpc = m_rpc;
+        services.server = m_server;
+        services.dialogs = m_dialogs;
+        services.application = m_application;
+        services.scenes = m_scenes;
+        services.scheduler = m_scheduler.get();
+        services.guestAccountNumber = options.deployment->GuestAccountNumber.trimmed();
+        services.guestEmail = options.deployment->GuestEmail.trimmed();
+        services.developmentBase = developmentBase(*options.deployment);
+        services.openUrl = [](const QString &address) {
+            const QUrl url(address);
+            const QString scheme = url.scheme().toLower();
+            if (scheme == QLatin1String("https") || scheme == QLatin1String("http"))
+                QDesktopServices::openUrl(url);
+        };
+        services.click = [this] { m_audio->Play(AUDIO::BUTTON_CLICK); };
+        m_login = new LoginScreenController(services, m_google, this);
+        m_mobileVerification = new MobileVerificationDialogController(services, this);
         if (!options.deployment->IpEchoUrl.isEmpty())
-            m_device->lookUp(QUrl(options.deployment->IpEchoUrl));
+            m_device->lookUp(QUrl(options.deployment->IpEchoUrl), options.deployment->IsAllowHttp);
+    }
+
+    StartupController::Dependencies startup;
+    startup.rpc = m_rpc;
+    startup.server = m_server;
+    startup.dialogs = m_dialogs;
+    startup.application = m_application;
+    startup.scenes = m_scenes;
+    startup.scheduler = m_scheduler.get();
+    if (options.deployment)
+        startup.guestAccountNumber = options.deployment->GuestAccountNumber.trimmed();
+    startup.openUrl = [](const QString &address) {
+        const QUrl url(address);
+        const QString scheme = url.scheme().toLower();
+        if (scheme == QLatin1String("https") || scheme == QLatin1String("http"))
+            QDesktopServices::openUrl(url);
+    };
+    startup.quit = [] { QCoreApplication::quit(); };
+    m_startup = new StartupController(startup, this);
+}
+
+QString AppContext::developmentBase(const config::DeploymentSettings &settings)
+{
+    const QString address = settings.serverAddress.trimmed();
+    const QUrl url(settings.IsAllowHttp ? QStringLiteral("http://") + address : address);
+    const QString host = url.host().toLower();
+    const bool loopback = host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+    if (!url.isValid() || !loopback)
+        return {};
+    QUrl base;
+    base.setScheme(url.scheme());
+    base.setHost(url.host());
+    base.setPort(url.port());
+    base.setPath(QStringLiteral("/"));
+    return base.toString();
+}
+
+bool AppContext::signedIn() const
+{
+    const std::optional<UserProfileModel> profile = PreferenceManager::GetUserProfile();
+    return profile && !profile->UserId.isEmpty();
+}
+
+QString AppContext::userName() const
+{
+    const UserProfileModel profile = PreferenceManager::GetUserProfile().value_or(UserProfileModel{});
+    return profile.UName.isEmpty() ? profile.Name : profile.UName;
+}
+
+double AppContext::coins() const { return PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).Coins; }
+
+bool AppContext::mobileVerified() const
+{
+    return PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).IsMobileVerified;
+}
+
+void AppContext::logout()
+{
+    QPointer<AppContext> self(this);
+    const auto toLogin = [self] {
+        if (self)
+            self->m_scenes->LoadScene(Constant::SCENE_LOGIN);
+    };
+    m_application->SetOfflineMode(false);
+    if (m_rpc) {
+        m_rpc->Logout(toLogin);
+    } else {
+        PreferenceManager::ClearSession();
+        toLogin();
     }
 }
+
+QObject *AppContext::startupObject() const { return m_startup; }
+QObject *AppContext::loginObject() const { return m_login; }
+QObject *AppContext::mobileVerificationObject() const { return m_mobileVerification; }
 
 QString AppContext::connectionStatus() const
 {
@@ -218,20 +337,8 @@ void AppContext::onFirstFrame()
 
 void AppContext::start()
 {
+    // The start-up screen takes it from here (StartupController).
     m_scenes->LoadScene(Constant::SCENE_SPLASH);
-    if (!m_server)
-        return;
-    // Whoever receives the success hides the session's "Connecting" loader; until the start-up
-    // check exists, that is the start-up scene's connection. The contact data is the start-up's
-    // first request, and the first payload the server must decrypt: a server that holds other keys
-    // is found out here.
-    m_server->Connect(
-        [this] {
-            m_dialogs->HideLoader();
-            if (m_rpc)
-                m_rpc->GetContactUsData();
-        },
-        [this](const QString &) { m_application->ShowToast(QStringLiteral("Failed to Connect to server"), true); });
 }
 
 void AppContext::openGameTable()

@@ -23,7 +23,11 @@ class DeveloperMenu;
 class DeviceManager;
 class ImageCache;
 class LocalizationManager;
+class GoogleLoginController;
+class LoginScreenController;
+class MobileVerificationDialogController;
 class QuickPlay;
+class StartupController;
 class LGameController;
 class OnlineTablePanels;
 class OnlineTableSession;
@@ -55,6 +59,14 @@ class AppContext : public QObject
     Q_PROPERTY(QObject *developerMenu READ developerMenuObject CONSTANT)
     Q_PROPERTY(QObject *quickPlay READ quickPlayObject CONSTANT)
     Q_PROPERTY(QObject *images READ imagesObject CONSTANT) // ImageCache: App.images.GetImageFromURL(url, image)
+    Q_PROPERTY(QObject *startup READ startupObject CONSTANT)
+    Q_PROPERTY(QObject *login READ loginObject CONSTANT)
+    Q_PROPERTY(QObject *mobileVerification READ mobileVerificationObject CONSTANT)
+    // The signed-in user as the lobby shows it.
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY profileChanged)
+    Q_PROPERTY(QString userName READ userName NOTIFY profileChanged)
+    Q_PROPERTY(double coins READ coins NOTIFY profileChanged)
+    Q_PROPERTY(bool mobileVerified READ mobileVerified NOTIFY profileChanged)
     Q_PROPERTY(bool developerMenuEnabled READ developerMenuEnabled CONSTANT)
     Q_PROPERTY(QString connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
     Q_PROPERTY(QObject *game READ gameObject NOTIFY gameChanged)
@@ -73,6 +85,9 @@ public:
         std::optional<config::DeploymentSettings> deployment;
         // Leaving the table ends the program (a table opened from the command line).
         bool quitOnLeaveTable = false;
+        // The start-up screen checks the server and signs in again; off for a table opened from
+        // the command line, which signs in by itself.
+        bool startupFlow = true;
     };
 
     explicit AppContext(const Options &options, QObject *parent = nullptr);
@@ -114,6 +129,22 @@ public:
     QObject *developerMenuObject() const;
     QObject *quickPlayObject() const;
     QObject *imagesObject() const;
+    QObject *startupObject() const;
+    QObject *loginObject() const;
+    QObject *mobileVerificationObject() const;
+    StartupController *startup() const { return m_startup; }
+    LoginScreenController *login() const { return m_login; }
+    GoogleLoginController *google() const { return m_google; }
+    MobileVerificationDialogController *mobileVerification() const { return m_mobileVerification; }
+    bool signedIn() const;
+    QString userName() const;
+    double coins() const;
+    bool mobileVerified() const;
+    // The development server's base address when the settings name a server on this machine, else
+    // empty.
+    static QString developmentBase(const config::DeploymentSettings &settings);
+    // Ends the session on this device and opens the login screen.
+    Q_INVOKABLE void logout();
     bool developerMenuEnabled() const { return m_options.developerMenu; }
     // The server session and its request layers, null without deployment settings.
     ServerManager *server() const { return m_server; }
@@ -140,6 +171,7 @@ public:
 Q_SIGNALS:
     void connectionStatusChanged();
     void gameChanged();
+    void profileChanged();
 
 private:
     Options m_options;
@@ -157,6 +189,10 @@ private:
     ImageCache *m_images = nullptr;
     DeveloperMenu *m_developerMenu = nullptr;
     QuickPlay *m_quickPlay = nullptr;
+    StartupController *m_startup = nullptr;
+    GoogleLoginController *m_google = nullptr;
+    LoginScreenController *m_login = nullptr;
+    MobileVerificationDialogController *m_mobileVerification = nullptr;
     ServerManager *m_server = nullptr;
     RpcController *m_rpc = nullptr;
     APIController *m_api = nullptr;

@@ -17,6 +17,8 @@
 Q_IMPORT_QML_PLUGIN(Ludo_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Ludo_FeedbackPlugin)
 Q_IMPORT_QML_PLUGIN(Ludo_GamePlugin)
+Q_IMPORT_QML_PLUGIN(Ludo_StartupPlugin)
+Q_IMPORT_QML_PLUGIN(Ludo_AccountPlugin)
 
 int main(int argc, char *argv[])
 {
@@ -158,6 +160,7 @@ int main(int argc, char *argv[])
             return refuse(QStringLiteral("--variant and --bet go with --table online"));
         }
         options.quitOnLeaveTable = true;
+        options.startupFlow = false;
     }
 
     ludo::AppContext context(options);

@@ -102,6 +102,20 @@ private Q_SLOTS:
         QTest::newRow("no scheme without IsAllowHttp") << QByteArray("IsAllowHttp = true")
                                                        << QByteArray("IsAllowHttp = false")
                                                        << "serverAddress must start with http:// or https://";
+        // Every service address follows the https rule of the game server's.
+        QTest::newRow("plain http service address without IsAllowHttp")
+            << QByteArray("IsAllowHttp = true") << QByteArray("IsAllowHttp = false")
+            << "APIBaseURL must use https:// when IsAllowHttp is false";
+        QTest::newRow("IP echo over plain http without IsAllowHttp")
+            << QByteArray("IsAllowHttp = true") << QByteArray("IsAllowHttp = false")
+            << "IpEchoUrl must use https:// when IsAllowHttp is false";
+        QTest::newRow("service address without a scheme") << QByteArray("IpEchoUrl = http://127.0.0.1:5252/ip")
+                                                          << QByteArray("IpEchoUrl = 127.0.0.1/ip")
+                                                          << "IpEchoUrl must be an absolute http:// or https:// address";
+        QTest::newRow("service address of another scheme")
+            << QByteArray("TournamentApiUrl = https://tournament.example.invalid/api/method")
+            << QByteArray("TournamentApiUrl = ftp://tournament.example.invalid/api/method")
+            << "TournamentApiUrl must be an absolute http:// or https:// address";
         QTest::newRow("port out of range") << QByteArray("port = 5252") << QByteArray("port = 70000")
                                            << "port must be between 0 and 65535";
         QTest::newRow("port that is no number") << QByteArray("port = 5252") << QByteArray("port = 52x")

@@ -24,6 +24,8 @@
 Q_IMPORT_QML_PLUGIN(Ludo_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Ludo_FeedbackPlugin)
 Q_IMPORT_QML_PLUGIN(Ludo_GamePlugin)
+Q_IMPORT_QML_PLUGIN(Ludo_StartupPlugin)
+Q_IMPORT_QML_PLUGIN(Ludo_AccountPlugin)
 
 using namespace ludo;
 

@@ -153,6 +153,7 @@ public:
         QByteArray contentType;
         QByteArray body;
         QPointer<FakeReply> reply;
+        QByteArray authorization; // the Authorization header, empty when none
 
         // The fields of a url-encoded form.
         QString field(const QString &name) const
@@ -179,7 +180,7 @@ protected:
     {
         auto *reply = new FakeReply(op, request, this);
         calls.append({op, request.url(), request.header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-                      data ? data->readAll() : QByteArray(), reply});
+                      data ? data->readAll() : QByteArray(), reply, request.rawHeader("Authorization")});
         return reply;
     }
 };

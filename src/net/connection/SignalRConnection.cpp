@@ -819,6 +819,18 @@ void SignalRConnection::RaiseAPI(const QString &method, const QJsonValue &data, 
         return answer;
     };
 
+    // The tournament calls carry the user's ids: only over https, or http where the installation
+    // allows it.
+    const QUrl target(url);
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || target.host().isEmpty() ||
+        !(scheme == QLatin1String("https") || (scheme == QLatin1String("http") && m_IsAllowHttp))) {
+        LUDO_LOG(QStringLiteral("Error While Sending: the API address must use https"));
+        m_scheduler->after(
+            0, [deliver, failure]() { deliver(failure(QStringLiteral("the API address must use https"))); }, this);
+        return;
+    }
+
     const std::optional<QString> cipher =
         Encrypt::ToEncrypt(QString::fromUtf8(plain), Tembrik::Constant::APIKey());
     if (!cipher) {
@@ -831,7 +843,12 @@ void SignalRConnection::RaiseAPI(const QString &method, const QJsonValue &data, 
     }
     const QByteArray body =
         QByteArray(NC::Data.data(), NC::Data.size()) + '=' + QUrl::toPercentEncoding(*cipher);
-    m_rest->post(QUrl(url), body, FormContentType, [deliver, failure](const signalr::HttpResponse &response) {
+    signalr::HttpClient::Headers headers;
+    if (m_apiBearer) {
+        if (const QString token = m_apiBearer(); !token.isEmpty())
+            headers.append({QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8()});
+    }
+    m_rest->postWithHeaders(target, body, FormContentType, headers, [deliver, failure](const signalr::HttpResponse &response) {
         if (!response.ok()) {
             const QString error = response.error.isEmpty()
                                       ? QStringLiteral("HTTP status %1").arg(response.status)

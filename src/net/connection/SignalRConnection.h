@@ -140,6 +140,8 @@ public:
     virtual void OnLeaveRoom(const RoomInfo &roomInfo);
     // The encrypted tournament call: posts the envelope to apiUrl (APIBaseURL when empty) and
     // raises EventResponse with the answer, typed API.
+    // The session token RaiseAPI's posts carry as "Authorization: Bearer <token>" (none while empty).
+    void setApiBearer(std::function<QString()> token) { m_apiBearer = std::move(token); }
     virtual void RaiseAPI(const QString &method, const QJsonValue &data, const QString &apiUrl,
                           qint32 actionCode);
     // Removes every subscription from the connection (hub notifications and client methods) and
@@ -237,6 +239,7 @@ private:
     Reachability *m_reachability = nullptr;
     std::unique_ptr<signalr::NetworkHttpClient> m_ownRest;
     signalr::HttpClient *m_rest = nullptr;
+    std::function<QString()> m_apiBearer;
     signalr::HubConnectionDependencies m_hubDependencies;
     QList<signalr::TransportKind> m_transports{signalr::TransportKind::WebSockets,
                                                signalr::TransportKind::LongPolling};

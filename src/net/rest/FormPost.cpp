@@ -79,8 +79,13 @@ void FormPost::send(const QString &url, const QByteArray &body, const QByteArray
             failure(why);
         return;
     }
+    signalr::NetworkHttpClient::Headers headers;
+    if (m_bearer) {
+        if (const QString token = m_bearer(); !token.isEmpty())
+            headers.append({QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8()});
+    }
     QPointer<FormPost> self(this);
-    m_http->post(target, body, contentType,
+    m_http->postWithHeaders(target, body, contentType, headers,
                  [self, answer = std::move(answer),
                   failure = std::move(failure)](const signalr::HttpResponse &response) {
                      if (!self)

@@ -37,6 +37,9 @@ public:
     ~FormPost() override;
 
     void setAllowHttp(bool allow) { m_allowHttp = allow; }
+    // The session token each post carries as "Authorization: Bearer <token>" (none while empty):
+    // the server acts for the token's user, not for the ids in the form.
+    void setBearer(std::function<QString()> token) { m_bearer = std::move(token); }
     bool allowHttp() const { return m_allowHttp; }
 
     // answer runs only for a valid envelope; failure (if any) receives the transport error. A body
@@ -56,6 +59,7 @@ private:
 
     std::unique_ptr<signalr::NetworkHttpClient> m_http;
     bool m_allowHttp = false;
+    std::function<QString()> m_bearer;
 };
 
 } // namespace ludo::net

@@ -48,15 +48,35 @@ void RpcController::GetOtp(const OtpReqModel &request, Answer<OtpResModel> OnRes
     send(RPC::GET_OTP, json::toObject(request), std::move(OnResponse));
 }
 
-void RpcController::RegisterUser(const RegisterReqModel &request, Answer<UserProfileModel> OnResponse)
+void RpcController::RegisterUser(const RegisterReqModel &request, Answer<UserProfileModel> OnResponse,
+                                 Action OnFailed, Action OnUserConnectFailed)
 {
-    send(RPC::REGISTER_USER, json::toObject(request), SignIn{std::move(OnResponse), {}});
+    send(RPC::REGISTER_USER, json::toObject(request),
+         SignIn{std::move(OnResponse), std::move(OnFailed), std::move(OnUserConnectFailed)});
 }
 
-void RpcController::LoginUser(LoginReqModel request, Answer<UserProfileModel> OnSuccess, Action OnFailed)
+void RpcController::LoginUser(LoginReqModel request, Answer<UserProfileModel> OnSuccess, Action OnFailed,
+                              Action OnUserConnectFailed)
 {
     request.DeviceId = DeviceIdentity::GetDeviceId();
-    send(RPC::LOGIN_USER, json::toObject(request), SignIn{std::move(OnSuccess), std::move(OnFailed)});
+    send(RPC::LOGIN_USER, json::toObject(request),
+         SignIn{std::move(OnSuccess), std::move(OnFailed), std::move(OnUserConnectFailed)});
+}
+
+void RpcController::GoogleSignOut(Action done)
+{
+    if (m_googleSignOut)
+        m_googleSignOut(std::move(done));
+    else if (done)
+        done();
+}
+
+void RpcController::Logout(Action done)
+{
+    PreferenceManager::ClearSession();
+    if (ServerManager *s = server())
+        s->Disconnect({});
+    GoogleSignOut(std::move(done));
 }
 
 void RpcController::GetCurrentGame(const QString &UserId)
@@ -118,21 +138,14 @@ void RpcController::onLoginUser(const QString &rpcName, const BaseDataModel &r)
     signedIn(rpcName, r);
 }
 
+// A refused registration (a mistyped code, a taken number) keeps the form and the session as they
+// were: erasing the store and the form for a typing mistake would make the person start over.
 void RpcController::onRegisterUser(const QString &rpcName, const BaseDataModel &r)
 {
     if (!r.Status) {
-        const QString message = r.Message;
-        QPointer<RpcController> self(this);
-        const auto startOver = [self, message]() {
-            PreferenceManager::DeleteAll();
-            if (self)
-                self->loadSceneLater(Constant::SCENE_LOGIN);
-            toast(message);
-        };
-        if (m_googleSignOut)
-            m_googleSignOut(startOver);
-        else
-            startOver();
+        toast(r.Message);
+        if (const Action failed = m_pending.get<SignIn>(rpcName).OnFailed)
+            failed();
         return;
     }
     signedIn(rpcName, r);
@@ -145,6 +158,9 @@ void RpcController::signedIn(const QString &rpcName, const BaseDataModel &r)
     if (!profile)
         return;
     profile->userType = UserProfileModel::UserType::Registered;
+    // The token proves the user to the game server on every new connection and to the service
+    // calls; it is kept beside the profile as a protected entry.
+    PreferenceManager::SetUserToken(profile->UserToken);
     PreferenceManager::SetUserProfile(*profile);
     UpdateDeviceInfo();
     ServerManager *s = server();
@@ -163,10 +179,17 @@ void RpcController::signedIn(const QString &rpcName, const BaseDataModel &r)
                 done(profile);
             else
                 nobodyWaits(rpcName);
-            if (self && rpcName == RPC::LOGIN_USER)
+            // A game still running for the user is reopened after every sign-in.
+            if (self)
                 self->GetCurrentGame(profile.UserId);
         },
-        []() { LUDO_LOG(QStringLiteral("Failed to connect user!")); });
+        [self, rpcName]() {
+            LUDO_LOG(QStringLiteral("Failed to connect user!"));
+            if (!self)
+                return;
+            if (const Action failed = self->m_pending.get<SignIn>(rpcName).OnUserConnectFailed)
+                failed();
+        });
 }
 
 void RpcController::onEditProfile(const QString &, const BaseDataModel &r)
@@ -193,7 +216,8 @@ void RpcController::onEditProfile(const QString &, const BaseDataModel &r)
 
 void RpcController::endSession(const QString &message)
 {
-    PreferenceManager::ResetUserProfile();
+    // Only the session's entries: the settings the person chose stay.
+    PreferenceManager::ClearSession();
     toast(message);
     loadSceneLater(Constant::SCENE_LOGIN);
 }
@@ -272,6 +296,9 @@ void RpcController::onCurrentGame(const QString &, const BaseDataModel &r)
     table.pinColor = PinColor::red;
     table.RoomName = QStringLiteral("");
     table.LobbyName = QStringLiteral("");
+    // A tournament table is on its own game server.
+    table.PluginUrl = game->PluginUrl;
+    table.TId = game->TId;
     PreferenceManager::SetTableInfo(table);
     loadSceneLater(Constant::SCENE_GAME);
 }

@@ -57,6 +57,7 @@ RpcController::RpcController(Options options, QObject *parent)
       m_formPost(m_options.network, this)
 {
     m_formPost.setAllowHttp(m_options.allowHttp);
+    m_formPost.setBearer([] { return PreferenceManager::GetUserToken(); });
     if (m_options.appPackage.isEmpty()) {
         const QString domain = QCoreApplication::organizationDomain();
         const QString name = QCoreApplication::applicationName();

@@ -111,8 +111,14 @@ public:
     // Publishes the instance; at the first frame the session's RPC answers are routed here.
     void activate();
 
-    // Signs out of Google before the store is erased after a refused registration.
+    // Signs out of Google before a session is cleared (a refused automatic sign-in, a logout).
     void setGoogleSignOut(std::function<void(Action done)> signOut) { m_googleSignOut = std::move(signOut); }
+    // Runs done once signed out of Google (at once without a sign-in of that kind).
+    void GoogleSignOut(Action done);
+    // Ends the session on this device: the credentials, profile, token and gift list go, the hub
+    // connection is closed and Google signed out; then done runs. The server's own session for
+    // the device is ended by its expiry or the next sign-in here.
+    void Logout(Action done);
 
     // --- sending ---
     void WebRPC(const QString &rpcName, const QJsonValue &data, qint32 actionCode);
@@ -130,9 +136,13 @@ public:
     void ChangePassword(const ChangePinReqModel &request, Answer<ChangePinResModel> OnResponse);
     void ValidateReferral(const QString &ReferralCode, StatusAnswer OnResponse);
     void GetOtp(const OtpReqModel &request, Answer<OtpResModel> OnResponse);
-    void RegisterUser(const RegisterReqModel &request, Answer<UserProfileModel> OnResponse);
-    // OnSuccess runs once the game server has connected the user too.
-    void LoginUser(LoginReqModel request, Answer<UserProfileModel> OnSuccess, Action OnFailed);
+    // A refusal is toasted and OnFailed runs; the form stays as it was.
+    void RegisterUser(const RegisterReqModel &request, Answer<UserProfileModel> OnResponse, Action OnFailed = {},
+                      Action OnUserConnectFailed = {});
+    // OnSuccess runs once the game server has connected the user too; OnUserConnectFailed when the
+    // game server refuses the user after a successful sign-in.
+    void LoginUser(LoginReqModel request, Answer<UserProfileModel> OnSuccess, Action OnFailed,
+                   Action OnUserConnectFailed = {});
     void GetCurrentGame(const QString &UserId);
     void RetrievePin(const RetrievePinReqModel &request, Answer<RetrievePinResModel> OnResponse);
     // The answer goes to EventDelegateEditProfile.
@@ -296,6 +306,7 @@ private:
     {
         Answer<UserProfileModel> OnSuccess;
         Action OnFailed;
+        Action OnUserConnectFailed;
     };
 
     Options m_options;

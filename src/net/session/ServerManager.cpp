@@ -84,6 +84,8 @@ ServerManager::ServerManager(const config::DeploymentSettings &settings, Depende
       m_TournamentApiUrl(settings.TournamentApiUrl.trimmed()),
       m_PredefinedBaseUrl(settings.PredefinedBaseUrl.trimmed())
 {
+    // The tournament calls act for the signed-in user's session, as the service calls do.
+    setApiBearer([] { return PreferenceManager::GetUserToken(); });
 }
 
 ServerManager::~ServerManager()

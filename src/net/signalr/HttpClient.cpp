@@ -44,9 +44,18 @@ HttpClient::RequestId NetworkHttpClient::get(const QUrl &url, Callback done)
 HttpClient::RequestId NetworkHttpClient::post(const QUrl &url, const QByteArray &body, const QByteArray &contentType,
                                              Callback done)
 {
+    return postWithHeaders(url, body, contentType, {}, std::move(done));
+}
+
+HttpClient::RequestId NetworkHttpClient::postWithHeaders(const QUrl &url, const QByteArray &body,
+                                                        const QByteArray &contentType, const Headers &headers,
+                                                        Callback done)
+{
     QNetworkRequest r = request(url);
     if (!contentType.isEmpty())
         r.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    for (const auto &[name, value] : headers)
+        r.setRawHeader(name, value);
     return track(m_network->post(r, body), std::move(done));
 }
 

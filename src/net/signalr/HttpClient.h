@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <utility>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -33,6 +35,15 @@ public:
     virtual ~HttpClient() = default;
     virtual RequestId get(const QUrl &url, Callback done) = 0;
     virtual RequestId post(const QUrl &url, const QByteArray &body, const QByteArray &contentType, Callback done) = 0;
+    // The same with header fields of the caller's own (an Authorization, say); a client without
+    // header support sends the post without them.
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+    virtual RequestId postWithHeaders(const QUrl &url, const QByteArray &body, const QByteArray &contentType,
+                                      const Headers &headers, Callback done)
+    {
+        Q_UNUSED(headers);
+        return post(url, body, contentType, std::move(done));
+    }
     // Callbacks run later, from the event loop, never inside get() or post(). The callback of an
     // aborted request never runs.
     virtual void abort(RequestId id) = 0;
@@ -52,6 +63,8 @@ public:
 
     RequestId get(const QUrl &url, Callback done) override;
     RequestId post(const QUrl &url, const QByteArray &body, const QByteArray &contentType, Callback done) override;
+    RequestId postWithHeaders(const QUrl &url, const QByteArray &body, const QByteArray &contentType,
+                              const Headers &headers, Callback done) override;
     void abort(RequestId id) override;
 
     QNetworkAccessManager *network() const { return m_network; }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace ludo::config {
 
@@ -34,6 +35,22 @@ bool hasScheme(const QString &address)
 {
     return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
            address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+// Empty when the service address may be used: empty (not configured), or an absolute address on
+// https, or on http where the installation allows plain http.
+QString serviceAddressProblem(const char *name, const QString &address, bool allowHttp)
+{
+    const QString text = address.trimmed();
+    if (text.isEmpty())
+        return {};
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QStringLiteral("%1 must be an absolute http:// or https:// address").arg(QLatin1String(name));
+    if (scheme == QLatin1String("http") && !allowHttp)
+        return QStringLiteral("%1 must use https:// when IsAllowHttp is false").arg(QLatin1String(name));
+    return {};
 }
 
 } // namespace
@@ -68,6 +85,16 @@ QStringList SettingsFile::validate(const Settings &settings)
         errors << QStringLiteral("serverAddress must not carry a scheme when IsAllowHttp is true (\"http://\" is put in front)");
     else if (!d.IsAllowHttp && !hasScheme(d.serverAddress.trimmed()))
         errors << QStringLiteral("serverAddress must start with http:// or https:// when IsAllowHttp is false");
+
+    const std::pair<const char *, const QString *> services[] = {{"APIBaseURL", &d.APIBaseURL},
+                                                                 {"PredefinedBaseUrl", &d.PredefinedBaseUrl},
+                                                                 {"TournamentApiUrl", &d.TournamentApiUrl},
+                                                                 {"IpEchoUrl", &d.IpEchoUrl}};
+    for (const auto &[name, address] : services) {
+        const QString problem = serviceAddressProblem(name, *address, d.IsAllowHttp);
+        if (!problem.isEmpty())
+            errors << problem;
+    }
 
     for (const auto &[name, key] : {std::pair{"GameServerKey", &d.GameServerKey}, std::pair{"APIKey", &d.APIKey}}) {
         const QString problem = keyProblem(name, key->trimmed());

@@ -26,10 +26,15 @@ DeviceManager::~DeviceManager()
 
 DeviceManager *DeviceManager::Instance() { return g_instance; }
 
-void DeviceManager::lookUp(const QUrl &echoService)
+void DeviceManager::lookUp(const QUrl &echoService, bool allowHttp)
 {
     if (!m_network || !echoService.isValid() || echoService.isEmpty())
         return;
+    const QString scheme = echoService.scheme().toLower();
+    if (!(scheme == QLatin1String("https") || (scheme == QLatin1String("http") && allowHttp))) {
+        LUDO_LOG(Log::timed("DeviceManager", QStringLiteral("IP lookup refused: the address must use https")));
+        return;
+    }
     QNetworkReply *reply = m_network->get(QNetworkRequest(echoService));
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();

@@ -21,7 +21,8 @@ public:
     QString IpAddress() const { return m_ip; }
     // Asks the echo service (which answers the caller's address as plain text); an error or an
     // answer that is not an address leaves IpAddress empty.
-    void lookUp(const QUrl &echoService);
+    // Only over https, or http where the installation allows it.
+    void lookUp(const QUrl &echoService, bool allowHttp = false);
 
 Q_SIGNALS:
     void ipAddressChanged();

@@ -159,6 +159,13 @@ void PreferenceManager::ResetUserProfile()
     remove(Constant::PK_USER_PROFILE);
 }
 
+void PreferenceManager::ClearSession()
+{
+    ResetUserProfile();
+    remove(Constant::PK_USER_TOKEN);
+    ClearGiftList();
+}
+
 HudDataModel PreferenceManager::GetHudData()
 {
     return json::read<HudDataModel>(getString(Constant::KEY_USER_HUD_DATA).toUtf8()).value_or(HudDataModel{});

@@ -68,6 +68,8 @@ public:
     static std::optional<UserProfileModel> GetUserProfile();
     static void UpdateUserProfile(const UserProfileUpdate &changes);
     static void ResetUserProfile();
+    // Ends the stored session: credentials, profile, token and gift list. Settings stay.
+    static void ClearSession();
     static HudDataModel GetHudData();
 
     // Credentials; nullopt stores an absent record, which reads back as none.

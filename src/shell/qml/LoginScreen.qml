@@ -1,16 +1,21 @@
 import QtQuick
+import Ludo.Account
 
-// Placeholder of the sign in screen.
+// The login screen: the logo over the background and the sign-in form with its dialogs.
 Item {
     id: screen
-    readonly property real u: width / 360
+    readonly property real u: Math.min(width / 360, height / 640)
 
     SceneBackground { anchors.fill: parent }
-    Text {
-        anchors.centerIn: parent
-        text: qsTr("Sign in")
-        color: "#ffffff"
-        font.pixelSize: 28 * screen.u
-        font.bold: true
+    LudoLogo {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: parent.height * 0.05
+        width: 150 * screen.u
+        height: width
+    }
+    LoginView {
+        objectName: "loginView"
+        anchors.fill: parent
+        controller: App.login
     }
 }

@@ -1,7 +1,8 @@
 import QtQuick
+import Ludo.Startup
 
-// The start-up screen: the logo, the state of the connection, the version, and the local tables a
-// person can play while signing in is not there yet.
+// The start-up screen: the logo over the background, what the start-up says, and, with no server
+// configured, the local tables a person can play offline.
 Item {
     id: screen
     readonly property real u: width / 360
@@ -16,6 +17,7 @@ Item {
     }
     QuickPlayPanel {
         objectName: "quickPlayPanel"
+        visible: App.startup ? App.startup.offline : true
         anchors.top: logo.bottom
         anchors.topMargin: 18 * screen.u
         anchors.horizontalCenter: parent.horizontalCenter
@@ -24,26 +26,9 @@ Item {
         quickPlay: App.quickPlay
         developerMenu: App.developerMenu
     }
-    Text {
-        objectName: "connectionText"
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 48 * screen.u
-        width: parent.width - 32 * screen.u
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        text: App.connectionStatus
-        textFormat: Text.PlainText
-        color: "#f4d000"
-        font.pixelSize: 13 * screen.u
-    }
-    Text {
-        objectName: "versionText"
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24 * screen.u
-        text: App.application.appVersion
-        color: "#cfe8dc"
-        font.pixelSize: 14 * screen.u
+    SplashView {
+        anchors.fill: parent
+        controller: App.startup
+        connectionText: App.connectionStatus
     }
 }

@@ -672,7 +672,7 @@ private Q_SLOTS:
             << "ConnectUser"
             << R"({"UserId":"u1","IpAddress":"203.0.113.7","Lat":0,"Long":0,"DeviceId":"dev-1","UserToken":"tok-secret"})"
             << QStringLiteral("ConnectUser:::\n") +
-                   R"({"UserId":"u1","IpAddress":"203.0.113.7","Lat":0,"Long":0,"DeviceId":"dev-1","UserToken":"**********"})";
+                   R"({"UserId":"u1","IpAddress":"203.0.113.7","Lat":0,"Long":0,"DeviceId":"dev-1","UserToken":"****"})";
         const QString options = quotedOptions();
         QTest::newRow("JoinRandomRoom, no room name")
             << Call([](SignalRConnection &c) {

@@ -388,6 +388,55 @@ private Q_SLOTS:
         QVERIFY(!rig.network.last(QStringLiteral("api/getkycdata")));
     }
 
+    // A service call acts for the session's token, sent as a bearer header; without a session
+    // there is none.
+    void serviceCallsCarryTheSessionToken()
+    {
+        RestRig rig;
+        ContactModel contact;
+        contact.BaseUrl = QStringLiteral("https://service.test/");
+        PreferenceManager::SetContactUsData(QString::fromUtf8(json::write(contact)));
+        rig.rpc->KycDataApi({}, {});
+        QVERIFY(rig.network.last()->authorization.isEmpty());
+        PreferenceManager::SetUserToken(QStringLiteral("session-token-1"));
+        rig.rpc->KycDataApi({}, {});
+        QCOMPARE(rig.network.last()->authorization, QByteArray("Bearer session-token-1"));
+        rig.rpc->UpdateDeviceInfo();
+        QCOMPARE(rig.network.last()->url.toString(), PredefinedUrl + QStringLiteral("api/update-device-info"));
+        QCOMPARE(rig.network.last()->authorization, QByteArray("Bearer session-token-1"));
+    }
+
+    void tournamentCallsCarryTheSessionToken()
+    {
+        RestRig rig;
+        rig.api->GetLiveTournamentList({});
+        rig.settle();
+        QVERIFY(rig.network.last()->authorization.isEmpty());
+        PreferenceManager::SetUserToken(QStringLiteral("session-token-1"));
+        rig.api->GetLiveTournamentList({});
+        rig.settle();
+        QCOMPARE(rig.network.last()->authorization, QByteArray("Bearer session-token-1"));
+    }
+
+    // The tournament calls carry the user's ids: a plain-http endpoint is refused unless allowed.
+    void plainHttpTournamentEndpointIsRefusedUnlessAllowed()
+    {
+        config::DeploymentSettings settings = rigSettings();
+        settings.IsAllowHttp = false;
+        settings.serverAddress = QStringLiteral("https://game.test:5000");
+        Rig rig(settings);
+        BaseDataModel answer;
+        QObject::connect(rig.session.get(), &SignalRConnection::EventResponse, rig.session.get(),
+                         [&answer](const BaseDataModel &a) { answer = a; });
+        const qsizetype before = rig.network.calls.size();
+        rig.session->RaiseAPI(QStringLiteral("livetournamentlist"), QJsonObject{}, {}, 0);
+        rig.settle();
+        QCOMPARE(rig.network.calls.size(), before);
+        QCOMPARE(answer.Method, QStringLiteral("livetournamentlist"));
+        QVERIFY(!answer.Status);
+        QCOMPARE(answer.Message, QStringLiteral("the API address must use https"));
+    }
+
     void locationAnswerNeedsData()
     {
         RestRig rig;

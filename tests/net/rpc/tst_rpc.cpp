@@ -473,7 +473,9 @@ private Q_SLOTS:
         QCOMPARE(rig.toasts, QStringList{QStringLiteral("Wrong OTP")});
     }
 
-    void refusedRegistrationStartsOver()
+    // A refused registration (a mistyped code) keeps the form, the session and the settings: the
+    // failure is toasted and the caller's failure action runs.
+    void refusedRegistrationKeepsEverything()
     {
         RpcRig rig;
         QVERIFY(rig.connect());
@@ -485,13 +487,16 @@ private Q_SLOTS:
             steps << QStringLiteral("google");
             done();
         });
-        rig.rpc->RegisterUser(RegisterReqModel{},
-                              [&steps](const UserProfileModel &) { steps << QStringLiteral("ok"); });
+        rig.rpc->RegisterUser(
+            RegisterReqModel{}, [&steps](const UserProfileModel &) { steps << QStringLiteral("ok"); },
+            [&steps] { steps << QStringLiteral("failed"); });
         QCOMPARE(rig.loaderText(), QStringLiteral("Registering User"));
         QVERIFY(rig.answer(rpcAnswer(RPC::REGISTER_USER, false, {}, QStringLiteral("Taken"))));
-        QCOMPARE(steps, QStringList{QStringLiteral("google")});
-        QVERIFY(!PreferenceManager::GetUserProfile());
-        QVERIFY(!PreferenceManager::GetChatStatus());
+        rig.settle();
+        QCOMPARE(steps, QStringList{QStringLiteral("failed")});
+        QVERIFY(PreferenceManager::GetUserProfile());
+        QVERIFY(PreferenceManager::GetChatStatus());
+        QCOMPARE(rig.scenes.activeScene(), Constant::SCENE_LOGIN);
         QCOMPARE(rig.toasts, QStringList{QStringLiteral("Taken")});
         QVERIFY(!rig.loaderShown());
     }
@@ -744,6 +749,8 @@ private Q_SLOTS:
         game.gameMode = GameMode::QUICK;
         game.MaxPlayer = 4;
         game.Bet = 20;
+        game.PluginUrl = QStringLiteral("tables.test:5001");
+        game.TId = QStringLiteral("t-9");
         QVERIFY(rig.answer(rpcAnswer(RPC::CURRENT_GAME, true, json::toObject(game))));
         rig.settle();
         QCOMPARE(rig.scenes.activeScene(), resumed ? Constant::SCENE_GAME : Constant::SCENE_LOBBY);
@@ -758,6 +765,9 @@ private Q_SLOTS:
         QCOMPARE(table.RoomId, roomId);
         QCOMPARE(table.pinColor, PinColor::red);
         QVERIFY(table.RoomName.isEmpty());
+        // A tournament table is on its own game server: the resume keeps where and which.
+        QCOMPARE(table.PluginUrl, QStringLiteral("tables.test:5001"));
+        QCOMPARE(table.TId, QStringLiteral("t-9"));
 
         QVERIFY(rig.answer(rpcAnswer(RPC::CURRENT_GAME, false, {}, QString())));
         QVERIFY(rig.toasts.isEmpty());

@@ -460,6 +460,28 @@ private Q_SLOTS:
         }
     }
 
+    // The IP echo is asked over https, or over http only where the installation allows it.
+    void ipEchoFollowsTheHttpsRule_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("allowHttp");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("https") << "https://ip.test/" << false << true;
+        QTest::newRow("http refused") << "http://ip.test/" << false << false;
+        QTest::newRow("http allowed") << "http://ip.test/" << true << true;
+        QTest::newRow("other scheme") << "ftp://ip.test/" << true << false;
+    }
+    void ipEchoFollowsTheHttpsRule()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, allowHttp);
+        QFETCH(bool, asked);
+        Rig rig;
+        const qsizetype before = rig.network.calls.size();
+        rig.device.lookUp(QUrl(address), allowHttp);
+        QCOMPARE(rig.network.calls.size() - before, asked ? 1 : 0);
+    }
+
     void connectUserSendsTheStoredIdentity()
     {
         Rig rig;

@@ -33,6 +33,14 @@ private Q_SLOTS:
         QTest::newRow("json otp number") << R"({"Otp": 918273, "x":1})" << "918273";
         QTest::newRow("form") << "MobileNo=99&Otp=556677&x=1" << "556677";
         QTest::newRow("new pin") << R"({"NewPin":"8080"})" << "8080";
+        QTest::newRow("guid") << R"(Request API :: x || Data :: {"UserId":"u1","Guid":"5f0c1d2e-guid"})" << "5f0c1d2e-guid";
+        QTest::newRow("session token") << R"({"UserId":"u1","UserToken":"tok-123456"})" << "tok-123456";
+        QTest::newRow("push token in a form") << "UserId=u1&DeviceToken=dev-push-77&x=1" << "dev-push-77";
+        QTest::newRow("id token") << R"({"id_token":"aaa.bbb.ccc"})" << "aaa.bbb.ccc";
+        QTest::newRow("address query") << "URL changed:::https://pages.test/user/ledger/?userid=7&t=page-secret"
+                                       << "page-secret";
+        QTest::newRow("hub address query") << "connect wss://game.test/signalr/connect?connectionToken=ct-42 x"
+                                           << "ct-42";
     }
     void logIsOffByDefaultAndMasksSecrets()
     {
@@ -52,7 +60,7 @@ private Q_SLOTS:
 
     void maskingKeepsOrdinaryText()
     {
-        const QString plain = R"({"MobNo":"9876543210","UName":"Asha"})";
+        const QString plain = R"({"MobNo":"9876543210","UName":"Asha"} https://pages.test/user/ledger/)";
         QCOMPARE(Log::maskSecrets(plain), plain);
     }
 };
