@@ -103,6 +103,23 @@ QStringList deviceReportSchema()
                            " ReceivedAt INTEGER NOT NULL)")};
 }
 
+QStringList tournamentSchema()
+{
+    // One row per paid entry. The tournament itself is the settings' own; the fee's ledger rows
+    // carry the entry's Reference, so a refund gives back exactly what was taken.
+    return {QStringLiteral("CREATE TABLE tournament_entries ("
+                           " Id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " TId TEXT NOT NULL,"
+                           " UserId TEXT NOT NULL REFERENCES users(UserId),"
+                           " Reference TEXT NOT NULL UNIQUE,"
+                           " State TEXT NOT NULL CHECK (State IN ('open', 'done', 'refunded')),"
+                           " Score INTEGER NOT NULL DEFAULT 0,"
+                           " CreatedAt INTEGER NOT NULL,"
+                           " FinishedAt INTEGER NOT NULL DEFAULT 0)"),
+            QStringLiteral("CREATE INDEX tournament_entries_by_user ON tournament_entries(TId, UserId)"),
+            QStringLiteral("CREATE INDEX tournament_entries_by_score ON tournament_entries(TId, State, Score)")};
+}
+
 } // namespace
 
 const QList<Migration> &Database::migrations()
@@ -129,6 +146,7 @@ const QList<Migration> &Database::migrations()
                          " HandId TEXT PRIMARY KEY NOT NULL,"
                          " Record BLOB NOT NULL,"
                          " FinishedAt INTEGER NOT NULL)")}},
+        {6, QStringLiteral("the entries of tournaments and their scores"), tournamentSchema()},
     };
     return steps;
 }
