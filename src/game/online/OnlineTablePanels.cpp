@@ -6,6 +6,7 @@
 #include "game/online/PrivateWaitingDialogController.h"
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
+#include "game/online/TournyWinDialogController.h"
 #include "game/online/TurboNumberPanelController.h"
 
 namespace ludo {
@@ -38,7 +39,8 @@ OnlineTablePanels::OnlineTablePanels(QObject *parent)
       m_clock(new GameClockController(this)),
       m_turbo(new TurboNumberPanelController(this)),
       m_scores(new ScoreBoardController(this)),
-      m_autoRoll(new AutoRollToggleController(this))
+      m_autoRoll(new AutoRollToggleController(this)),
+      m_tournamentEnd(new TournyWinDialogController(this))
 {
     // A turbo turn without a number from the list is an extra one: the seat shows it.
     connect(m_turbo, &TurboNumberPanelController::extraTurn, m_scores, &ScoreBoardController::playExtraRoll);
@@ -54,6 +56,7 @@ void OnlineTablePanels::setLocalUserId(const QString &userId)
 }
 
 QObject *OnlineTablePanels::searchingObject() const { return m_searching; }
+QObject *OnlineTablePanels::tournamentEndObject() const { return m_tournamentEnd; }
 QObject *OnlineTablePanels::privateWaitingObject() const { return m_privateWaiting; }
 QObject *OnlineTablePanels::readyButtonObject() const { return m_readyButton; }
 QObject *OnlineTablePanels::chatObject() const { return m_chat; }

@@ -16,6 +16,7 @@ class ReadyButtonController;
 class ScoreBoardController;
 class SearchingPanelController;
 class TurboNumberPanelController;
+class TournyWinDialogController;
 
 // The automatic roll toggle of an online table: shown when the table allows it (never on turbo
 // tables) once the hand identifier arrives, off when the table opens; each change asks the server.
@@ -58,6 +59,7 @@ class OnlineTablePanels : public QObject
     Q_PROPERTY(QObject *turbo READ turboObject CONSTANT)
     Q_PROPERTY(QObject *scores READ scoresObject CONSTANT)
     Q_PROPERTY(QObject *autoRoll READ autoRollObject CONSTANT)
+    Q_PROPERTY(QObject *tournamentEnd READ tournamentEndObject CONSTANT)
 
 public:
     explicit OnlineTablePanels(QObject *parent = nullptr);
@@ -73,6 +75,7 @@ public:
     TurboNumberPanelController *turbo() const { return m_turbo; }
     ScoreBoardController *scores() const { return m_scores; }
     AutoRollToggleController *autoRoll() const { return m_autoRoll; }
+    TournyWinDialogController *tournamentEnd() const { return m_tournamentEnd; }
 
     QObject *searchingObject() const;
     QObject *privateWaitingObject() const;
@@ -83,6 +86,7 @@ public:
     QObject *turboObject() const;
     QObject *scoresObject() const;
     QObject *autoRollObject() const;
+    QObject *tournamentEndObject() const;
 
 private:
     SearchingPanelController *m_searching;
@@ -94,6 +98,7 @@ private:
     TurboNumberPanelController *m_turbo;
     ScoreBoardController *m_scores;
     AutoRollToggleController *m_autoRoll;
+    TournyWinDialogController *m_tournamentEnd;
 };
 
 } // namespace ludo

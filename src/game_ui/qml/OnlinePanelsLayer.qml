@@ -293,6 +293,11 @@ Item {
         chat: panels.chat
         u: panels.u
     }
+    TournamentEndView {
+        anchors.fill: parent
+        dialog: panels.online ? panels.online.tournamentEnd : null
+        u: panels.u
+    }
     // The chat question.
     Item {
         objectName: "chatQuestion"

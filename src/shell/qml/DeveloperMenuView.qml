@@ -69,6 +69,7 @@ Item {
             MenuButton { label: qsTr("Lobby"); onTapped: root.menu.loadScene("_Lobby") }
             MenuButton { label: qsTr("Game table"); onTapped: root.menu.loadScene("_Game") }
             MenuButton { label: qsTr("Online table"); onTapped: root.menu.openOnlineTable("CLASSIC", 0, 2) }
+            MenuButton { label: qsTr("Tournament table"); onTapped: root.menu.joinTournament() }
             MenuButton { label: qsTr("Close"); onTapped: root.menu.open = false }
         }
     }
