@@ -43,6 +43,12 @@ OnlineTableSession::OnlineTableSession(net::ServerManager *server, ApplicationMa
 {
     m_events->activate();
     connect(m_table, &LGameController::joinWanted, this, &OnlineTableSession::InitGameJoin);
+    // A tournament table asks for no join: its session moves to the tournament's server once the
+    // table has started, and joins there.
+    connect(m_table, &LGameController::startedChanged, this, [this] {
+        if (m_table && m_table->isStarted() && isTournamentTable())
+            InitGameJoin();
+    });
     connect(m_table, &LGameController::roomLeaveWanted, this, &OnlineTableSession::leaveRoom);
     if (application)
         connect(application, &ApplicationManager::OnApplicationForground, this,
@@ -83,10 +89,11 @@ void OnlineTableSession::InitGameServer()
 {
     const QString address = m_table->tableInfo().PluginUrl;
     LUDO_LOG(timed(QStringLiteral("InitGameServer::") + address));
-    m_switching = true;
-    m_onTournamentServer = true;
     QPointer<OnlineTableSession> self(this);
-    // The switch refuses a host the installation does not name (the server's answer named it).
+    // The switch refuses a host the installation does not name (the server's answer named it);
+    // the connection then never left the default server.
+    m_onTournamentServer = m_server->IsAllowedServer(address);
+    m_switching = true;
     m_server->SwitchServer(
         false, address,
         [self] {
