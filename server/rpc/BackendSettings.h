@@ -130,7 +130,7 @@ struct TournamentSettings
 public:
     QString Id = QStringLiteral("T1");
     QString Name = QStringLiteral("Daily Tournament");
-    double EntryFee = 10;   // rupees
+    double EntryFee = 0;    // rupees; free by default, so that the development user can play at once
     double PrizePool = 1000;
     double FirstPrize = 300;
     qint32 MaxEntry = 3;    // entries one user may buy
