@@ -38,6 +38,15 @@ TournamentTables::TournamentTables(TableRooms &tables, TournamentStore &store, S
       m_pluginUrl(std::move(pluginUrl)), m_push(std::move(push)), m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
     m_tables.setTournamentBoard(this);
+    // No table outlives the process: an entry still open from an earlier run can never be played,
+    // and its fee goes back.
+    for (const qint64 entryId : m_store.openEntries()) {
+        QString error;
+        if (m_store.refund(entryId, &error))
+            LUDO_LOG(QStringLiteral("tournament::entry %1 left open by an earlier run: refunded").arg(entryId));
+        else
+            LUDO_LOG(QStringLiteral("tournament::entry %1 not refunded: %2").arg(entryId).arg(error));
+    }
 }
 
 TournamentTables::~TournamentTables()

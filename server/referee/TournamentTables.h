@@ -23,7 +23,8 @@ class TournamentStore;
 // transaction with the entry and promises the caller a solo table on the tournament's server
 // (PluginUrl). A table not joined within JoinDeadline is withdrawn and the fee given back. As the
 // tables' board it keeps each game's score, answers the tournament's best, and tells every live
-// table of the tournament when the leader changes.
+// table of the tournament when the leader changes. Entries left open by an earlier run (their
+// tables went with it) are refunded when it is made.
 class TournamentTables : public QObject, public TournamentBoard
 {
     Q_OBJECT

@@ -141,6 +141,17 @@ bool TournamentStore::finish(qint64 entryId, int score)
     return q.exec() && q.numRowsAffected() == 1;
 }
 
+QList<qint64> TournamentStore::openEntries() const
+{
+    QList<qint64> out;
+    QSqlQuery q(m_database.db());
+    if (!q.exec(QStringLiteral("SELECT Id FROM tournament_entries WHERE State = 'open' ORDER BY Id")))
+        return out;
+    while (q.next())
+        out << q.value(0).toLongLong();
+    return out;
+}
+
 int TournamentStore::entriesOf(const QString &tournamentId, const QString &userId) const
 {
     return std::max(0, countOf(m_database.db(), QLatin1String(CountOfUser), {tournamentId, userId}));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -48,6 +49,8 @@ public:
     // Stores an open entry's score and closes it; false when it is closed already.
     bool finish(qint64 entryId, int score);
 
+    // Entries still open: bought, not yet played to the end nor refunded.
+    QList<qint64> openEntries() const;
     int entriesOf(const QString &tournamentId, const QString &userId) const; // refunded ones not counted
     int entriesOfAll(const QString &tournamentId) const;
     std::optional<int> scoreOf(qint64 entryId) const; // done entries only

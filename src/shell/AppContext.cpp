@@ -361,12 +361,13 @@ void AppContext::requestTournamentEntry(const QString &tournamentId)
 {
     QPointer<AppContext> self(this);
     const auto leave = [self] {
-        // Refused (the API layer toasted why): a table opened from the command line ends.
-        if (!self)
+        // Refused (the API layer toasted why). From a table that asked for the next entry, the way
+        // out is the table's own: the lobby, or the end of a table opened from the command line.
+        if (!self || self->m_scenes->activeScene() != Constant::SCENE_GAME)
             return;
-        if (self->m_options.quitOnLeaveTable && !self->m_game)
+        if (self->m_options.quitOnLeaveTable)
             QCoreApplication::quit();
-        else if (self->m_scenes->activeScene() == Constant::SCENE_GAME)
+        else
             self->m_scenes->LoadScene(Constant::SCENE_LOBBY);
     };
     const auto join = [self, leave](const QString &tid) {

@@ -86,6 +86,15 @@ private Q_SLOTS:
         QVERIFY(context.tablePanels());
         QVERIFY(!context.tablePanels()->tournamentEnd()->isVisible());
 
+        // "Play Again" at the end: out of the room and back, then the next entry's own room on the
+        // tournament's server again.
+        context.tablePanels()->tournamentEnd()->InitDialog(TournyGameEndData{30, 20, 2});
+        context.tablePanels()->tournamentEnd()->tapPlayAgain();
+        QTRY_VERIFY_WITH_TIMEOUT(PreferenceManager::GetTableInfo()->RoomId != stored.RoomId, 15000);
+        const QString nextRoom = PreferenceManager::GetTableInfo()->RoomId;
+        QTRY_VERIFY_WITH_TIMEOUT(context.onlineSession() && context.onlineSession()->events()->ActiveRoom().RoomId == nextRoom, 15000);
+        QVERIFY(context.server()->GetServerAddress().contains(QStringLiteral(":%1/").arg(m_tournamentServer.tournamentPort())));
+
         context.game()->LeavePlayerResponse();
         QTRY_COMPARE_WITH_TIMEOUT(context.scenes().activeScene(), Constant::SCENE_LOBBY, 15000);
         QVERIFY(context.server()->GetServerAddress().contains(QStringLiteral(":%1/").arg(m_tournamentServer.port())));

@@ -225,6 +225,12 @@ private Q_SLOTS:
         QVERIFY(rig.sitDown(a, game).isEmpty());
         // The entry is free again.
         QVERIFY(rig.joinTournament(rig.userOf(a), rig.userOf(a)).Status);
+        QCOMPARE(rig.balance(a), 4000);
+        // A restart ends every table: an entry still open then is refunded too.
+        rig.tournament.reset();
+        rig.tournament = std::make_unique<TournamentTables>(*rig.tables, *rig.store, rig.hub.clock, settingsWith(1), PluginUrl);
+        QCOMPARE(rig.balance(a), 5000);
+        QCOMPARE(rig.store->openEntries(), QList<qint64>{});
     }
 
     // Leaving mid-game keeps what was played; the leader's score reaches every live table of the
