@@ -123,6 +123,15 @@ bool TableRooms::dropTournamentRoom(const QString &roomId)
     return m_reservations.remove(roomId) > 0;
 }
 
+void TableRooms::setTournamentBoard(TournamentBoard *board)
+{
+    m_tournamentBoard = board;
+    for (const auto &[roomId, table] : m_tables) {
+        if (table->referee->config().isTournament())
+            table->referee->setTournamentBoard(board);
+    }
+}
+
 void TableRooms::tournamentLeaderChanged(const QString &tournamentId, const TournyTopPlayerInfo &leader)
 {
     for (const auto &[roomId, table] : m_tables) {

@@ -59,7 +59,8 @@ public:
     std::optional<TournamentRoom> reservation(const QString &roomId) const;
     // Withdraws a promise nobody took up; false when it was joined (or never made).
     bool dropTournamentRoom(const QString &roomId);
-    void setTournamentBoard(TournamentBoard *board) { m_tournamentBoard = board; }
+    // The board every tournament table reports to, those already playing too (null: none).
+    void setTournamentBoard(TournamentBoard *board);
     // The leader changed: each live table of that tournament tells its player.
     void tournamentLeaderChanged(const QString &tournamentId, const TournyTopPlayerInfo &leader);
     // Whether the user sits at a game that is not over.

@@ -415,6 +415,7 @@ void AppContext::closeGameTable()
     // session lets go of the server session's listeners now, before a next table takes them.
     if (m_onlineSession) {
         m_onlineSession->events()->deactivate();
+        m_onlineSession->ReturnToDefaultServer();
         m_onlineSession = nullptr;
     }
     m_tablePanels = nullptr;

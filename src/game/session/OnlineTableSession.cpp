@@ -62,14 +62,7 @@ OnlineTableSession::OnlineTableSession(net::ServerManager *server, ApplicationMa
     }
 }
 
-OnlineTableSession::~OnlineTableSession()
-{
-    m_events->deactivate();
-    // A table that goes without leaving (the program ends, the screen is replaced) still hands the
-    // connection back to the default server.
-    if (m_onTournamentServer && m_server)
-        m_server->SwitchServer(true, QString(), {}, {});
-}
+OnlineTableSession::~OnlineTableSession() { m_events->deactivate(); }
 
 bool OnlineTableSession::open(const TableInfoModel &table)
 {

@@ -51,6 +51,9 @@ public:
     const RoomInfo &CurrentRoomInfo() const { return m_currentRoom; }
     // Whether the hub connection is on this tournament table's server now (or moving there).
     bool IsOnTournamentServer() const { return m_onTournamentServer; }
+    // The table goes without having left (its screen was replaced): the connection goes back to
+    // the default server now, before a next table moves it anywhere.
+    void ReturnToDefaultServer() { InitDefaultServer({}); }
     bool IsCanReJoinGame() const { return m_canRejoin; }
     bool IsAppFromBackground() const;
     // The room to rejoin: the table's own ids where it has them, else the room joined last.
