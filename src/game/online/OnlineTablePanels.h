@@ -16,6 +16,7 @@ class ReadyButtonController;
 class ScoreBoardController;
 class SearchingPanelController;
 class TurboNumberPanelController;
+class TournamentPanelController;
 class TournyWinDialogController;
 
 // The automatic roll toggle of an online table: shown when the table allows it (never on turbo
@@ -59,6 +60,7 @@ class OnlineTablePanels : public QObject
     Q_PROPERTY(QObject *turbo READ turboObject CONSTANT)
     Q_PROPERTY(QObject *scores READ scoresObject CONSTANT)
     Q_PROPERTY(QObject *autoRoll READ autoRollObject CONSTANT)
+    Q_PROPERTY(QObject *tournament READ tournamentObject CONSTANT)
     Q_PROPERTY(QObject *tournamentEnd READ tournamentEndObject CONSTANT)
 
 public:
@@ -75,6 +77,7 @@ public:
     TurboNumberPanelController *turbo() const { return m_turbo; }
     ScoreBoardController *scores() const { return m_scores; }
     AutoRollToggleController *autoRoll() const { return m_autoRoll; }
+    TournamentPanelController *tournament() const { return m_tournament; }
     TournyWinDialogController *tournamentEnd() const { return m_tournamentEnd; }
 
     QObject *searchingObject() const;
@@ -86,6 +89,7 @@ public:
     QObject *turboObject() const;
     QObject *scoresObject() const;
     QObject *autoRollObject() const;
+    QObject *tournamentObject() const;
     QObject *tournamentEndObject() const;
 
 private:
@@ -98,6 +102,7 @@ private:
     TurboNumberPanelController *m_turbo;
     ScoreBoardController *m_scores;
     AutoRollToggleController *m_autoRoll;
+    TournamentPanelController *m_tournament;
     TournyWinDialogController *m_tournamentEnd;
 };
 

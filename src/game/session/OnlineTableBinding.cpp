@@ -7,6 +7,7 @@
 #include "game/online/PrivateWaitingDialogController.h"
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
+#include "game/online/TournamentPanelController.h"
 #include "game/online/TournyWinDialogController.h"
 #include "game/online/TurboNumberPanelController.h"
 #include "game/session/LEventController.h"
@@ -111,8 +112,12 @@ void OnlineTableBinding::connectRecords()
             [p](const QList<PlayerPointsDataModel> &points, bool withEffect) {
                 p->scores()->setReturnedFromBackground(!withEffect);
                 p->scores()->applyPoints(points);
+                p->tournament()->applyPoints(points);
             });
     connect(events, &LEventController::tournamentGameEndReceived, p->tournamentEnd(), &TournyWinDialogController::InitDialog);
+    connect(events, &LEventController::moveLeftReceived, p->tournament(), &TournamentPanelController::applyMoveLeft);
+    connect(events, &LEventController::tournamentHighScoreReceived, p->tournament(),
+            &TournamentPanelController::applyHighScore);
     connect(events, &LEventController::chatReceived, p->chat(), &ChatPanelController::applyChat);
     connect(events, &LEventController::emojiReceived, p->chat(), &ChatPanelController::applyEmoji);
     if (m_session)
@@ -209,6 +214,7 @@ void OnlineTableBinding::applyTable(const TableInfoModel &table)
     m_panels->evenOdd()->applyTable(table);
     m_panels->scores()->applyTable(table);
     m_panels->turbo()->setVisible(table.gameMode == GameMode::TURBO);
+    m_panels->tournament()->applyTable(table);
 }
 
 void OnlineTableBinding::showToast(const QString &text)

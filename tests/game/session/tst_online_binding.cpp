@@ -11,6 +11,7 @@
 #include "game/online/PrivateWaitingDialogController.h"
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
+#include "game/online/TournamentPanelController.h"
 #include "game/online/TournyWinDialogController.h"
 #include "game/online/TurboNumberPanelController.h"
 #include "game/session/OnlineTableBinding.h"
@@ -219,6 +220,18 @@ private Q_SLOTS:
                                       QString::number(end->canPlayAgain())};
                })
             << QStringList{"1", "388", "412", "Your Entry Left :2", "1"};
+        QTest::newRow("a tournament's feed: prize pool, moves left, the leader")
+            << [] { TableInfoModel t = tableOf(GameType::ONLINE, GameMode::TOURNAMENT, 1); t.WinAmount = 1000; return t; }()
+            << Scene([](BoundTable &t) {
+                   t.rig.send(LEventCode::SET_TOTAL_GAME_MOVE, MoveLeftDataModel{27});
+                   t.rig.send(LEventCode::SET_TOURNY_HIGH_SCORE_DATA, TournyTopPlayerInfo{QStringLiteral("Lakshmi Narayanan"), {}, 512});
+                   t.rig.sendList(LEventCode::SET_PLAYER_POINTS, QList<PlayerPointsDataModel>{{Me, 0, 64}});
+                   const TournamentPanelController *feed = t.panels.tournament();
+                   return QStringList{QString::number(feed->isVisible()), feed->prizeText(), QString::number(feed->moveLeft()),
+                                      QString::number(feed->yourScore()), QString::number(feed->highScore()),
+                                      feed->highScoreHolderText()};
+               })
+            << QStringList{"1", "Rs. 1000", "27", "64", "512", "New High Score by Lakshmi Na..."};
         QTest::newRow("no entries left: no Play Again")
             << tableOf(GameType::ONLINE, GameMode::TOURNAMENT, 1) << Scene([](BoundTable &t) {
                    t.rig.send(LEventCode::TOURNY_GAME_END, TournyGameEndData{388, 388, 0});
