@@ -308,6 +308,12 @@ int main(int argc, char **argv)
     io.socketSendBufferBytes = limits.SocketSendBuffer;
     // Sockets of every kind: the connections' and the plain HTTP requests' (start, send, polls).
     io.maxSockets = ludo::server::HubSettings::socketCap(files);
+    // Both ports draw on one open-file limit: the second takes a quarter of the sockets.
+    int tournamentSockets = 0;
+    if (tournamentPort >= 0) {
+        tournamentSockets = std::max(64, io.maxSockets / 4);
+        io.maxSockets = std::max(64, io.maxSockets - tournamentSockets);
+    }
     ludo::server::http::HttpServer http(router, io);
 
     ludo::server::ConnectionManager::Options options;
@@ -355,6 +361,7 @@ int main(int argc, char **argv)
     if (tournamentPort >= 0) {
         ludo::server::http::HttpServer::Limits second = io;
         second.ioThreads = std::min(io.ioThreads, 2);
+        second.maxSockets = tournamentSockets;
         tournamentHttp = std::make_unique<ludo::server::http::HttpServer>(router, second);
         tournamentBound = tournamentHttp->listen(QHostAddress::LocalHost, quint16(tournamentPort), &listenError);
         if (!tournamentBound) {
