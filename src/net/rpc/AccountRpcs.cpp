@@ -272,6 +272,10 @@ void RpcController::onCurrentGame(const QString &, const BaseDataModel &r)
     table.pinColor = PinColor::red;
     table.RoomName = QStringLiteral("");
     table.LobbyName = QStringLiteral("");
+    // A tournament table lives on its tournament's server: the resumed table moves there again
+    // (to an allowed host only, as on the first join).
+    table.PluginUrl = game->PluginUrl;
+    table.TId = game->TId;
     PreferenceManager::SetTableInfo(table);
     loadSceneLater(Constant::SCENE_GAME);
 }

@@ -744,6 +744,8 @@ private Q_SLOTS:
         game.gameMode = GameMode::QUICK;
         game.MaxPlayer = 4;
         game.Bet = 20;
+        game.PluginUrl = QStringLiteral("tables.test:5001");
+        game.TId = QStringLiteral("T7");
         QVERIFY(rig.answer(rpcAnswer(RPC::CURRENT_GAME, true, json::toObject(game))));
         rig.settle();
         QCOMPARE(rig.scenes.activeScene(), resumed ? Constant::SCENE_GAME : Constant::SCENE_LOBBY);
@@ -758,6 +760,8 @@ private Q_SLOTS:
         QCOMPARE(table.RoomId, roomId);
         QCOMPARE(table.pinColor, PinColor::red);
         QVERIFY(table.RoomName.isEmpty());
+        QCOMPARE(table.PluginUrl, QStringLiteral("tables.test:5001"));
+        QCOMPARE(table.TId, QStringLiteral("T7"));
 
         QVERIFY(rig.answer(rpcAnswer(RPC::CURRENT_GAME, false, {}, QString())));
         QVERIFY(rig.toasts.isEmpty());

@@ -7,6 +7,7 @@
 #include "records/ApiMethod.h"
 #include "records/CurrentGameDataModel.h"
 #include "records/EventRecords.h"
+#include "rpc/LobbyRpcs.h"
 #include "rpc/RpcDispatcher.h"
 #include "store/TournamentStore.h"
 
@@ -29,6 +30,7 @@ struct TournamentRig
     std::unique_ptr<TableRooms> tables;
     std::unique_ptr<TournamentStore> store;
     std::unique_ptr<TournamentTables> tournament;
+    std::unique_ptr<LobbyRpcs> lobbyRpcs;
     QStringList pushed;
 
     explicit TournamentRig(TournamentSettings settings = {})
@@ -45,6 +47,9 @@ struct TournamentRig
         tournament = std::make_unique<TournamentTables>(*tables, *store, hub.clock, settings, PluginUrl,
                                                         [this](const QString &userId) { pushed << userId; });
         tournament->registerApiWith(*api);
+        tables->attach(*hub.index);
+        lobbyRpcs = std::make_unique<LobbyRpcs>(ContactModel{}, *hub.index);
+        lobbyRpcs->registerApiWith(*api);
     }
     ~TournamentRig()
     {
@@ -71,6 +76,14 @@ struct TournamentRig
         request.Method = ApiMethod::JOIN_TOURNAMENT;
         request.Data = QJsonObject{{"UserId", claimed}, {"Guid", hub.profiles->guidOf(claimed)}, {"Tid", tid}};
         return api->answer(QString(), proved, request);
+    }
+    CurrentGameDataModel currentGame(const Client &c)
+    {
+        BaseDataModel request;
+        request.Type = RequestType::API;
+        request.Method = ApiMethod::CURRENT_GAME;
+        request.Data = QJsonObject{{"UserId", userOf(c)}};
+        return json::fromObject<CurrentGameDataModel>(api->answer(QString(), userOf(c), request).Data.toObject());
     }
     CurrentGameDataModel joined(const Client &c)
     {
@@ -163,6 +176,13 @@ private Q_SLOTS:
         rig.hub.clock.advance(5);
         QCOMPARE(rig.tables->referee(game.RoomId)->state(), Referee::State::Running);
         QCOMPARE(rig.balance(a), 4000);
+        // The game to go back to names the tournament's server.
+        const CurrentGameDataModel current = rig.currentGame(a);
+        QCOMPARE(current.RoomId, game.RoomId);
+        QCOMPARE(current.gameMode, GameMode::TOURNAMENT);
+        QCOMPARE(current.PluginUrl, PluginUrl);
+        QCOMPARE(current.TId, QStringLiteral("T1"));
+        QVERIFY(!current.IsSearchingEnable);
         // Nobody else sits down at a table promised to a.
         Client b = rig.player(QStringLiteral("b"), 5000);
         QVERIFY(rig.sitDown(b, game).isEmpty());
