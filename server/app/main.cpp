@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "referee/TableRooms.h"
+#include "referee/TournamentTables.h"
 #include "referee/WalletBank.h"
 #include "rest/AdminEndpoint.h"
 #include "rest/DevEndpoint.h"
@@ -34,6 +35,7 @@
 #include "store/FairStore.h"
 #include "store/ProfileStore.h"
 #include "store/SignInStore.h"
+#include "store/TournamentStore.h"
 #include "store/UserStore.h"
 #include "store/WalletStore.h"
 
@@ -209,6 +211,11 @@ int main(int argc, char **argv)
     const QCommandLineOption portOption(QStringLiteral("port"),
                                         QStringLiteral("The port (0: any free one); overrides the settings."),
                                         QStringLiteral("N"));
+    const QCommandLineOption tournamentPortOption(
+        QStringLiteral("tournament-port"),
+        QStringLiteral("The second port, serving the same hub for the tournament tables (0: any free one); "
+                       "overrides [tournament] Port."),
+        QStringLiteral("N"));
     const QCommandLineOption createUserOption(
         QStringLiteral("create-user"), QStringLiteral("Add a user, print its id and token as JSON, and exit."),
         QStringLiteral("NAME"));
@@ -223,7 +230,7 @@ int main(int argc, char **argv)
     const QCommandLineOption creditOption(
         QStringLiteral("credit"), QStringLiteral("With --push getusercoinbalanceguid: rupees put into the deposit wallet first."),
         QStringLiteral("RUPEES"));
-    parser.addOptions({configOption, dataOption, portOption, createUserOption, quietOption, pushOption, messageOption,
+    parser.addOptions({configOption, dataOption, portOption, tournamentPortOption, createUserOption, quietOption, pushOption, messageOption,
                        creditOption});
     parser.addPositionalArgument(QStringLiteral("KIND"), QStringLiteral("With --push: what to send."), QStringLiteral("[KIND]"));
     parser.process(app);
@@ -258,6 +265,17 @@ int main(int argc, char **argv)
         }
     }
 
+    // The tournament tables' own port: off (-1) unless set here or in [tournament].
+    int tournamentPort = backend.settings.tournament.Port > 0 ? backend.settings.tournament.Port : -1;
+    if (parser.isSet(tournamentPortOption)) {
+        bool ok = false;
+        tournamentPort = parser.value(tournamentPortOption).toInt(&ok);
+        if (!ok || tournamentPort < 0 || tournamentPort > 65535) {
+            printLine(stderr, QStringLiteral("ludo-server: --tournament-port must be a number from 0 to 65535"));
+            return 2;
+        }
+    }
+
     if (parser.isSet(pushOption)) {
         if (parser.positionalArguments().size() != 1) {
             printLine(stderr, QStringLiteral("ludo-server: --push USER takes one KIND"));
@@ -283,6 +301,7 @@ int main(int argc, char **argv)
     ludo::server::ProfileStore profiles(*database);
     ludo::server::FairStore fairHands(*database);
     ludo::server::WalletStore wallet(*database);
+    ludo::server::TournamentStore tournamentEntries(*database, wallet);
 
     if (parser.isSet(createUserOption)) {
         const auto created = users.createUser(parser.value(createUserOption), &error);
@@ -320,6 +339,12 @@ int main(int argc, char **argv)
     io.socketSendBufferBytes = limits.SocketSendBuffer;
     // Sockets of every kind: the connections' and the plain HTTP requests' (start, send, polls).
     io.maxSockets = ludo::server::HubSettings::socketCap(files);
+    // Both ports draw on one open-file limit: the second takes a quarter of the sockets.
+    int tournamentSockets = 0;
+    if (tournamentPort >= 0) {
+        tournamentSockets = std::max(64, io.maxSockets / 4);
+        io.maxSockets = std::max(64, io.maxSockets - tournamentSockets);
+    }
     ludo::server::http::HttpServer http(router, io);
 
     ludo::server::ConnectionManager::Options options;
@@ -360,6 +385,24 @@ int main(int argc, char **argv)
         printLine(stderr, QStringLiteral("ludo-server: cannot listen on 127.0.0.1:%1: %2").arg(port).arg(listenError));
         return 1;
     }
+    // The second port serves the same routes, so the same hub: a client's switch to a tournament's
+    // PluginUrl really moves its connection, and lands where its tables are.
+    std::unique_ptr<ludo::server::http::HttpServer> tournamentHttp;
+    quint16 tournamentBound = 0;
+    if (tournamentPort >= 0) {
+        ludo::server::http::HttpServer::Limits second = io;
+        second.ioThreads = std::min(io.ioThreads, 2);
+        second.maxSockets = tournamentSockets;
+        tournamentHttp = std::make_unique<ludo::server::http::HttpServer>(router, second);
+        tournamentBound = tournamentHttp->listen(QHostAddress::LocalHost, quint16(tournamentPort), &listenError);
+        if (!tournamentBound) {
+            printLine(stderr, QStringLiteral("ludo-server: cannot listen on 127.0.0.1:%1: %2").arg(tournamentPort).arg(listenError));
+            return 1;
+        }
+    }
+    // The address the tournament tables are announced under, in the client's serverAddress form.
+    const QString hostAndPort = QStringLiteral("127.0.0.1:%1").arg(tournamentBound ? tournamentBound : bound);
+    const QString pluginUrl = deployment.IsAllowHttp ? hostAndPort : QStringLiteral("http://") + hostAndPort;
 
     // The contact links and start-up texts point at this server, whose port is known only now.
     ludo::server::BackendSettings &own = backend.settings;
@@ -453,6 +496,9 @@ int main(int argc, char **argv)
     tables.attach(roomIndex);
     tables.setFairStore(&fairHands);
     tables.installFair(router);
+    ludo::server::TournamentTables tournamentTables(tables, tournamentEntries, scheduler, own.tournament, pluginUrl,
+                                                    [&push](const QString &userId) { push.balance(userId); });
+    tournamentTables.registerApiWith(apiMethods);
     ludo::BannerDataModel welcome;
     welcome.Id = QStringLiteral("welcome");
     welcome.Url = own.contact.Website;
@@ -461,6 +507,8 @@ int main(int argc, char **argv)
     admin.install(router);
     // Routes are complete before the first socket is served: the I/O threads read them unlocked.
     http.start();
+    if (tournamentHttp)
+        tournamentHttp->start();
     // Buffers of a burst are freed on another thread than the one that made them, and the
     // allocator keeps such memory for reuse; handing it back now and then brings the server back
     // to its size at rest once a load is over.
@@ -473,11 +521,15 @@ int main(int argc, char **argv)
     quitOnSignals(app);
     // The first line on stdout is how scripts and tests learn the port.
     printLine(stdout, QStringLiteral("listening on 127.0.0.1:%1").arg(bound));
+    if (tournamentBound)
+        printLine(stdout, QStringLiteral("tournament tables on 127.0.0.1:%1").arg(tournamentBound));
     LUDO_LOG(QStringLiteral("ludo-server %1: data in %2, settings from %3")
                  .arg(QStringLiteral(LUDO_VERSION), database->filePath(), parser.value(configOption)));
     LUDO_LOG(QStringLiteral("hub::up to %1 connections on %2 I/O threads").arg(configuredCap).arg(io.ioThreads));
     const int code = app.exec();
     // No socket outlives the loop: the I/O threads end before the objects they post to.
+    if (tournamentHttp)
+        tournamentHttp->stop();
     http.stop();
     // The dispatcher goes before the hub does.
     hub.handlers().remove(ludo::RequestType::RPC);

@@ -123,7 +123,8 @@ RoomDirectory::Room &RoomDirectory::createRoom(const QString &lobbyName, const Q
     const QString normalized = lobbyNameOf(lobbyName);
     const QString lobby = lobbyId(normalized);
     auto room = std::make_unique<Room>();
-    room->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    room->id = !request.newRoomId.isEmpty() && !findRoom(request.newRoomId) ? request.newRoomId
+                                                                             : QUuid::createUuid().toString(QUuid::WithoutBraces);
     room->name = name.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : name;
     room->lobbyId = lobby;
     room->plugin = request.plugin;

@@ -90,6 +90,9 @@ public:
         QString plugin;
         bool isPublic = true;
         RoomOptions options;
+        // The id a room made by this join takes, promised before it existed (a tournament's
+        // table); empty, or one in use: a fresh one. Set by the server's own gate, never by a client.
+        QString newRoomId;
     };
 
     struct JoinOutcome

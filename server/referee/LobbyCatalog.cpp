@@ -111,6 +111,23 @@ QList<TableConfig> LobbyCatalog::betLevels(const QString &lobbyKey) const
     return levels;
 }
 
+QString LobbyCatalog::tournamentLobby(const QString &tournamentId)
+{
+    return QStringLiteral("TOURNAMENT_") + tournamentId;
+}
+
+TableConfig LobbyCatalog::tournamentTable(const QString &tournamentId, qint64 feePaise, qint64 prizePoolPaise,
+                                          int rolls) const
+{
+    TableConfig c = configFor(GameType::ONLINE, GameMode::TOURNAMENT, 1, feePaise);
+    c.prizePaise = prizePoolPaise; // shown as the table's WinAmount; paid by the tournament, not the table
+    c.botsEnabled = false;
+    c.tournamentId = tournamentId;
+    c.tournamentRolls = rolls;
+    c.lobbyName = tournamentLobby(tournamentId);
+    return c;
+}
+
 bool LobbyCatalog::isLobby(const QString &lobbyName) const
 {
     return m_tables.contains(lobbyName) || lobbyName == QLatin1String(PrivateLobby);

@@ -25,6 +25,9 @@ public:
     // A private table of the given size and entry, or nullopt when the settings do not offer it.
     std::optional<TableConfig> privateTable(GameMode mode, int players, qint64 betPaise) const;
     bool isLobby(const QString &lobbyName) const;
+    // The solo table of a tournament entry, with the tables' timers: lobby "TOURNAMENT_<id>".
+    TableConfig tournamentTable(const QString &tournamentId, qint64 feePaise, qint64 prizePoolPaise, int rolls) const;
+    static QString tournamentLobby(const QString &tournamentId);
     // The bet levels of a lobby key ("ONLINE_CLASSIC_2", "PRIVATE_QUICK_4"), cheapest first.
     QList<TableConfig> betLevels(const QString &lobbyKey) const;
     QStringList lobbyNames() const { return m_tables.keys(); }

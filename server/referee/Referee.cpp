@@ -131,7 +131,8 @@ Referee::SeatOutcome Referee::seat(const Profile &profile)
     }
     if (free < 0)
         return SeatOutcome::Full;
-    if (!profile.isBot && m_config.betPaise > 0) {
+    // A tournament's fee was taken with the entry; its table asks for nothing more.
+    if (!profile.isBot && m_config.betPaise > 0 && !m_config.isTournament()) {
         const std::optional<qint64> balance = m_bank ? m_bank->balance(profile.userId) : std::nullopt;
         if (!balance || *balance < m_config.betPaise)
             return SeatOutcome::CannotPay;
@@ -338,7 +339,7 @@ void Referee::startGame()
     m_scheduler.cancel(m_waitingTimer);
     m_waitingTimer = 0;
     m_state = State::Starting;
-    if (m_bank && m_config.betPaise > 0) {
+    if (m_bank && m_config.betPaise > 0 && !m_config.isTournament()) {
         QList<QString> payers;
         for (const auto &seat : m_seats) {
             if (seat && !seat->profile.isBot)
@@ -392,7 +393,7 @@ void Referee::startGame()
         if (m_config.isTournament())
             toUser(pos, LEventCode::SET_TOTAL_GAME_MOVE, json::toObject(MoveLeftDataModel{movesLeft(*seat)}));
         if (m_config.isTournament())
-            toUser(pos, LEventCode::SET_TOURNY_HIGH_SCORE_DATA, json::toObject(TournyTopPlayerInfo{}));
+            toUser(pos, LEventCode::SET_TOURNY_HIGH_SCORE_DATA, json::toObject(tournamentLeader()));
     }
     if (m_config.hasPoints())
         toRoom(LEventCode::SET_PLAYER_POINTS, pointsList());
@@ -428,6 +429,13 @@ void Referee::endGame()
     m_winnerOrder = rankOrder();
     for (int i = 0; i < m_winnerOrder.size(); ++i)
         m_seats[m_winnerOrder[i]]->rank = i + 1;
+    if (m_config.isTournament() && m_seats[0]) {
+        // The score is kept as the game ends, also when the player left it: what was played counts.
+        const int score = m_tournamentLeftScore.value_or(points(0));
+        m_tournamentEnd = m_tournamentBoard ? m_tournamentBoard->finish(m_config.tournamentId, m_config.tournamentEntry,
+                                                                        m_seats[0]->profile.userId, score)
+                                            : TournyGameEndData{score, score, 0};
+    }
     // The reveal: with the server seed every player can recompute every number of the game.
     toRoom(LEventCode::SET_GAME_OVER, QJsonObject{{QStringLiteral("Fair"), fairRecord().toJson()}});
     m_scheduler.after(m_config.winnerDelay * m_config.pace, [this] { announceWinners(); }, this);
@@ -454,18 +462,26 @@ void Referee::announceWinners()
                 humans << m_seats[pos]->profile.userId;
         }
         const Seat &first = *m_seats[m_winnerOrder.first()];
-        const bool paid = m_config.betPaise > 0 && !first.profile.isBot && !first.gone;
+        // A tournament pays from its board when it closes, never from a table.
+        const bool paid = m_config.betPaise > 0 && !first.profile.isBot && !first.gone && !m_config.isTournament();
         m_bank->settle(m_handId, paid ? first.profile.userId : QString(), paid ? prizeToPay() : 0, humans);
     }
     m_winnersSent = true;
     if (m_config.isTournament()) {
-        const int score = points(0);
-        toUser(0, LEventCode::TOURNY_GAME_END, json::toObject(TournyGameEndData{score, score, 0}));
+        toUser(0, LEventCode::TOURNY_GAME_END, json::toObject(m_tournamentEnd));
     } else {
         toRoom(LEventCode::SET_WINNER, winners());
     }
     Q_EMIT finished();
     m_scheduler.after(m_config.keepAfterGame * m_config.pace, [this] { close(); }, this);
+}
+
+void Referee::tournamentLeaderChanged(const TournyTopPlayerInfo &leader)
+{
+    if (!m_config.isTournament() || (m_state != State::Starting && m_state != State::Running))
+        return;
+    if (const Seat *seat = seatAt(0); seat && !seat->gone)
+        toUser(0, LEventCode::SET_TOURNY_HIGH_SCORE_DATA, json::toObject(leader));
 }
 
 rules::fair::HandRecord Referee::fairRecord() const

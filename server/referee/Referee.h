@@ -60,6 +60,11 @@ public:
     // One table event from the proved user; data is the envelope's Data.
     void handle(const QString &userId, LEventCode code, const QJsonValue &data);
 
+    // Tournament tables: where the leader comes from and the score goes.
+    void setTournamentBoard(TournamentBoard *board) { m_tournamentBoard = board; }
+    // Another table of the tournament changed its leader: the player here is told while playing.
+    void tournamentLeaderChanged(const TournyTopPlayerInfo &leader);
+
     const TableConfig &config() const { return m_config; }
     State state() const { return m_state; }
     Phase phase() const { return m_phase; }
@@ -223,6 +228,7 @@ private:
     int remaining(double clientDeadline) const;
     int points(int pos) const;
     QList<int> rankOrder() const;
+    TournyTopPlayerInfo tournamentLeader() const;
 
     TableConfig m_config;
     Scheduler &m_scheduler;
@@ -252,6 +258,9 @@ private:
     QList<Scheduler::Handle> m_turnTimers;
     QList<std::pair<int, bool>> m_deferredStates;
     QList<int> m_winnerOrder;
+    TournamentBoard *m_tournamentBoard = nullptr;
+    std::optional<int> m_tournamentLeftScore; // the entrant's score when it left the game
+    TournyGameEndData m_tournamentEnd;
 };
 
 } // namespace ludo::server

@@ -232,7 +232,7 @@ void Referee::sendState(int pos, bool focus)
         if (m_config.hasPoints())
             toUser(pos, LEventCode::SET_PLAYER_POINTS, pointsList());
         if (m_config.isTournament())
-            toUser(pos, LEventCode::SET_TOURNY_HIGH_SCORE_DATA, json::toObject(TournyTopPlayerInfo{}));
+            toUser(pos, LEventCode::SET_TOURNY_HIGH_SCORE_DATA, json::toObject(tournamentLeader()));
     } else {
         sendPrivateInfo(pos);
         if (m_state == State::Ready) {
@@ -256,7 +256,7 @@ void Referee::sendState(int pos, bool focus)
         }
     } else if (m_state == State::Over && m_winnersSent) {
         if (m_config.isTournament())
-            toUser(pos, LEventCode::TOURNY_GAME_END, json::toObject(TournyGameEndData{points(0), points(0), 0}));
+            toUser(pos, LEventCode::TOURNY_GAME_END, json::toObject(m_tournamentEnd));
         else
             toUser(pos, LEventCode::SET_WINNER, winners());
     }
@@ -271,6 +271,11 @@ void Referee::flushDeferredStates()
         if (seatAt(pos) && !seatAt(pos)->gone)
             sendState(pos, focus);
     }
+}
+
+TournyTopPlayerInfo Referee::tournamentLeader() const
+{
+    return m_tournamentBoard ? m_tournamentBoard->leader(m_config.tournamentId) : TournyTopPlayerInfo{};
 }
 
 int Referee::points(int pos) const

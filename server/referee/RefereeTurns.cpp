@@ -268,6 +268,9 @@ void Referee::removeFromGame(int pos, bool eliminated)
     Seat *seat = seatAt(pos);
     if (!seat || seat->gone)
         return;
+    // A tournament entrant who leaves keeps the score played so far (the board is cleared next).
+    if (m_config.isTournament() && !m_tournamentLeftScore)
+        m_tournamentLeftScore = points(pos);
     seat->gone = true;
     seat->eliminated = eliminated;
     seat->outOrder = ++m_outCount;

@@ -23,6 +23,7 @@ struct TableConfig
     QString plugin = QStringLiteral("LudoPlugin");
     QString pluginUrl;
     QString tournamentId;
+    qint64 tournamentEntry = 0; // the entry this table plays
 
     double rollTime = 10;
     double selectTime = 10;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Random.h"
+#include "records/EventRecords.h"
 #include "records/EventVocabulary.h"
 
 #include <QByteArray>
@@ -77,6 +78,19 @@ public:
     // Credits the prize (0: none) in one transaction and tells the players their balances.
     virtual void settle(const QString &handId, const QString &winnerId, qint64 prize,
                         const QList<QString> &players) = 0;
+};
+
+// The board of a tournament: who leads it, and where a finished entry's score is kept. The referee
+// of a tournament table asks; the fee was taken when the entry was bought, never by the table.
+class TournamentBoard
+{
+public:
+    virtual ~TournamentBoard() = default;
+    // The best score so far (an empty record when nobody has finished).
+    virtual TournyTopPlayerInfo leader(const QString &tournamentId) const = 0;
+    // Keeps the entry's score (once) and answers what the player is told: the tournament's best
+    // score, this one and the entries the player has left.
+    virtual TournyGameEndData finish(const QString &tournamentId, qint64 entryId, const QString &userId, int score) = 0;
 };
 
 } // namespace ludo::server

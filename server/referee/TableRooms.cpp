@@ -29,7 +29,14 @@ TableRooms::TableRooms(EventHub &hub, Scheduler &scheduler, LobbyCatalog catalog
       m_bank(bank), m_profileOf(std::move(profileOf))
 {
     m_rooms.setLobbyPolicy([this](const QString &lobbyName) {
-        return m_catalog.isLobby(lobbyName) || m_catalog.settings().FreeRooms;
+        if (m_catalog.isLobby(lobbyName) || m_catalog.settings().FreeRooms)
+            return true;
+        // A tournament's lobby exists for the rooms promised in it.
+        for (const Reservation &r : std::as_const(m_reservations)) {
+            if (r.config.lobbyName == lobbyName)
+                return true;
+        }
+        return false;
     });
     m_hub.setJoinGate([this](const QString &userId, RoomDirectory::JoinRequest &request) { return gate(userId, request); });
     m_hub.setBroadcastFilter([this](const QString &userId, const QString &roomId, const QString &method,
@@ -68,6 +75,69 @@ TableRooms::Table *TableRooms::tableOf(const QString &roomId) const
 {
     const auto it = m_tables.find(roomId);
     return it == m_tables.end() ? nullptr : it->second.get();
+}
+
+bool TableRooms::isPlaying(const QString &userId) const
+{
+    const Referee *r = referee(seatedRoomOf(userId));
+    return r && r->state() != Referee::State::Over && r->state() != Referee::State::Closed;
+}
+
+TableRooms::TournamentRoom TableRooms::reserveTournamentRoom(const QString &userId, const TableConfig &config)
+{
+    TournamentRoom room;
+    room.roomId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Online room names are GUIDs: the client tells the kind of a room by the length of its name.
+    room.roomName = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    room.lobbyName = config.lobbyName;
+    room.lobbyId = m_rooms.lobbyId(config.lobbyName);
+    TableConfig promised = config;
+    promised.roomName = room.roomName;
+    m_reservations.insert(room.roomId, Reservation{userId, promised, room.roomName});
+    return room;
+}
+
+QString TableRooms::reservedRoomOf(const QString &userId, const QString &tournamentId) const
+{
+    for (auto it = m_reservations.cbegin(); it != m_reservations.cend(); ++it) {
+        if (it->userId == userId && it->config.tournamentId == tournamentId)
+            return it.key();
+    }
+    return {};
+}
+
+std::optional<TableRooms::TournamentRoom> TableRooms::reservation(const QString &roomId) const
+{
+    const auto it = m_reservations.constFind(roomId);
+    if (it == m_reservations.constEnd())
+        return std::nullopt;
+    return TournamentRoom{roomId, it->roomName, it->config.lobbyName, m_rooms.lobbyId(it->config.lobbyName)};
+}
+
+bool TableRooms::dropTournamentRoom(const QString &roomId)
+{
+    // Taken up: the referee exists (a join that failed after the gate leaves none, and the room
+    // stays promised).
+    if (referee(roomId))
+        return false;
+    return m_reservations.remove(roomId) > 0;
+}
+
+void TableRooms::setTournamentBoard(TournamentBoard *board)
+{
+    m_tournamentBoard = board;
+    for (const auto &[roomId, table] : m_tables) {
+        if (table->referee->config().isTournament())
+            table->referee->setTournamentBoard(board);
+    }
+}
+
+void TableRooms::tournamentLeaderChanged(const QString &tournamentId, const TournyTopPlayerInfo &leader)
+{
+    for (const auto &[roomId, table] : m_tables) {
+        if (table->referee->config().isTournament() && table->referee->config().tournamentId == tournamentId)
+            table->referee->tournamentLeaderChanged(leader);
+    }
 }
 
 QString TableRooms::seatedRoomOf(const QString &userId) const
@@ -110,6 +180,23 @@ std::optional<QString> TableRooms::gate(const QString &userId, RoomDirectory::Jo
             const Referee *r = referee(request.roomId);
             if (r && r->isSeated(userId))
                 return std::nullopt; // a resume, a new screen
+            const auto promised = m_reservations.constFind(request.roomId);
+            if (!r && promised != m_reservations.constEnd() && promised->userId == userId) {
+                if (isPlaying(userId))
+                    return QStringLiteral("You are playing at another table");
+                // The tournament table promised to this user is made now, under the promised id.
+                request.method = Methods::JoinOrCreateRoom;
+                request.newRoomId = request.roomId;
+                request.roomId.clear();
+                request.lobbyName = promised->config.lobbyName;
+                request.lobbyId = m_rooms.lobbyId(request.lobbyName);
+                request.roomName = promised->roomName;
+                request.plugin = promised->config.plugin;
+                request.isPublic = false;
+                request.options.MaxPlayers = 1;
+                m_pending.insert(userId, promised->config);
+                return std::nullopt;
+            }
             return QStringLiteral("Room not found");
         }
         if (request.lobbyName == QLatin1String(LobbyCatalog::PrivateLobby))
@@ -265,6 +352,10 @@ void TableRooms::memberJoined(const QString &roomId, const QString &userId, bool
             while (m_fairOrder.size() > KeptFairRecords)
                 m_fair.remove(m_fairOrder.takeFirst());
         });
+        if (pending->isTournament()) {
+            referee->setTournamentBoard(m_tournamentBoard);
+            m_reservations.remove(roomId);
+        }
         m_pending.remove(userId);
         table = made.get();
         m_tables.emplace(roomId, std::move(made));

@@ -43,6 +43,29 @@ public:
     // currentgame answers from the tables: a seat in a game not yet over.
     void attach(RoomIndex &index);
 
+    // A tournament's solo table, promised to one user: the room is made, under the id answered
+    // here, when that user joins it by ids (JoinRoom 3), which only that user may do. The promise
+    // lasts until then or until dropTournamentRoom.
+    struct TournamentRoom
+    {
+        QString roomId;
+        QString roomName;
+        QString lobbyName;
+        QString lobbyId;
+    };
+    TournamentRoom reserveTournamentRoom(const QString &userId, const TableConfig &config);
+    // The user's promised room that nobody joined yet, for the tournament; empty when none.
+    QString reservedRoomOf(const QString &userId, const QString &tournamentId) const;
+    std::optional<TournamentRoom> reservation(const QString &roomId) const;
+    // Withdraws a promise nobody took up; false when it was joined (or never made).
+    bool dropTournamentRoom(const QString &roomId);
+    // The board every tournament table reports to, those already playing too (null: none).
+    void setTournamentBoard(TournamentBoard *board);
+    // The leader changed: each live table of that tournament tells its player.
+    void tournamentLeaderChanged(const QString &tournamentId, const TournyTopPlayerInfo &leader);
+    // Whether the user sits at a game that is not over.
+    bool isPlaying(const QString &userId) const;
+
     Referee *referee(const QString &roomId) const;
     int tableCount() const { return int(m_tables.size()); }
     const LobbyCatalog &catalog() const { return m_catalog; }
@@ -79,6 +102,12 @@ private:
         int players = 2;
         bool used = false;
         Scheduler::Handle expiry = 0;
+    };
+    struct Reservation
+    {
+        QString userId;
+        TableConfig config;
+        QString roomName;
     };
     struct Bucket
     {
@@ -120,6 +149,8 @@ private:
     QHash<QString, Bucket> m_chat;                                // user id -> chat and emoji
     QHash<QString, Scheduler::Handle> m_away;                     // user id -> its stand-up
     FairStore *m_fairStore = nullptr;
+    TournamentBoard *m_tournamentBoard = nullptr;
+    QHash<QString, Reservation> m_reservations; // room id -> the tournament table promised there
     QHash<QString, QJsonObject> m_fair;                           // hand id -> its dice record, once over
     QList<QString> m_fairOrder;                                   // the hand ids of m_fair, oldest first
 };

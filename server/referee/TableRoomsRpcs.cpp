@@ -20,8 +20,7 @@ void TableRooms::attach(RoomIndex &index)
             return false; // a room without a table: the room's own record tells
         const Referee &r = *table->referee;
         const RoomDirectory::Room *room = m_rooms.room(roomId);
-        if (!room || !r.isSeated(userId) || r.state() == Referee::State::Over || r.state() == Referee::State::Closed ||
-            r.config().isTournament())
+        if (!room || !r.isSeated(userId) || r.state() == Referee::State::Over || r.state() == Referee::State::Closed)
             return true; // nothing to go back to
         CurrentGameDataModel current;
         current.RoomId = roomId;
@@ -31,7 +30,11 @@ void TableRooms::attach(RoomIndex &index)
         current.gameMode = r.config().mode;
         current.MaxPlayer = r.config().maxPlayer;
         current.Bet = double(r.config().betPaise) / 100.0;
-        current.IsSearchingEnable = !r.config().isPrivate() && r.state() == Referee::State::Waiting;
+        current.IsSearchingEnable = !r.config().isPrivate() && !r.config().isTournament() &&
+                                    r.state() == Referee::State::Waiting;
+        // A tournament table is gone back to on its tournament's server.
+        current.PluginUrl = r.config().pluginUrl;
+        current.TId = r.config().tournamentId;
         game = current;
         return true;
     });

@@ -11,20 +11,11 @@ namespace {
 bool debitRows(WalletStore &wallet, const QString &userId, qint64 amount, const QString &kind, const QString &handId,
                QList<WalletStore::Entry> &rows)
 {
-    const std::optional<WalletStore::Balance> balance = wallet.balance(userId);
-    if (!balance || balance->total() < amount)
+    const std::optional<QList<WalletStore::Entry>> spent = wallet.spendRows(userId, amount, kind, handId);
+    if (!spent)
         return false;
-    qint64 left = amount;
-    const std::pair<WalletStore::Wallet, qint64> sources[] = {{WalletStore::Wallet::Deposit, balance->deposit},
-                                                              {WalletStore::Wallet::Win, balance->win},
-                                                              {WalletStore::Wallet::Bonus, balance->bonus}};
-    for (const auto &[kindOfWallet, held] : sources) {
-        const qint64 take = std::min(left, held);
-        if (take > 0)
-            rows << WalletStore::Entry{userId, kindOfWallet, -take, kind, handId};
-        left -= take;
-    }
-    return left == 0;
+    rows << *spent;
+    return true;
 }
 
 } // namespace

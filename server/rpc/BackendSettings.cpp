@@ -2,6 +2,7 @@
 
 #include "platform/config/IniSections.h"
 
+#include <QDateTime>
 #include <QMetaProperty>
 #include <QRegularExpression>
 
@@ -45,7 +46,13 @@ QStringList validate(const BackendSettings &s)
     }
     if (s.signin.PinHashRounds < 1000)
         errors << QStringLiteral("PinHashRounds must be at least 1000");
+    errors << s.tournament.problems();
     return errors;
+}
+
+bool timeOk(const QString &text)
+{
+    return text.isEmpty() || QDateTime::fromString(text, Qt::ISODate).isValid();
 }
 
 } // namespace
@@ -54,6 +61,26 @@ QByteArray SignInSettings::keyBytes(const QString &hex)
 {
     static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{64}$"));
     return pattern.match(hex.trimmed()).hasMatch() ? QByteArray::fromHex(hex.trimmed().toLatin1()) : QByteArray();
+}
+
+QStringList TournamentSettings::problems() const
+{
+    QStringList errors;
+    if (!enabled())
+        return errors;
+    if (!(EntryFee >= 0) || !(PrizePool >= 0) || !(FirstPrize >= 0))
+        errors << QStringLiteral("the tournament's EntryFee, PrizePool and FirstPrize must not be negative");
+    if (MaxEntry < 1 || TotalEntries < 1)
+        errors << QStringLiteral("the tournament's MaxEntry and TotalEntries must be at least 1");
+    if (Rolls < 1 || Rolls > 200)
+        errors << QStringLiteral("the tournament's Rolls must be between 1 and 200");
+    if (Port < 0 || Port > 65535)
+        errors << QStringLiteral("the tournament's Port must be a number from 0 to 65535");
+    if (!timeOk(StartTime) || !timeOk(EndTime))
+        errors << QStringLiteral("the tournament's StartTime and EndTime must be ISO 8601 date-times");
+    if (Id.size() > 32 || Id.contains(QLatin1Char('_')))
+        errors << QStringLiteral("the tournament's Id must be at most 32 characters, without underscores");
+    return errors;
 }
 
 QString StartupSettings::announcedVersion()
@@ -101,7 +128,7 @@ void BackendSettings::resolve(const QString &origin, const QString &brand)
 QStringList BackendSettingsFile::sectionNames()
 {
     return {QStringLiteral("contact"), QStringLiteral("startup"), QStringLiteral("lobby"), QStringLiteral("wallet"),
-            QStringLiteral("admin")};
+            QStringLiteral("admin"), QStringLiteral("tournament")};
 }
 
 BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const QString &origin)
@@ -114,6 +141,7 @@ BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const Q
         {QStringLiteral("lobby"), &s.lobby, &LobbyGames::staticMetaObject},
         {QStringLiteral("wallet"), &s.wallet, &WalletSettings::staticMetaObject},
         {QStringLiteral("admin"), &s.admin, &AdminSettings::staticMetaObject},
+        {QStringLiteral("tournament"), &s.tournament, &TournamentSettings::staticMetaObject},
     };
     // The shared reader of [deployment] and [server] reports the file's layout; this one reads only
     // the backend's own sections.

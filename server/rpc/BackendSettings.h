@@ -141,6 +141,45 @@ public:
     bool operator==(const SignInSettings &) const = default;
 };
 
+// [tournament]: the one tournament of the development server, with its money and limits, and the
+// second port its tables are served on. An empty Id means no tournament.
+struct TournamentSettings
+{
+    Q_GADGET
+    Q_PROPERTY(QString Id MEMBER Id)
+    Q_PROPERTY(QString Name MEMBER Name)
+    Q_PROPERTY(double EntryFee MEMBER EntryFee)
+    Q_PROPERTY(double PrizePool MEMBER PrizePool)
+    Q_PROPERTY(double FirstPrize MEMBER FirstPrize)
+    Q_PROPERTY(qint32 MaxEntry MEMBER MaxEntry)
+    Q_PROPERTY(qint32 TotalEntries MEMBER TotalEntries)
+    Q_PROPERTY(QString StartTime MEMBER StartTime)
+    Q_PROPERTY(QString EndTime MEMBER EndTime)
+    Q_PROPERTY(qint32 Rolls MEMBER Rolls)
+    Q_PROPERTY(qint32 Port MEMBER Port)
+
+public:
+    QString Id = QStringLiteral("T1");
+    QString Name = QStringLiteral("Daily Tournament");
+    double EntryFee = 0;    // rupees; free by default, so that the development user can play at once
+    double PrizePool = 1000;
+    double FirstPrize = 300;
+    qint32 MaxEntry = 3;    // entries one user may buy
+    qint32 TotalEntries = 1000;
+    // ISO 8601 date-times (UTC when no offset is given); empty: open since ever, for ever.
+    QString StartTime;
+    QString EndTime;
+    qint32 Rolls = 30; // the rolls of one game
+    // The second port of this server, which serves the same hub; the tables' PluginUrl names it.
+    // 0: no second port, the tables name the main one.
+    qint32 Port = 0;
+
+    bool enabled() const { return !Id.isEmpty(); }
+    QStringList problems() const;
+
+    bool operator==(const TournamentSettings &) const = default;
+};
+
 struct BackendSettings
 {
     BackendSettings();
@@ -152,6 +191,7 @@ struct BackendSettings
     WalletSettings wallet;
     AdminSettings admin;
     SignInSettings signin;
+    TournamentSettings tournament;
 
     // Replaces {origin} in every text, and fills an empty contact BrandName with brand.
     void resolve(const QString &origin, const QString &brand);
@@ -184,3 +224,4 @@ Q_DECLARE_METATYPE(ludo::server::StartupSettings)
 Q_DECLARE_METATYPE(ludo::server::WalletSettings)
 Q_DECLARE_METATYPE(ludo::server::AdminSettings)
 Q_DECLARE_METATYPE(ludo::server::SignInSettings)
+Q_DECLARE_METATYPE(ludo::server::TournamentSettings)

@@ -158,6 +158,23 @@ QStringList signInSchema()
     return steps;
 }
 
+QStringList tournamentSchema()
+{
+    // One row per paid entry. The tournament itself is the settings' own; the fee's ledger rows
+    // carry the entry's Reference, so a refund gives back exactly what was taken.
+    return {QStringLiteral("CREATE TABLE tournament_entries ("
+                           " Id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " TId TEXT NOT NULL,"
+                           " UserId TEXT NOT NULL REFERENCES users(UserId),"
+                           " Reference TEXT NOT NULL UNIQUE,"
+                           " State TEXT NOT NULL CHECK (State IN ('open', 'done', 'refunded')),"
+                           " Score INTEGER NOT NULL DEFAULT 0,"
+                           " CreatedAt INTEGER NOT NULL,"
+                           " FinishedAt INTEGER NOT NULL DEFAULT 0)"),
+            QStringLiteral("CREATE INDEX tournament_entries_by_user ON tournament_entries(TId, UserId)"),
+            QStringLiteral("CREATE INDEX tournament_entries_by_score ON tournament_entries(TId, State, Score)")};
+}
+
 } // namespace
 
 const QList<Migration> &Database::migrations()
@@ -185,6 +202,7 @@ const QList<Migration> &Database::migrations()
                          " Record BLOB NOT NULL,"
                          " FinishedAt INTEGER NOT NULL)")}},
         {6, QStringLiteral("sign-in: kinds of user, device sessions, one-time codes, throttles, devices"), signInSchema()},
+        {7, QStringLiteral("the entries of tournaments and their scores"), tournamentSchema()},
     };
     return steps;
 }

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ludo::server {
@@ -80,6 +81,32 @@ bool WalletStore::post(const QList<Entry> &entries, QString *error)
         setError(error, QStringLiteral("nothing to post"));
         return false;
     }
+    return post(entries, AlsoInside{}, error);
+}
+
+std::optional<QList<WalletStore::Entry>> WalletStore::spendRows(const QString &userId, qint64 amount,
+                                                                const QString &kind, const QString &reference) const
+{
+    const std::optional<Balance> held = balance(userId);
+    if (!held || amount < 0 || held->total() < amount)
+        return std::nullopt;
+    QList<Entry> rows;
+    qint64 left = amount;
+    const std::pair<Wallet, qint64> sources[] = {{Wallet::Deposit, held->deposit}, {Wallet::Win, held->win},
+                                                 {Wallet::Bonus, held->bonus}};
+    for (const auto &[wallet, inIt] : sources) {
+        const qint64 take = std::min(left, inIt);
+        if (take > 0)
+            rows << Entry{userId, wallet, -take, kind, reference};
+        left -= take;
+    }
+    if (left != 0)
+        return std::nullopt;
+    return rows;
+}
+
+bool WalletStore::post(const QList<Entry> &entries, const AlsoInside &alsoInside, QString *error)
+{
     for (const Entry &e : entries) {
         if (e.userId.isEmpty() || e.kind.isEmpty()) {
             setError(error, QStringLiteral("an entry needs a user and a kind"));
@@ -115,6 +142,11 @@ bool WalletStore::post(const QList<Entry> &entries, QString *error)
         if (!q.exec())
             return fail(q.lastError().text()); // an unknown user fails the foreign key
         touched.insert(e.userId + QLatin1Char('/') + walletName(e.wallet), e.userId);
+    }
+    if (alsoInside) {
+        QString why;
+        if (!alsoInside(db, &why))
+            return fail(why);
     }
     // Checked inside the transaction, after all rows: a transfer may debit and credit in any order.
     for (auto it = touched.cbegin(); it != touched.cend(); ++it) {

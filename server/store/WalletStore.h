@@ -3,7 +3,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QSqlDatabase;
 
 namespace ludo::server {
 
@@ -45,6 +48,15 @@ public:
     // Applies every entry or none; false and *error when an entry is malformed, a user is unknown,
     // a wallet would go below zero or the store fails.
     bool post(const QList<Entry> &entries, QString *error = nullptr);
+    // The same, with more of the caller's own statements in the same transaction (run after the
+    // rows are written, before the balances are checked); their false, with *error, undoes it
+    // all. Here the entries may be none.
+    using AlsoInside = std::function<bool(QSqlDatabase &db, QString *error)>;
+    bool post(const QList<Entry> &entries, const AlsoInside &alsoInside, QString *error = nullptr);
+    // The debits that take amount out of the user's wallets: the deposit wallet first, then the
+    // winnings, then the bonus. nullopt when the user holds less (or is unknown).
+    std::optional<QList<Entry>> spendRows(const QString &userId, qint64 amount, const QString &kind,
+                                          const QString &reference) const;
     bool credit(const QString &userId, Wallet wallet, qint64 amount, const QString &kind,
                 const QString &reference = {}, QString *error = nullptr);
     // Sum of the credits of one kind (for example all winnings), in paise.

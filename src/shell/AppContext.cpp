@@ -11,6 +11,8 @@
 #include "game/session/OnlineTableSession.h"
 #include "game/table/LGameController.h"
 #include "net/rest/APIController.h"
+#include "records/CurrentGameDataModel.h"
+#include "records/TournamentRecords.h"
 #include "net/rpc/RpcController.h"
 #include "net/session/ServerManager.h"
 #include "platform/FrameReport.h"
@@ -349,6 +351,11 @@ void AppContext::openGameTable()
             [this](const QString &message) { m_application->ShowToast(message, true); });
     connect(m_game, &LGameController::vibrateRequested, m_application, &ApplicationManager::Vibrate);
     connect(m_game, &LGameController::leaveTable, this, [this] {
+        // "Play Again" at a tournament's end: the next entry, straight from this table.
+        if (const QString next = std::exchange(m_playAgainTournament, {}); !next.isEmpty() && m_api) {
+            requestTournamentEntry(next);
+            return;
+        }
         if (m_options.quitOnLeaveTable)
             QCoreApplication::quit();
         else
@@ -364,6 +371,8 @@ void AppContext::openGameTable()
             m_onlineSession = new OnlineTableSession(m_server, m_application, m_game, userId, m_game);
             m_tablePanels = new OnlineTablePanels(m_game);
             auto *binding = new OnlineTableBinding(m_onlineSession, m_tablePanels, m_toast, m_game);
+            connect(binding, &OnlineTableBinding::tournamentPlayAgainWanted, this,
+                    [this](const QString &tournamentId) { m_playAgainTournament = tournamentId; });
             binding->open(*stored);
         }
     } else if (!m_game->OpenFromPreferences()) {
@@ -423,6 +432,89 @@ bool AppContext::openOnlineTable(GameMode variant, double bet, int players, PinC
     return true;
 }
 
+bool AppContext::joinTournament(const QString &tournamentId)
+{
+    if (!m_server || !m_api || !m_rpc) {
+        m_application->ShowToast(QStringLiteral("No game server configured"), true);
+        return false;
+    }
+    const QString userId = PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).UserId;
+    if (userId.isEmpty()) {
+        m_application->ShowToast(QStringLiteral("Sign in to play online"), true);
+        return false;
+    }
+    m_application->SetOfflineMode(false);
+    QPointer<AppContext> self(this);
+    m_server->Connect(
+        [self, userId, tournamentId] {
+            if (!self)
+                return;
+            self->m_server->ConnectUser(
+                userId,
+                [self, userId, tournamentId] {
+                    if (!self)
+                        return;
+                    // The tournament calls prove the user by its Guid, which the profile brings.
+                    self->m_rpc->GetUserData(userId, [self, tournamentId](const UserProfileModel &) {
+                        if (self)
+                            self->requestTournamentEntry(tournamentId);
+                    });
+                },
+                [self] {
+                    if (self)
+                        self->m_application->ShowToast(Constant::MESSAGE_CONNET_USER_FAILED, true);
+                });
+        },
+        [self](const QString &) {
+            if (self)
+                self->m_application->ShowToast(QStringLiteral("Failed to Connect to server"), true);
+        });
+    return true;
+}
+
+void AppContext::requestTournamentEntry(const QString &tournamentId)
+{
+    QPointer<AppContext> self(this);
+    const auto leave = [self] {
+        // Refused (the API layer toasted why). From a table that asked for the next entry, the way
+        // out is the table's own: the lobby, or the end of a table opened from the command line.
+        if (!self || self->m_scenes->activeScene() != Constant::SCENE_GAME)
+            return;
+        if (self->m_options.quitOnLeaveTable)
+            QCoreApplication::quit();
+        else
+            self->m_scenes->LoadScene(Constant::SCENE_LOBBY);
+    };
+    const auto join = [self, leave](const QString &tid) {
+        if (!self)
+            return;
+        self->m_api->JoinTournament(
+            tid,
+            [self](const CurrentGameDataModel &game) {
+                if (!self)
+                    return;
+                PreferenceManager::SetTableInfo(tournamentTableRecord(game));
+                // Loaded afresh even over a table that is still on screen (Play Again).
+                if (self->m_scenes->activeScene() == Constant::SCENE_GAME)
+                    self->openGameTable();
+                else
+                    self->m_scenes->LoadScene(Constant::SCENE_GAME);
+            },
+            leave);
+    };
+    if (!tournamentId.isEmpty())
+        return join(tournamentId);
+    m_api->GetLiveTournamentList([self, join, leave](const std::optional<QList<TournamentLiveDataModel>> &live) {
+        if (!self)
+            return;
+        if (!live || live->isEmpty()) {
+            self->m_application->ShowToast(QStringLiteral("No live tournament"), true);
+            return leave();
+        }
+        join(live->first().TId);
+    });
+}
+
 QObject *AppContext::tableEventsObject() const
 {
     return m_onlineSession ? m_onlineSession->events() : nullptr;
@@ -438,6 +530,7 @@ void AppContext::closeGameTable()
     // session lets go of the server session's listeners now, before a next table takes them.
     if (m_onlineSession) {
         m_onlineSession->events()->deactivate();
+        m_onlineSession->ReturnToDefaultServer();
         m_onlineSession = nullptr;
     }
     m_tablePanels = nullptr;

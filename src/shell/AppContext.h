@@ -167,6 +167,12 @@ public:
     // with the online table, which joins a room. False, with a toast saying why, when the table is
     // not one the lobby offers, no game server is configured or nobody is signed in.
     bool openOnlineTable(GameMode variant, double bet, int players, PinColor color = PinColor::red);
+    // Buys an entry of the tournament (empty: the first live one) as the signed-in user and opens
+    // its table: the user is signed in on the game server, "jointournament" answers the table,
+    // whose record is stored as the current table, and the game screen opens; the table moves the
+    // connection to the tournament's server itself. False, with a toast, when nobody is signed in
+    // or no game server is configured; a refusal of the server is toasted by the API layer.
+    bool joinTournament(const QString &tournamentId = {});
 
 Q_SIGNALS:
     void connectionStatusChanged();
@@ -202,6 +208,8 @@ private:
     bool m_inBackground = false;
 
     void openGameTable();
+    void requestTournamentEntry(const QString &tournamentId);
+    QString m_playAgainTournament; // the tournament whose next entry the leaving table asked for
     void closeGameTable();
     void watchWindow(QObject *object);
     void onFirstFrame();

@@ -88,4 +88,10 @@ bool DeveloperMenu::openOnlineTable(const QString &variant, double bet, int play
     return m_context.openOnlineTable(*mode, bet, players);
 }
 
+bool DeveloperMenu::joinTournament()
+{
+    setOpen(false);
+    return m_context.joinTournament();
+}
+
 } // namespace ludo

@@ -30,6 +30,8 @@ public:
     Q_INVOKABLE void nextLanguage();
     // An online table against the configured game server (with its bots, when it has them).
     Q_INVOKABLE bool openOnlineTable(const QString &variant, double bet, int players);
+    // An entry of the first live tournament, with its table on the tournament's server.
+    Q_INVOKABLE bool joinTournament();
 
 Q_SIGNALS:
     void openChanged();

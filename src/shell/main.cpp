@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
                                           QStringLiteral("The deployment settings file (INI)."),
                                           QStringLiteral("file"));
     const QCommandLineOption tableOption(QStringLiteral("table"),
-                                         QStringLiteral("Open a table at once: computer, local or online."),
+                                         QStringLiteral("Open a table at once: computer, local, online or tournament (an entry of the first live tournament)."),
                                          QStringLiteral("kind"));
     const QCommandLineOption playersOption(
         QStringLiteral("players"),
@@ -107,7 +107,16 @@ int main(int argc, char *argv[])
     int players = 4;
     ludo::GameMode variant = ludo::GameMode::CLASSIC;
     double bet = 0;
-    if (!parser.isSet(tableOption)) {
+    bool tournament = false;
+    if (parser.isSet(tableOption) && parser.value(tableOption) == QLatin1String("tournament")) {
+        if (parser.isSet(playersOption) || parser.isSet(colorOption) || parser.isSet(variantOption) ||
+            parser.isSet(betOption))
+            return refuse(QStringLiteral("--table tournament takes no --players, --color, --variant or --bet"));
+        if (!options.deployment)
+            return refuse(QStringLiteral("--table tournament needs the game server's settings (--config)"));
+        tournament = true;
+        options.quitOnLeaveTable = true;
+    } else if (!parser.isSet(tableOption)) {
         if (parser.isSet(playersOption) || parser.isSet(colorOption))
             return refuse(QStringLiteral("--players and --color go with --table"));
         if (parser.isSet(variantOption) || parser.isSet(betOption))
@@ -121,7 +130,7 @@ int main(int argc, char *argv[])
         else if (kind == QLatin1String("online"))
             table = ludo::GameType::ONLINE;
         else
-            return refuse(QStringLiteral("--table takes computer, local or online, not '%1'").arg(kind));
+            return refuse(QStringLiteral("--table takes computer, local, online or tournament, not '%1'").arg(kind));
         const bool online = table == ludo::GameType::ONLINE;
         bool ok = false;
         players = parser.value(playersOption).toInt(&ok);
@@ -175,7 +184,10 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     context.start();
-    if (online) {
+    if (tournament) {
+        // An entry of the first live tournament, bought once the start-up screen is on screen.
+        context.afterFirstFrame([&context] { context.joinTournament(); });
+    } else if (online) {
         // Joined once the start-up screen is on screen; the user signs in on the game server first.
         context.afterFirstFrame([&context, variant, bet, players, color] {
             context.openOnlineTable(variant, bet, players, color);

@@ -8,6 +8,7 @@
 #include "game/online/PrivateWaitingDialogController.h"
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
+#include "game/online/TournyWinDialogController.h"
 #include "game/online/TurboNumberPanelController.h"
 #include "game/table/Avatar.h"
 #include "game/table/LGameController.h"
@@ -126,7 +127,7 @@ void tst_OnlinePanelsScreen::scenes_data()
     QTest::addColumn<QString>("scene");
     QTest::addColumn<QSize>("size");
     const QStringList scenes{"matchmaking", "private_waiting", "ready", "turbo", "timer", "ring_warning",
-                             "skip_markers", "chat", "emoji", "player_dialog", "even_odd"};
+                             "skip_markers", "chat", "emoji", "player_dialog", "even_odd", "tournament_end"};
     for (const QString &scene : scenes) {
         for (const QSize size : {QSize(360, 640), QSize(1080, 1920)})
             QTest::addRow("%s %dx%d", qPrintable(scene), size.width(), size.height()) << scene << size;
@@ -352,6 +353,26 @@ void tst_OnlinePanelsScreen::scenes()
         QVERIFY(pixelsNear(image, pixelRect(even), QColor::fromRgba(palette::BlueButton.top), 10) > 20);
         QVERIFY(pixelsNear(image, pixelRect(odd), QColor::fromRgba(palette::ToggleOff.top), 10) > 20);
         QVERIFY(QRect(QPoint(0, 0), size).contains(pixelRect(findItem(root, QStringLiteral("evenOdd")))));
+    } else if (scene == QLatin1String("tournament_end")) {
+        TournyWinDialogController *end = online.tournamentEnd();
+        end->InitDialog(TournyGameEndData{412, 388, 2});
+        m_clock->advance(0.1);
+        QQuickItem *dialog = findItem(root, QStringLiteral("tournamentEnd"));
+        QVERIFY(dialog && isShown(dialog));
+        QCOMPARE(findItem(root, QStringLiteral("yourScore"))->property("text").toString(), QStringLiteral("388"));
+        QCOMPARE(findItem(root, QStringLiteral("topScore"))->property("text").toString(), QStringLiteral("412"));
+        QCOMPARE(findItem(root, QStringLiteral("entryLeft"))->property("text").toString(), QStringLiteral("Your Entry Left :2"));
+        QQuickItem *again = findItem(root, QStringLiteral("playAgain"));
+        QQuickItem *lobby = findItem(root, QStringLiteral("backToLobby"));
+        QVERIFY(again && isShown(again) && lobby && isShown(lobby));
+        QVERIFY(QRect(QPoint(0, 0), size).contains(pixelRect(again)));
+        save(QStringLiteral("tournament_end"), &image);
+        // The button a person taps is the one that asks.
+        QSignalSpy asked(end, &TournyWinDialogController::playAgainRequested);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, pixelRect(again).center());
+        QCOMPARE(asked.size(), 1);
+        m_clock->advance(0.1);
+        QVERIFY(!isShown(dialog));
     } else {
         QFAIL("unknown scene");
     }

@@ -85,7 +85,7 @@ void tst_OnlineTableScreen::scenes_data()
 {
     QTest::addColumn<QString>("scene");
     QTest::addColumn<QSize>("size");
-    for (const char *scene : {"matchmaking", "turbo", "chat"}) {
+    for (const char *scene : {"matchmaking", "turbo", "chat", "tournament"}) {
         for (const QSize size : {QSize(360, 640), QSize(1080, 1920)})
             QTest::addRow("%s %dx%d", scene, size.width(), size.height()) << QString::fromLatin1(scene) << size;
     }
@@ -99,8 +99,13 @@ void tst_OnlineTableScreen::scenes()
     ToastController toast;
     OnlineTablePanels panels;
     OnlineTableBinding binding(m_rig->session.get(), &panels, &toast);
-    TableInfoModel info = onlineTable(scene == QLatin1String("turbo") ? GameMode::TURBO : GameMode::CLASSIC, 4);
-    info.IsSearchingEnable = true;
+    const bool tournament = scene == QLatin1String("tournament");
+    TableInfoModel info = onlineTable(scene == QLatin1String("turbo") ? GameMode::TURBO
+                                      : tournament                    ? GameMode::TOURNAMENT
+                                                                      : GameMode::CLASSIC,
+                                      tournament ? 1 : 4);
+    info.IsSearchingEnable = !tournament;
+    info.WinAmount = tournament ? 1000 : 0;
     QVERIFY(m_rig->openAndJoin([&] { return binding.open(info); }));
 
     QQuickView view;
@@ -150,6 +155,27 @@ void tst_OnlineTableScreen::scenes()
         QQuickItem *score = findItem(root, QStringLiteral("score1"));
         QVERIFY(score && isShown(score));
         QVERIFY(!isShown(findItem(root, QStringLiteral("searchingPlace1"))));
+    } else if (tournament) {
+        // The solo table with its feed, then its end.
+        m_rig->sendList(LEventCode::SEAT_POSITION, QList<PlayerPositionModel>{{0}});
+        m_rig->sendList(LEventCode::SET_PLAYER_DATA, QList<LPlayerData>{named(Me, 0, PlayerState::ACTIVE, QStringLiteral("Asha"))});
+        m_rig->event(LEventCode::GAME_START_RESPONSE);
+        m_rig->send(LEventCode::SET_TOTAL_GAME_MOVE, MoveLeftDataModel{24});
+        m_rig->sendList(LEventCode::SET_PLAYER_POINTS, QList<PlayerPointsDataModel>{{Me, 0, 132}});
+        m_rig->send(LEventCode::SET_TOURNY_HIGH_SCORE_DATA, TournyTopPlayerInfo{QStringLiteral("Lakshmi"), {}, 410});
+        m_rig->advance(0.5);
+        save(view, QStringLiteral("online_table_tournament"));
+        QQuickItem *feed = findItem(root, QStringLiteral("tournamentPanel"));
+        QVERIFY(feed && isShown(feed));
+        QVERIFY(QRect(QPoint(0, 0), size).contains(pixelRect(feed)));
+        QCOMPARE(findItem(root, QStringLiteral("tournamentMoves"))->property("text").toString(), QStringLiteral("24"));
+        QCOMPARE(findItem(root, QStringLiteral("tournamentHighScore"))->property("text").toString(), QStringLiteral("410"));
+        QCOMPARE(findItem(root, QStringLiteral("tournamentScore"))->property("text").toString(), QStringLiteral("132"));
+        QCOMPARE(findItem(root, QStringLiteral("tournamentPrize"))->property("text").toString(), QStringLiteral("Rs. 1000"));
+        m_rig->send(LEventCode::TOURNY_GAME_END, TournyGameEndData{410, 132, 2});
+        m_rig->advance(0.3);
+        QVERIFY(isShown(findItem(root, QStringLiteral("tournamentEnd"))));
+        save(view, QStringLiteral("online_table_tournament_end"));
     } else {
         start();
         panels.chat()->setChatEnabled(true);

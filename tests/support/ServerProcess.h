@@ -49,6 +49,10 @@ public:
     QString settingsPath() const { return m_dir.filePath(QStringLiteral("settings.ini")); }
     QString dataPath() const { return m_dir.filePath(QStringLiteral("data")); }
     quint16 port() const { return m_port; }
+    // Before start(): the server also serves the same hub on a second, free port (its tournament
+    // tables' PluginUrl), read from its second line.
+    void enableTournamentPort() { m_withTournamentPort = true; }
+    quint16 tournamentPort() const { return m_tournamentPort; }
     QByteArray errors() { return m_stderr += m_process.readAllStandardError(); }
 
     // Rewrites the settings file, keeping the [deployment] lines given at construction.
@@ -78,8 +82,10 @@ public:
     bool start(quint16 port = 0)
     {
         m_process.setProgram(executable());
-        m_process.setArguments(arguments(port ? QStringList{QStringLiteral("--port"), QString::number(port)}
-                                              : QStringList{}));
+        QStringList extra = port ? QStringList{QStringLiteral("--port"), QString::number(port)} : QStringList{};
+        if (m_withTournamentPort)
+            extra << QStringLiteral("--tournament-port") << QStringLiteral("0");
+        m_process.setArguments(arguments(extra));
         m_process.start();
         if (!m_process.waitForStarted(10000))
             return false;
@@ -90,6 +96,14 @@ public:
         if (!line.startsWith("listening on 127.0.0.1:"))
             return false;
         m_port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
+        if (m_withTournamentPort) {
+            while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() == QProcess::Running)
+                m_process.waitForReadyRead(100);
+            const QByteArray second = m_process.readLine().trimmed();
+            if (!second.startsWith("tournament tables on 127.0.0.1:"))
+                return false;
+            m_tournamentPort = quint16(second.mid(second.lastIndexOf(':') + 1).toUInt());
+        }
         return m_port != 0;
     }
 
@@ -158,6 +172,8 @@ private:
     QByteArray m_stderr;
     bool m_quiet = false;
     quint16 m_port = 0;
+    quint16 m_tournamentPort = 0;
+    bool m_withTournamentPort = false;
 };
 
 // One HTTP/1.1 exchange over a raw socket, so that the request line goes out exactly as written.

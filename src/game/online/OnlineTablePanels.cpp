@@ -6,6 +6,8 @@
 #include "game/online/PrivateWaitingDialogController.h"
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
+#include "game/online/TournamentPanelController.h"
+#include "game/online/TournyWinDialogController.h"
 #include "game/online/TurboNumberPanelController.h"
 
 namespace ludo {
@@ -38,7 +40,9 @@ OnlineTablePanels::OnlineTablePanels(QObject *parent)
       m_clock(new GameClockController(this)),
       m_turbo(new TurboNumberPanelController(this)),
       m_scores(new ScoreBoardController(this)),
-      m_autoRoll(new AutoRollToggleController(this))
+      m_autoRoll(new AutoRollToggleController(this)),
+      m_tournament(new TournamentPanelController(this)),
+      m_tournamentEnd(new TournyWinDialogController(this))
 {
     // A turbo turn without a number from the list is an extra one: the seat shows it.
     connect(m_turbo, &TurboNumberPanelController::extraTurn, m_scores, &ScoreBoardController::playExtraRoll);
@@ -51,9 +55,12 @@ void OnlineTablePanels::setLocalUserId(const QString &userId)
     m_chat->setLocalUserId(userId);
     m_evenOdd->setLocalUserId(userId);
     m_turbo->setLocalUserId(userId);
+    m_tournament->setLocalUserId(userId);
 }
 
 QObject *OnlineTablePanels::searchingObject() const { return m_searching; }
+QObject *OnlineTablePanels::tournamentEndObject() const { return m_tournamentEnd; }
+QObject *OnlineTablePanels::tournamentObject() const { return m_tournament; }
 QObject *OnlineTablePanels::privateWaitingObject() const { return m_privateWaiting; }
 QObject *OnlineTablePanels::readyButtonObject() const { return m_readyButton; }
 QObject *OnlineTablePanels::chatObject() const { return m_chat; }

@@ -16,6 +16,8 @@ class ReadyButtonController;
 class ScoreBoardController;
 class SearchingPanelController;
 class TurboNumberPanelController;
+class TournamentPanelController;
+class TournyWinDialogController;
 
 // The automatic roll toggle of an online table: shown when the table allows it (never on turbo
 // tables) once the hand identifier arrives, off when the table opens; each change asks the server.
@@ -58,6 +60,8 @@ class OnlineTablePanels : public QObject
     Q_PROPERTY(QObject *turbo READ turboObject CONSTANT)
     Q_PROPERTY(QObject *scores READ scoresObject CONSTANT)
     Q_PROPERTY(QObject *autoRoll READ autoRollObject CONSTANT)
+    Q_PROPERTY(QObject *tournament READ tournamentObject CONSTANT)
+    Q_PROPERTY(QObject *tournamentEnd READ tournamentEndObject CONSTANT)
 
 public:
     explicit OnlineTablePanels(QObject *parent = nullptr);
@@ -73,6 +77,8 @@ public:
     TurboNumberPanelController *turbo() const { return m_turbo; }
     ScoreBoardController *scores() const { return m_scores; }
     AutoRollToggleController *autoRoll() const { return m_autoRoll; }
+    TournamentPanelController *tournament() const { return m_tournament; }
+    TournyWinDialogController *tournamentEnd() const { return m_tournamentEnd; }
 
     QObject *searchingObject() const;
     QObject *privateWaitingObject() const;
@@ -83,6 +89,8 @@ public:
     QObject *turboObject() const;
     QObject *scoresObject() const;
     QObject *autoRollObject() const;
+    QObject *tournamentObject() const;
+    QObject *tournamentEndObject() const;
 
 private:
     SearchingPanelController *m_searching;
@@ -94,6 +102,8 @@ private:
     TurboNumberPanelController *m_turbo;
     ScoreBoardController *m_scores;
     AutoRollToggleController *m_autoRoll;
+    TournamentPanelController *m_tournament;
+    TournyWinDialogController *m_tournamentEnd;
 };
 
 } // namespace ludo

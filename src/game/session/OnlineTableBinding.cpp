@@ -7,6 +7,8 @@
 #include "game/online/PrivateWaitingDialogController.h"
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
+#include "game/online/TournamentPanelController.h"
+#include "game/online/TournyWinDialogController.h"
 #include "game/online/TurboNumberPanelController.h"
 #include "game/session/LEventController.h"
 #include "game/session/OnlineTableSession.h"
@@ -110,7 +112,12 @@ void OnlineTableBinding::connectRecords()
             [p](const QList<PlayerPointsDataModel> &points, bool withEffect) {
                 p->scores()->setReturnedFromBackground(!withEffect);
                 p->scores()->applyPoints(points);
+                p->tournament()->applyPoints(points);
             });
+    connect(events, &LEventController::tournamentGameEndReceived, p->tournamentEnd(), &TournyWinDialogController::InitDialog);
+    connect(events, &LEventController::moveLeftReceived, p->tournament(), &TournamentPanelController::applyMoveLeft);
+    connect(events, &LEventController::tournamentHighScoreReceived, p->tournament(),
+            &TournamentPanelController::applyHighScore);
     connect(events, &LEventController::chatReceived, p->chat(), &ChatPanelController::applyChat);
     connect(events, &LEventController::emojiReceived, p->chat(), &ChatPanelController::applyEmoji);
     if (m_session)
@@ -166,6 +173,17 @@ void OnlineTableBinding::connectTaps()
     connect(p->readyButton(), &ReadyButtonController::readyRequested, events, &LEventController::setReady);
     connect(p->autoRoll(), &AutoRollToggleController::autoRollRequested, events, &LEventController::setAutoDiceRoll);
     connect(p->privateWaiting(), &PrivateWaitingDialogController::leaveRequested, events, &LEventController::leave);
+    // The tournament's end: out of the room (and back to the default server) either way.
+    connect(p->tournamentEnd(), &TournyWinDialogController::backToLobbyRequested, this, [this] {
+        if (m_table)
+            m_table->LeavePlayerResponse();
+    });
+    connect(p->tournamentEnd(), &TournyWinDialogController::playAgainRequested, this, [this] {
+        if (!m_table)
+            return;
+        Q_EMIT tournamentPlayAgainWanted(m_table->tableInfo().TId);
+        m_table->LeavePlayerResponse();
+    });
 }
 
 void OnlineTableBinding::connectSounds()
@@ -173,6 +191,7 @@ void OnlineTableBinding::connectSounds()
     OnlineTablePanels *p = m_panels;
     if (AudioManager *audio = AudioManager::Instance())
         audio->output().setLooping(AUDIO::SEARCHING_PLAYER, true);
+    connect(p->tournamentEnd(), &TournyWinDialogController::opened, this, [] { AudioManager::PlayIfLive(AUDIO::WIN_PLAYER); });
     // The searching sound runs while the matchmaking panel searches with its sound on.
     connect(p->searching(), &SearchingPanelController::soundChanged, this, [p] {
         if (AudioManager *audio = AudioManager::Instance()) {
@@ -195,6 +214,7 @@ void OnlineTableBinding::applyTable(const TableInfoModel &table)
     m_panels->evenOdd()->applyTable(table);
     m_panels->scores()->applyTable(table);
     m_panels->turbo()->setVisible(table.gameMode == GameMode::TURBO);
+    m_panels->tournament()->applyTable(table);
 }
 
 void OnlineTableBinding::showToast(const QString &text)

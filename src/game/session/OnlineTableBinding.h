@@ -35,6 +35,11 @@ public:
 
     OnlineTablePanels *panels() const { return m_panels; }
 
+Q_SIGNALS:
+    // The tournament end dialog's "Play Again": the table leaves its room; whoever opened it buys
+    // the next entry of that tournament.
+    void tournamentPlayAgainWanted(const QString &tournamentId);
+
 private:
     void connectRecords();
     void connectTable();

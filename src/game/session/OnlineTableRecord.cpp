@@ -36,6 +36,26 @@ std::optional<TableInfoModel> onlineTableRecord(GameMode variant, double bet, in
     return table;
 }
 
+TableInfoModel tournamentTableRecord(const CurrentGameDataModel &game)
+{
+    TableInfoModel table;
+    table.gameType = GameType::ONLINE;
+    table.IsJoinRoom = true;
+    table.gameMode = game.gameMode;
+    table.pinColor = PinColor::red;
+    table.MaxPlayer = game.MaxPlayer;
+    table.BetAmount = game.Bet;
+    table.RoomId = game.RoomId;
+    table.LobbyId = game.LobbyId;
+    table.RoomName = game.RoomName;
+    table.LobbyName = game.LobbyName;
+    table.IsSearchingEnable = game.IsSearchingEnable;
+    table.PluginUrl = game.PluginUrl;
+    table.TId = game.TId;
+    table.Plugin = pluginFor(game.gameMode, table.Plugin);
+    return table;
+}
+
 std::optional<GameMode> onlineVariantNamed(const QString &name)
 {
     bool ok = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/CurrentGameDataModel.h"
 #include "records/TableInfoModel.h"
 #include "records/Vocabulary.h"
 
@@ -16,6 +17,11 @@ namespace ludo {
 // count other than 2, 3 or 4, or a negative or non-finite bet.
 std::optional<TableInfoModel> onlineTableRecord(GameMode variant, double bet, int players,
                                                 PinColor color = PinColor::red);
+
+// The table record of a tournament entry, from the answer of "jointournament": ONLINE, joined by
+// the room's ids (IsJoinRoom), red, the answer's variant, size, entry, room, lobby, searching flag,
+// PluginUrl (the tournament's game server) and TId.
+TableInfoModel tournamentTableRecord(const CurrentGameDataModel &game);
 
 // The variant of a name as the command line and the developer menu spell it ("CLASSIC",
 // "classic", "1goti" is not one): the member names of GameMode that online tables play.

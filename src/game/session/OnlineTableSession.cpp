@@ -7,6 +7,7 @@
 #include "services/core/ApplicationManager.h"
 #include "services/feedback/ApplicationDialogManager.h"
 #include "services/preferences/Constant.h"
+#include "records/Vocabulary.h"
 
 #include <QUuid>
 
@@ -42,6 +43,12 @@ OnlineTableSession::OnlineTableSession(net::ServerManager *server, ApplicationMa
 {
     m_events->activate();
     connect(m_table, &LGameController::joinWanted, this, &OnlineTableSession::InitGameJoin);
+    // A tournament table asks for no join: its session moves to the tournament's server once the
+    // table has started, and joins there.
+    connect(m_table, &LGameController::startedChanged, this, [this] {
+        if (m_table && m_table->isStarted() && isTournamentTable())
+            InitGameJoin();
+    });
     connect(m_table, &LGameController::roomLeaveWanted, this, &OnlineTableSession::leaveRoom);
     if (application)
         connect(application, &ApplicationManager::OnApplicationForground, this,
@@ -66,6 +73,59 @@ bool OnlineTableSession::open(const TableInfoModel &table)
     return m_table && m_table->OpenOnline(table, m_userId);
 }
 
+bool OnlineTableSession::isTournamentTable() const
+{
+    return m_table && m_table->tableInfo().gameMode == GameMode::TOURNAMENT;
+}
+
+void OnlineTableSession::InitGameServer()
+{
+    const QString address = m_table->tableInfo().PluginUrl;
+    LUDO_LOG(timed(QStringLiteral("InitGameServer::") + address));
+    QPointer<OnlineTableSession> self(this);
+    // The switch refuses a host the installation does not name (the server's answer named it);
+    // the connection then never left the default server.
+    m_onTournamentServer = m_server->IsAllowedServer(address);
+    m_switching = true;
+    m_server->SwitchServer(
+        false, address,
+        [self] {
+            if (!self)
+                return;
+            self->m_switching = false;
+            self->InitGameJoin();
+        },
+        [self](const QString &why) {
+            if (!self)
+                return;
+            self->m_switching = false;
+            self->giveUp(QStringLiteral("::::SwitchServer failed::") + why, why);
+        });
+}
+
+void OnlineTableSession::InitDefaultServer(std::function<void()> then)
+{
+    if (!m_onTournamentServer || !m_server) {
+        if (then)
+            then();
+        return;
+    }
+    m_onTournamentServer = false;
+    m_switching = true;
+    QPointer<OnlineTableSession> self(this);
+    const auto done = [self, then](bool ok, const QString &why) {
+        if (self)
+            self->m_switching = false;
+        if (!ok)
+            if (ApplicationManager *application = ApplicationManager::Instance())
+                application->ShowToast(why, true);
+        if (then)
+            then();
+    };
+    m_server->SwitchServer(
+        true, QString(), [done] { done(true, {}); }, [done](const QString &why) { done(false, why); });
+}
+
 bool OnlineTableSession::isConnected() const
 {
     return m_server && m_server->ConnectionState() == signalr::ConnectionState::Connected;
@@ -79,8 +139,11 @@ void OnlineTableSession::InitGameJoin()
         return;
     // One join at a time: the connection coming up while a join waits for it must not start a
     // second one (two create-and-joins would make two rooms).
-    if (m_joining)
+    if (m_joining || m_switching)
         return;
+    // A tournament table is joined on the tournament's server.
+    if (isTournamentTable() && !m_onTournamentServer && !m_table->tableInfo().PluginUrl.isEmpty())
+        return InitGameServer();
     m_joining = true;
     LUDO_LOG(QStringLiteral("InitGameJoin"));
     const TableInfoModel info = m_table->tableInfo();
@@ -159,11 +222,15 @@ void OnlineTableSession::leaveRoom()
     m_server->LeaveRoom([self](const net::ServerManager::RoomRef &) {
         if (!self)
             return;
-        self->m_leaving = false;
         self->m_canRejoin = false;
-        hideLoader();
-        if (self->m_table)
-            self->m_table->FinishLeave();
+        self->InitDefaultServer([self] {
+            if (!self)
+                return;
+            self->m_leaving = false;
+            hideLoader();
+            if (self->m_table)
+                self->m_table->FinishLeave();
+        });
     });
 }
 
@@ -175,8 +242,11 @@ void OnlineTableSession::giveUp(const QString &why, const QString &toast)
             application->ShowToast(toast, true);
     showLoader(Constant::MESSAGE_LOADING_DATA);
     m_canRejoin = false;
-    if (m_table)
-        m_table->FinishLeave();
+    QPointer<OnlineTableSession> self(this);
+    InitDefaultServer([self] {
+        if (self && self->m_table)
+            self->m_table->FinishLeave();
+    });
 }
 
 // --- recovery ---
@@ -229,7 +299,7 @@ void OnlineTableSession::OnApplicationForground()
 {
     LUDO_LOG(timed(QStringLiteral(":::OnApplicationPause::::IsCanReJoin::%1").arg(m_canRejoin)));
     m_events->SetAppFromBackground(true);
-    if (!m_table || !m_server || !m_table->isOnlineGame())
+    if (!m_table || !m_server || !m_table->isOnlineGame() || m_switching)
         return;
     if (!m_canRejoin) {
         if (isConnected())
@@ -273,7 +343,8 @@ void OnlineTableSession::OnApplicationForground()
 
 void OnlineTableSession::OnReconnectedToServer()
 {
-    if (!m_table || !m_server || !m_table->isOnlineGame() || m_leaving)
+    // A switch signs in itself; the connection coming up on its way is not a reconnect.
+    if (!m_table || !m_server || !m_table->isOnlineGame() || m_leaving || m_switching)
         return;
     LUDO_LOG(timed(QStringLiteral(":::::::OnReconnectedToServer")));
     if (m_canRejoin) {

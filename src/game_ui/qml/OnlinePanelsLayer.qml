@@ -63,6 +63,14 @@ Item {
         MouseArea { anchors.fill: parent; onClicked: parent.toggle.toggle() }
     }
 
+    // A tournament's feed above the board, where the empty top seats would be.
+    TournamentPanelView {
+        panel: panels.online ? panels.online.tournament : null
+        u: panels.u
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: panels.boardItem ? panels.boardItem.y - height - 8 * panels.u : 64 * panels.u
+    }
+
     // The clock in the middle column above the board; even/odd in the row under the local seat.
     GameClockView {
         clock: panels.online ? panels.online.clock : null
@@ -291,6 +299,11 @@ Item {
     ChatPanelView {
         anchors.fill: parent
         chat: panels.chat
+        u: panels.u
+    }
+    TournamentEndView {
+        anchors.fill: parent
+        dialog: panels.online ? panels.online.tournamentEnd : null
         u: panels.u
     }
     // The chat question.

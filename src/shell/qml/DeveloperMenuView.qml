@@ -70,6 +70,7 @@ Item {
             MenuButton { label: L10n.text("dev.lobby", L10n.revision); onTapped: root.menu.loadScene("_Lobby") }
             MenuButton { label: L10n.text("dev.game", L10n.revision); onTapped: root.menu.loadScene("_Game") }
             MenuButton { label: L10n.text("dev.online", L10n.revision); onTapped: root.menu.openOnlineTable("CLASSIC", 0, 2) }
+            MenuButton { label: L10n.text("dev.tournament", L10n.revision); onTapped: root.menu.joinTournament() }
             MenuButton {
                 objectName: "developerMenuLanguage"
                 label: L10n.text("dev.language", L10n.revision).arg(L10n.languageName)

@@ -2,6 +2,8 @@
 // controller shows in the panels, and each panel tap reaches the server as its event.
 #include "OnlineTableRig.h"
 
+#include <QSignalSpy>
+
 #include "game/online/ChatPanelController.h"
 #include "game/online/EvenOddController.h"
 #include "game/online/GameClockController.h"
@@ -9,6 +11,8 @@
 #include "game/online/PrivateWaitingDialogController.h"
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
+#include "game/online/TournamentPanelController.h"
+#include "game/online/TournyWinDialogController.h"
 #include "game/online/TurboNumberPanelController.h"
 #include "game/session/OnlineTableBinding.h"
 #include "services/audio/AudioManager.h"
@@ -207,6 +211,35 @@ private Q_SLOTS:
                                       turbo->moveLeftText(), QString::number(t.panels.evenOdd()->isVisible())};
                })
             << QStringList{"1", "3", "2", "1", "17", "0"};
+        QTest::newRow("a tournament's end opens its dialog with the server's figures")
+            << tableOf(GameType::ONLINE, GameMode::TOURNAMENT, 1) << Scene([](BoundTable &t) {
+                   t.rig.send(LEventCode::TOURNY_GAME_END, TournyGameEndData{412, 388, 2});
+                   const TournyWinDialogController *end = t.panels.tournamentEnd();
+                   return QStringList{QString::number(end->isVisible()), QString::number(end->yourScore()),
+                                      QString::number(end->topScore()), end->entryLeftText(),
+                                      QString::number(end->canPlayAgain())};
+               })
+            << QStringList{"1", "388", "412", "Your Entry Left :2", "1"};
+        QTest::newRow("a tournament's feed: prize pool, moves left, the leader")
+            << [] { TableInfoModel t = tableOf(GameType::ONLINE, GameMode::TOURNAMENT, 1); t.WinAmount = 1000; return t; }()
+            << Scene([](BoundTable &t) {
+                   t.rig.send(LEventCode::SET_TOTAL_GAME_MOVE, MoveLeftDataModel{27});
+                   t.rig.send(LEventCode::SET_TOURNY_HIGH_SCORE_DATA, TournyTopPlayerInfo{QStringLiteral("Lakshmi Narayanan"), {}, 512});
+                   t.rig.sendList(LEventCode::SET_PLAYER_POINTS, QList<PlayerPointsDataModel>{{Me, 0, 64}});
+                   const TournamentPanelController *feed = t.panels.tournament();
+                   return QStringList{QString::number(feed->isVisible()), feed->prizeText(), QString::number(feed->moveLeft()),
+                                      QString::number(feed->yourScore()), QString::number(feed->highScore()),
+                                      feed->highScoreHolderText()};
+               })
+            << QStringList{"1", "Rs. 1000", "27", "64", "512", "New High Score by Lakshmi Na..."};
+        QTest::newRow("no entries left: no Play Again")
+            << tableOf(GameType::ONLINE, GameMode::TOURNAMENT, 1) << Scene([](BoundTable &t) {
+                   t.rig.send(LEventCode::TOURNY_GAME_END, TournyGameEndData{388, 388, 0});
+                   const TournyWinDialogController *end = t.panels.tournamentEnd();
+                   return QStringList{QString::number(end->canPlayAgain()), QString::number(end->isTopScore()),
+                                      end->entryLeftText()};
+               })
+            << QStringList{"0", "1", "Your Entry Left :0"};
         QTest::newRow("a Flash message is toasted, another kind is not")
             << classic4 << Scene([](BoundTable &t) {
                    t.rig.send(LEventCode::FLASH_MESSAGE, MsgModel{QStringLiteral("Flash"), QStringLiteral("No opponents found")});
@@ -292,6 +325,55 @@ private Q_SLOTS:
         QCOMPARE(sent.Method, method);
         QCOMPARE(sent.RoomId, RoomId);
         QCOMPARE(sent.Data.toObject().toVariantMap(), data);
+    }
+
+    // Both ways out of the tournament's end leave the room; "Play Again" also asks for the next
+    // entry of the table's tournament, once.
+    void tournamentEndLeaves_data()
+    {
+        QTest::addColumn<bool>("again");
+        QTest::newRow("play again") << true;
+        QTest::newRow("back to the lobby") << false;
+    }
+    void tournamentEndLeaves()
+    {
+        QFETCH(bool, again);
+        BoundTable t;
+        TableInfoModel table = tableOf(GameType::ONLINE, GameMode::TOURNAMENT, 1);
+        table.TId = QStringLiteral("T1");
+        QVERIFY(t.join(table));
+        QSignalSpy next(&t.binding, &OnlineTableBinding::tournamentPlayAgainWanted);
+        t.rig.send(LEventCode::TOURNY_GAME_END, TournyGameEndData{50, 40, 1});
+        TournyWinDialogController *end = t.panels.tournamentEnd();
+        if (again) {
+            end->tapPlayAgain();
+            end->tapPlayAgain();
+        } else {
+            end->tapBackToLobby();
+        }
+        t.rig.net.settle();
+        QVERIFY(!end->isVisible());
+        QCOMPARE(t.rig.net.sent(QStringLiteral("LeaveRoom")).size(), 1);
+        QCOMPARE(next.size(), again ? 1 : 0);
+        if (again)
+            QCOMPARE(next.first().first().toString(), QStringLiteral("T1"));
+    }
+
+    // A tournament table's server comes from a server answer: the connection moves only to a host
+    // the installation names, and the table goes back to the lobby otherwise, without a join.
+    void tournamentServerMustBeAllowed()
+    {
+        BoundTable t;
+        TableInfoModel table = tableOf(GameType::ONLINE, GameMode::TOURNAMENT, 1);
+        table.PluginUrl = QStringLiteral("tables.evil.example:5000");
+        QSignalSpy left(t.rig.table.get(), &LGameController::leaveTable);
+        QVERIFY(t.rig.net.connect());
+        QVERIFY(t.binding.open(table));
+        t.rig.net.settle();
+        QVERIFY(t.rig.net.sent(QStringLiteral("JoinRoom")).isEmpty());
+        QVERIFY(t.rig.net.toasts.contains(QStringLiteral("Invalid server address!")));
+        QCOMPARE(left.size(), 1);
+        QVERIFY(!t.rig.session->IsOnTournamentServer());
     }
 
     // The matchmaking panel's searching sound loops while it searches and stops for the bet

@@ -140,10 +140,16 @@ private Q_SLOTS:
         // A UserId without the matching Guid proves nothing; an unknown method is answered too.
         const auto refused = opened(rawRequest(server.port(), postForm(path, sealedForm(QStringLiteral("currentgame"), {{"UserId", userId}}))));
         QVERIFY(refused && !refused->Status);
-        const auto unknown = opened(rawRequest(server.port(), postForm(path, sealedForm(QStringLiteral("livetournamentlist"),
+        const auto unknown = opened(rawRequest(server.port(), postForm(path, sealedForm(QStringLiteral("completedtournamentlist"),
                                                                                         {{"UserId", userId}, {"Guid", guid}}))));
         QVERIFY(unknown && !unknown->Status);
-        QVERIFY(unknown->Message.contains(QLatin1String("livetournamentlist")));
+        QVERIFY(unknown->Message.contains(QLatin1String("completedtournamentlist")));
+        // The tournament of the settings is live.
+        const auto live = opened(rawRequest(server.port(), postForm(path, sealedForm(QStringLiteral("livetournamentlist"),
+                                                                                     {{"UserId", userId}, {"Guid", guid}}))));
+        QVERIFY(live && live->Status);
+        QCOMPARE(live->Data.toArray().size(), 1);
+        QCOMPARE(live->Data.toArray().at(0).toObject().value(QLatin1String("TId")).toString(), QStringLiteral("T1"));
     }
 
     // Rubbish is answered with a clear error, and the server goes on serving.

@@ -49,6 +49,13 @@ private Q_SLOTS:
                                                     << QStringList{"MinWithdraw and MaxWithdraw"} << QStringList{};
         QTest::newRow("short admin token") << QByteArray("[admin]\nAdminToken = s3cr3t\n")
                                            << QStringList{"AdminToken must be at least 16 characters"} << QStringList{};
+        QTest::newRow("tournament without entries") << QByteArray("[tournament]\nMaxEntry = 0\n")
+                                                    << QStringList{"MaxEntry and TotalEntries must be at least 1"} << QStringList{};
+        QTest::newRow("tournament end that is no time") << QByteArray("[tournament]\nEndTime = maybe\n")
+                                                        << QStringList{"StartTime and EndTime must be ISO 8601"} << QStringList{};
+        QTest::newRow("tournament port out of range") << QByteArray("[tournament]\nPort = 70000\n")
+                                                      << QStringList{"Port must be a number from 0 to 65535"} << QStringList{};
+        QTest::newRow("tournaments off") << QByteArray("[tournament]\nId =\nMaxEntry = 0\n") << QStringList{} << QStringList{};
     }
     void values()
     {
