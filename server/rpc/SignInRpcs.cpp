@@ -267,6 +267,7 @@ RpcReply SignInRpcs::registerUser(const RpcCall &call)
         user.kind = SignInStore::Kind::Mobile;
         user.uname = InputRules::canonical(Input::UName, request.UName);
         user.mobNo = mobile;
+        user.loginId = mobile;
         user.mobileVerified = true;
         const QString pin = request.PIN.trimmed();
         if (!pin.isEmpty())
@@ -287,6 +288,7 @@ RpcReply SignInRpcs::registerUser(const RpcCall &call)
         user.kind = SignInStore::Kind::Guest;
         user.uname = QStringLiteral("Guest");
         user.guestDevice = deviceId;
+        user.loginId = loginId;
     } else {
         IdToken::Problem problem = IdToken::Problem::None;
         const auto claims = IdToken::verify(request.IdToken, m_options.idpKey,
@@ -304,6 +306,7 @@ RpcReply SignInRpcs::registerUser(const RpcCall &call)
         }
         user.kind = SignInStore::Kind::Google;
         user.googleSub = sub;
+        user.loginId = sub;
         user.email = claims->value(QLatin1String("email")).toString().left(254);
         user.uname = usableName(request.UName.trimmed().isEmpty() ? claims->value(QLatin1String("name")).toString()
                                                                   : request.UName);

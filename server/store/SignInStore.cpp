@@ -124,8 +124,8 @@ std::optional<QString> SignInStore::createUser(const NewUser &user, qint64 now, 
     const QString userId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO users (UserId, Name, CreatedAt, Kind, MobNo, MobileVerified, Email, GoogleSub,"
-                             " GuestDevice, PinHash, ReferredBy, CountryId, StateId, PPic)"
-                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '365', '0', '1')"));
+                             " GuestDevice, PinHash, ReferredBy, LoginId, CountryId, StateId, PPic)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '365', '0', '1')"));
     q.addBindValue(userId);
     q.addBindValue(user.uname);
     q.addBindValue(now / 1000);
@@ -137,6 +137,7 @@ std::optional<QString> SignInStore::createUser(const NewUser &user, qint64 now, 
     q.addBindValue(nullable(user.guestDevice));
     q.addBindValue(nullable(user.pinHash));
     q.addBindValue(user.referredBy.isNull() ? QStringLiteral("") : user.referredBy);
+    q.addBindValue(user.loginId.isNull() ? QStringLiteral("") : user.loginId);
     if (!q.exec())
         return fail(q.lastError().text());
 

@@ -43,6 +43,7 @@ public:
     {
         Kind kind = Kind::Mobile;
         QString uname;
+        QString loginId; // what the user signs in with: the number, the Google subject or the guest number
         QString mobNo;
         bool mobileVerified = false;
         QString email;

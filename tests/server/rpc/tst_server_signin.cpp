@@ -539,6 +539,8 @@ private Q_SLOTS:
         // Once known, the same identity signs in to the same account, on any device for Google
         // and per device for a guest.
         const QString userId = got.Data.toObject().value(QLatin1String("UserId")).toString();
+        // The profile names what the account signs in with, so the device can sign in again.
+        QCOMPARE(got.Data.toObject().value(QLatin1String("LoginId")).toString(), loginId);
         const BaseDataModel again = rig.rpc(c, RPC::REGISTER_USER, request);
         QCOMPARE(again.Data.toObject().value(QLatin1String("UserId")).toString(), userId);
         QJsonObject elsewhere = request;
