@@ -386,6 +386,9 @@ RpcReply SignInRpcs::sendVerifyCode(const RpcCall &call, const QString &mobile)
         return RpcReply::fail(*refusal);
     if (const auto owner = m_store.byVerifiedMobile(mobile))
         return RpcReply::fail(owner->userId == call.userId ? AlreadyVerified : LinkedElsewhere);
+    // The verified number is how the account signs in: a session alone does not move it elsewhere.
+    if (const auto account = m_store.account(call.userId); account && account->mobileVerified)
+        return RpcReply::fail(HasVerifiedNumber);
     const qint64 now = m_clock();
     if (const auto refusal = numberCapped(mobile, now))
         return RpcReply::fail(*refusal);
@@ -428,6 +431,7 @@ RpcReply SignInRpcs::checkVerifyCode(const RpcCall &call, const QString &mobile,
             m_options.balanceChanged(call.userId);
         break;
     case SignInStore::Verified::TakenElsewhere: return RpcReply::fail(LinkedElsewhere);
+    case SignInStore::Verified::HasAnother: return RpcReply::fail(HasVerifiedNumber);
     case SignInStore::Verified::Failed:
         LUDO_LOG(QStringLiteral("signin::mobile not verified for %1: %2").arg(call.userId, why));
         return RpcReply::fail(VerifyFailed);

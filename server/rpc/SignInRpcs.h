@@ -55,6 +55,7 @@ public:
     static inline const QString MobileVerified = QStringLiteral("Mobile No. verified.");
     static inline const QString LinkedElsewhere = QStringLiteral("This mobile no. is already linked to another account!");
     static inline const QString AlreadyVerified = QStringLiteral("This mobile no. is already verified!");
+    static inline const QString HasVerifiedNumber = QStringLiteral("Your account already has a verified mobile no.!");
     static inline const QString GuestCannotVerify = QStringLiteral("Please register to verify a mobile no.");
     static inline const QString BadRequestType = QStringLiteral("Invalid request!");
     static inline const QString VerifyFailed = QStringLiteral("Mobile No. could not be verified. Please try again.");

@@ -217,15 +217,16 @@ SignInStore::Verified SignInStore::verifyMobile(const QString &userId, const QSt
         return fail(Verified::TakenElsewhere, QStringLiteral("verified on another account"));
     owner.finish();
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE users SET MobNo = ?, MobileVerified = 1 WHERE UserId = ?"));
+    q.prepare(QStringLiteral("UPDATE users SET MobNo = ?, MobileVerified = 1 WHERE UserId = ? AND (MobileVerified = 0 OR MobNo = ?)"));
     q.addBindValue(mobNo);
     q.addBindValue(userId);
+    q.addBindValue(mobNo);
     if (!q.exec()) {
         const QString why = q.lastError().text();
         return fail(why.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ? Verified::TakenElsewhere : Verified::Failed, why);
     }
     if (q.numRowsAffected() != 1)
-        return fail(Verified::Failed, QStringLiteral("no such user"));
+        return fail(account(userId) ? Verified::HasAnother : Verified::Failed, QStringLiteral("another number is verified"));
     bool credited = false;
     if (welcomeBonusPaise > 0) {
         QString why;

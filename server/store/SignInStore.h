@@ -59,8 +59,9 @@ public:
 
     // A number proved by a code becomes the user's verified MobNo, in one transaction with the
     // welcome bonus when welcomeBonusPaise > 0 and neither the user, the number nor the device had
-    // it. TakenElsewhere: another account has the number verified.
-    enum class Verified { Ok, WithBonus, TakenElsewhere, Failed };
+    // it. TakenElsewhere: another account has the number verified; HasAnother: the user has
+    // another number verified already (it is not replaced).
+    enum class Verified { Ok, WithBonus, TakenElsewhere, HasAnother, Failed };
     Verified verifyMobile(const QString &userId, const QString &mobNo, const QString &deviceId, qint64 welcomeBonusPaise,
                           qint64 now, QString *error = nullptr);
 

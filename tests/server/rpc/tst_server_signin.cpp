@@ -667,11 +667,11 @@ private Q_SLOTS:
     }
 
     // The life of a mobile verification code, step by step on the manual clock. The caller is a
-    // Google account; "Ravi" is another account whose number 9000000002 is verified.
+    // Google account; Ravi's account has the number 9000000002 verified.
     void mobileVerification_data()
     {
-        // "get[:number]", "verify:<good|previous|000000|1234>[:number]", "ravi-get", "ravi-code",
-        // "foreign", "wait:<s>"
+        // "get[:number[:type]]", "verify:<good|previous|other-code|000000|1234>[:number]",
+        // "other-get" (a second Google account asks for the caller's number), "foreign", "wait:<s>"
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("answers");
         QTest::addColumn<QString>("verified"); // the caller's verified number at the end, or empty
@@ -701,12 +701,15 @@ private Q_SLOTS:
         QTest::newRow("a code for one number proves no other")
             << QStringList{"get", "verify:good:9123456780"} << QStringList{sent, expired} << "";
         QTest::newRow("another user's code proves nothing for the caller")
-            << QStringList{"ravi-get", "verify:ravi-code"} << QStringList{sent, expired} << "";
+            << QStringList{"other-get", "verify:other-code"} << QStringList{sent, expired} << "";
         QTest::newRow("a number verified on another account")
             << QStringList{"get:9000000002"} << QStringList{"This mobile no. is already linked to another account!"} << "";
         QTest::newRow("the caller's own verified number")
             << QStringList{"get", "verify:good", "wait:61", "get"}
             << QStringList{sent, done, "This mobile no. is already verified!"} << mine;
+        QTest::newRow("a second number once one is verified")
+            << QStringList{"get", "verify:good", "wait:61", "get:9123456780"}
+            << QStringList{sent, done, "Your account already has a verified mobile no.!"} << mine;
         QTest::newRow("a bad number") << QStringList{"get:5123456789"} << QStringList{"Invalid Mobile No.!"} << "";
         QTest::newRow("a foreign UserId") << QStringList{"foreign"} << QStringList{"Unauthorised request!"} << "";
         QTest::newRow("no type") << QStringList{"get:9123456789:"} << QStringList{"Invalid request!"} << "";
@@ -721,9 +724,11 @@ private Q_SLOTS:
         const auto r = rig.registerMobile(ravi, QStringLiteral("9000000002"), QStringLiteral("dev-9"));
         auto c = rig.f.connect();
         const QString me = rig.registerGoogle(c, QStringLiteral("100000000000000000001"));
-        QVERIFY(!me.isEmpty());
+        auto meera = rig.f.connect();
+        const QString m = rig.registerGoogle(meera, QStringLiteral("100000000000000000002"), QStringLiteral("dev-7"));
+        QVERIFY(!me.isEmpty() && !m.isEmpty());
         const QString mine = QStringLiteral("9123456789");
-        QString good, previous, raviCode;
+        QString good, previous, otherCode;
         QStringList got;
         for (const QString &step : steps) {
             const QStringList parts = step.split(QLatin1Char(':'));
@@ -734,15 +739,15 @@ private Q_SLOTS:
             }
             const int before = rig.outbox.recent(50).size();
             BaseDataModel a;
-            if (what == QLatin1String("get") || what == QLatin1String("ravi-get") || what == QLatin1String("foreign")) {
-                const bool asRavi = what == QLatin1String("ravi-get");
+            if (what == QLatin1String("get") || what == QLatin1String("other-get") || what == QLatin1String("foreign")) {
+                const bool asOther = what == QLatin1String("other-get");
                 const QString type = parts.size() > 2 ? parts[2] : QStringLiteral("GET_OTP");
                 if (what == QLatin1String("foreign")) {
                     const QString unchanged = rig.snapshot();
                     a = rig.verify(c, r.userId, type, mine);
                     QCOMPARE(rig.snapshot(), unchanged);
                 } else {
-                    a = rig.verify(asRavi ? ravi : c, asRavi ? r.userId : me, type, parts.value(1, mine));
+                    a = rig.verify(asOther ? meera : c, asOther ? m : me, type, parts.value(1, mine));
                 }
                 const QJsonArray outbox = rig.outbox.recent(50);
                 QCOMPARE(outbox.size(), before + (a.Status ? 1 : 0));
@@ -754,8 +759,8 @@ private Q_SLOTS:
                     QCOMPARE(sms.value(QLatin1String("purpose")).toString(), QStringLiteral("verify_mobile"));
                     QVERIFY(a.Data.isNull() || a.Data.toObject().isEmpty());
                     QVERIFY(!a.Message.contains(code));
-                    if (asRavi) {
-                        raviCode = code;
+                    if (asOther) {
+                        otherCode = code;
                     } else {
                         previous = good;
                         good = code;
@@ -767,8 +772,8 @@ private Q_SLOTS:
                     code = good;
                 else if (code == QLatin1String("previous"))
                     code = previous;
-                else if (code == QLatin1String("ravi-code"))
-                    code = raviCode;
+                else if (code == QLatin1String("other-code"))
+                    code = otherCode;
                 else if (code == good)
                     code = QStringLiteral("999999"); // a miss must miss
                 a = rig.verify(c, me, QStringLiteral("VERIFY_MOBILE"), parts.value(2, mine), code);
@@ -786,8 +791,8 @@ private Q_SLOTS:
             QCOMPARE(rig.store.byVerifiedMobile(verified)->userId, me);
     }
 
-    // The welcome bonus comes with the verification when it is live, once per user, number and
-    // device, in the verification's transaction; the balance is pushed after it.
+    // The welcome bonus comes with the verification when it is live, once per number and device,
+    // in the verification's transaction; the balance is pushed after it.
     void mobileVerificationBonus()
     {
         Rig rig(false, true);
@@ -801,12 +806,14 @@ private Q_SLOTS:
         };
         const Step steps[] = {
             {"100000000000000000001", "dev-1", "9100000001", 1000, true},
-            {"100000000000000000001", "dev-1", "9100000002", 1000, false}, // a second number: the user had it
-            {"100000000000000000002", "dev-2", "9100000001", 0, false},    // the first number, now free: it had it
-            {"100000000000000000003", "dev-1", "9100000003", 0, false},    // the first device had it
+            {"100000000000000000002", "dev-1", "9100000002", 0, false}, // the device had it
+            {"100000000000000000003", "dev-3", "9100000001", 0, false}, // the number had it (freed below)
             {"100000000000000000004", "dev-4", "9100000004", 1000, true},
         };
         for (const Step &step : steps) {
+            // An operator let the first number go from its account: its bonus stays spent.
+            QSqlQuery free(rig.f.db->db());
+            QVERIFY(free.exec(QStringLiteral("UPDATE users SET MobileVerified = 0 WHERE MobNo = '9100000001'")));
             auto c = rig.f.connect();
             const QString user = rig.registerGoogle(c, QLatin1String(step.sub), QLatin1String(step.device));
             QVERIFY(!user.isEmpty());
