@@ -108,7 +108,7 @@ QByteArray keyOrEphemeral(const QString &hex, const char *name, const std::funct
     key.resize(32);
     QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(key.data()),
                                          reinterpret_cast<quint32 *>(key.data() + key.size()));
-    warn(QStringLiteral("[admin] %1 is not set: a key for this run only is used (config/make-private-settings writes one)")
+    warn(QStringLiteral("[signin] %1 is not set: a key for this run only is used (config/make-private-settings writes one)")
              .arg(QLatin1String(name)));
     return key;
 }
@@ -422,8 +422,13 @@ int main(int argc, char **argv)
     const QByteArray idpKey = keyOrEphemeral(own.signin.IdpKey, "IdpKey", warn);
     own.signin.OtpKey.fill(QLatin1Char('\0'));
     own.signin.IdpKey.fill(QLatin1Char('\0'));
-    if (!own.signin.HouseReferralCode.trimmed().isEmpty())
-        signin.addHouseCode(own.signin.HouseReferralCode);
+    // The house's referral code is shown once, when it is first stored (the first start on a data
+    // folder, or a new code in the settings).
+    if (const QString house = own.signin.HouseReferralCode.trimmed().toUpper(); !house.isEmpty()) {
+        bool added = false;
+        if (signin.addHouseCode(house, &error, &added) && added)
+            printLine(stderr, QStringLiteral("ludo-server: the house referral code is %1").arg(house));
+    }
     const auto isActive = [&signin](const QString &userId) {
         const auto account = signin.account(userId);
         return account && account->active;
@@ -449,6 +454,8 @@ int main(int argc, char **argv)
     signinOptions.guestNumber = deployment.GuestAccountNumber.trimmed();
     signinOptions.freePlay = own.startup.IsFun;
     signinOptions.contact = own.contact;
+    ludo::server::RpcPush push(hub, accountRpcs);
+    signinOptions.balanceChanged = [&push](const QString &userId) { push.balance(userId); };
     ludo::server::SignInRpcs signinRpcs(signin, accountRpcs, &hub, outbox, signinOptions, clock);
     signinRpcs.registerWith(rpcs);
     rpcs.install(hub, &scheduler);
@@ -477,7 +484,6 @@ int main(int argc, char **argv)
     const ludo::server::Pages pages(own.contact.BrandName);
     pages.install(router);
 
-    ludo::server::RpcPush push(hub, accountRpcs);
     push.setRevoker([&](const QString &userId) { signin.revokeUser(userId, clock(), QStringLiteral("logout")); });
 
     // The online tables: a referee per room, money on the ledger, the balance pushed after a game.

@@ -152,6 +152,7 @@ InvocationSink::Outcome EventHub::invoke(const QString &connectionId, const prot
 void EventHub::connectionRemoved(const QString &connectionId)
 {
     m_users.remove(connectionId);
+    m_devices.remove(connectionId);
     m_everBound.remove(connectionId);
     m_rooms.connectionLost(connectionId);
 }
@@ -218,7 +219,7 @@ int EventHub::callRoom(const QString &roomId, const QString &method, const QByte
     return callEach(m_rooms.activeConnections(roomId), method, json);
 }
 
-bool EventHub::bind(const QString &connectionId, const QString &userId)
+bool EventHub::bind(const QString &connectionId, const QString &userId, const QString &deviceId)
 {
     if (connectionId.isEmpty() || userId.isEmpty() || !m_connections.hasConnection(connectionId))
         return false;
@@ -226,6 +227,7 @@ bool EventHub::bind(const QString &connectionId, const QString &userId)
     if (!before.isEmpty() && before != userId)
         m_rooms.connectionLost(connectionId);
     m_users.insert(connectionId, userId);
+    m_devices.insert(connectionId, deviceId);
     m_everBound.insert(connectionId);
     LUDO_LOG(QStringLiteral("hub::%1::signed in as %2").arg(connectionId, userId));
     Q_EMIT userConnected(connectionId, userId);
@@ -237,6 +239,7 @@ QStringList EventHub::unbindUser(const QString &userId)
     const QStringList connections = connectionsOf(userId);
     for (const QString &connectionId : connections) {
         m_users.remove(connectionId);
+        m_devices.remove(connectionId);
         m_rooms.connectionLost(connectionId);
     }
     return connections;
@@ -266,6 +269,9 @@ void EventHub::connectUser(const QString &connectionId, const QJsonObject &paylo
         return;
     }
     m_users.insert(connectionId, actor.UserId);
+    // A connection bound by its sign-in keeps the device that sign-in named.
+    if (bound.isEmpty())
+        m_devices.insert(connectionId, actor.DeviceId.left(128));
     m_everBound.insert(connectionId);
     LUDO_LOG(QStringLiteral("hub::%1::ConnectUser as %2").arg(connectionId, actor.UserId));
     answer.Msg = QStringLiteral("User connected");

@@ -50,8 +50,11 @@ public:
     QString peerOf(const QString &connectionId) const { return m_connections.peerOf(connectionId); }
 
     // A sign-in on the connection makes it that user, whoever it was before; false for an unknown
-    // connection.
-    bool bind(const QString &connectionId, const QString &userId);
+    // connection. deviceId: the device the sign-in named.
+    bool bind(const QString &connectionId, const QString &userId, const QString &deviceId = {});
+    // The device a bound connection named when it proved its user (sign-in or ConnectUser); empty
+    // when it named none.
+    QString deviceOf(const QString &connectionId) const { return m_devices.value(connectionId); }
     // No connection acts as the user any more; the connections it had.
     QStringList unbindUser(const QString &userId);
     // Whether the connection ever acted as a user (a fresh one has not).
@@ -119,6 +122,7 @@ private:
     Keys m_keys;
     EnvelopeHandlers m_handlers;
     QHash<QString, QString> m_users; // connection id -> user id
+    QHash<QString, QString> m_devices; // connection id -> the device it proved its user on
     QSet<QString> m_everBound;
     int m_maxBroadcastBytes = DefaultMaxBroadcastBytes;
     JoinGate m_joinGate;

@@ -6,6 +6,8 @@
 #include <QMetaProperty>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace ludo::server {
 
 namespace {
@@ -128,7 +130,7 @@ void BackendSettings::resolve(const QString &origin, const QString &brand)
 QStringList BackendSettingsFile::sectionNames()
 {
     return {QStringLiteral("contact"), QStringLiteral("startup"), QStringLiteral("lobby"), QStringLiteral("wallet"),
-            QStringLiteral("admin"), QStringLiteral("tournament")};
+            QStringLiteral("admin"), QStringLiteral("tournament"), QLatin1String(SignInSection)};
 }
 
 BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const QString &origin)
@@ -142,6 +144,7 @@ BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const Q
         {QStringLiteral("wallet"), &s.wallet, &WalletSettings::staticMetaObject},
         {QStringLiteral("admin"), &s.admin, &AdminSettings::staticMetaObject},
         {QStringLiteral("tournament"), &s.tournament, &TournamentSettings::staticMetaObject},
+        {QLatin1String(SignInSection), &s.signin, &SignInSettings::staticMetaObject},
     };
     // The shared reader of [deployment] and [server] reports the file's layout; this one reads only
     // the backend's own sections.
@@ -150,19 +153,50 @@ BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const Q
     // its own keys; an unknown key is one that neither knows.
     const config::IniOutcome tables = config::readIniSections(
         text, origin, {{QStringLiteral("lobby"), &s.tables, &TableSettings::staticMetaObject}}, config::IniLayout::Skip);
-    // [admin] holds the sign-in keys and settings beside the admin token, the same way.
-    const config::IniOutcome signin = config::readIniSections(
-        text, origin, {{QStringLiteral("admin"), &s.signin, &SignInSettings::staticMetaObject}}, config::IniLayout::Skip);
-    result.errors = read.errors + tables.errors + signin.errors;
-    const auto keyOf = [](const QMetaObject &mo, const QString &warning, const char *section) {
+    // The sign-in keys stood in [admin] before they had [signin]; that place is still read for
+    // them, with a warning, where [signin] does not give the key itself. Which keys [signin] gives
+    // is learnt by reading it as a record that knows none of them.
+    SignInSettings legacy;
+    const config::IniOutcome fromAdmin = config::readIniSections(
+        text, origin, {{QStringLiteral("admin"), &legacy, &SignInSettings::staticMetaObject}}, config::IniLayout::Skip);
+    AdminSettings none;
+    const config::IniOutcome inSignIn = config::readIniSections(
+        text, origin, {{QLatin1String(SignInSection), &none, &AdminSettings::staticMetaObject}}, config::IniLayout::Skip);
+    result.errors = read.errors + tables.errors + fromAdmin.errors;
+    result.errors.removeDuplicates(); // a malformed line of a section read twice is one error
+    const auto unknownKey = [](const QString &warning, const char *key, const char *section) {
+        return warning.contains(QStringLiteral(": unknown key %1 in [%2] ").arg(QLatin1String(key), QLatin1String(section)));
+    };
+    const auto keyOf = [&](const QMetaObject &mo, const QString &warning, const char *section) {
         for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i) {
-            if (warning.contains(QStringLiteral("unknown key %1 in [%2]").arg(QLatin1String(mo.property(i).name()), QLatin1String(section))))
+            if (unknownKey(warning, mo.property(i).name(), section))
                 return true;
         }
         return false;
     };
+    const QMetaObject &signinMeta = SignInSettings::staticMetaObject;
     for (const QString &warning : read.warnings) {
-        if (!keyOf(TableSettings::staticMetaObject, warning, "lobby") && !keyOf(SignInSettings::staticMetaObject, warning, "admin"))
+        if (keyOf(TableSettings::staticMetaObject, warning, "lobby"))
+            continue;
+        bool legacyKey = false;
+        for (int i = signinMeta.propertyOffset(); i < signinMeta.propertyCount() && !legacyKey; ++i) {
+            const QMetaProperty key = signinMeta.property(i);
+            if (!unknownKey(warning, key.name(), "admin"))
+                continue;
+            legacyKey = true;
+            const QString where = warning.section(QStringLiteral(": unknown key"), 0, 0);
+            const bool given = std::any_of(inSignIn.warnings.cbegin(), inSignIn.warnings.cend(),
+                                           [&](const QString &w) { return unknownKey(w, key.name(), SignInSection); });
+            if (given) {
+                result.warnings << QStringLiteral("%1: %2 in [admin] is ignored: [%3] gives it")
+                                       .arg(where, QLatin1String(key.name()), QLatin1String(SignInSection));
+            } else {
+                key.writeOnGadget(&s.signin, key.readOnGadget(&legacy));
+                result.warnings << QStringLiteral("%1: %2 belongs in [%3] now; it is read from [admin] for this release only")
+                                       .arg(where, QLatin1String(key.name()), QLatin1String(SignInSection));
+            }
+        }
+        if (!legacyKey)
             result.warnings << warning;
     }
     for (const QString &problem : s.tables.problems())

@@ -11,7 +11,7 @@
 
 // The backend's own sections of the shared settings file, next to [deployment] and [server]:
 // [contact] (the ContactModel keys), [startup] (what the start-up check answers), [lobby] (the
-// LobbyGames keys), [wallet] (payout conditions) and [admin]. Every key has a development default,
+// LobbyGames keys), [wallet] (payout conditions), [admin] and [signin]. Every key has a development default,
 // so a file without these sections gives a working server. Texts may contain {origin}, replaced by
 // the server's own address (http://127.0.0.1:PORT) once it listens.
 namespace ludo::server {
@@ -110,9 +110,12 @@ public:
     bool operator==(const AdminSettings &) const = default;
 };
 
-// The keys and the stand-ins of sign-in, read from the private [admin] section beside AdminToken.
-// The keys are private: the settings writer makes them with fresh random bytes; without them the
-// server makes keys for its own run only.
+// The keys and the stand-ins of sign-in, read from the private [signin] section (and, for one
+// release, from [admin] where earlier files have them, with a warning). The keys are private: the
+// settings writer makes them with fresh random bytes; without them the server makes keys for its
+// own run only.
+inline constexpr const char *SignInSection = "signin";
+
 struct SignInSettings
 {
     Q_GADGET

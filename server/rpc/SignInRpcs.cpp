@@ -3,6 +3,7 @@
 #include "records/AccountRecords.h"
 #include "records/LoginReqModel.h"
 #include "records/RpcNames.h"
+#include "records/RpcVocabulary.h"
 #include "rpc/AccountRpcs.h"
 #include "rpc/IdToken.h"
 #include "rpc/InputRules.h"
@@ -13,6 +14,7 @@
 #include "platform/Log.h"
 #include "store/SignInStore.h"
 
+#include <QMetaEnum>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -62,6 +64,8 @@ void SignInRpcs::registerWith(RpcDispatcher &dispatcher)
     dispatcher.add(RPC::REGISTER_USER, Scope::Anyone, [this](const RpcCall &call) { return registerUser(call); });
     dispatcher.add(RPC::VALIDATE_REFERRAL, Scope::Anyone, [this](const RpcCall &call) { return validateReferral(call); });
     dispatcher.add(RPC::UPDATE_FCM_TOKEN, Scope::ActiveUser, [this](const RpcCall &call) { return updatePushToken(call); });
+    dispatcher.add(RPC::MOBILE_VERIFICATION, Scope::ActiveUser,
+                   [this](const RpcCall &call) { return mobileVerification(call); });
 }
 
 std::optional<QString> SignInRpcs::throttled(const RpcCall &call, const QString &what, int perConnection,
@@ -89,6 +93,23 @@ QString SignInRpcs::registrationProblem(const QString &uname, const QString &pin
             return InputRules::BadReferral;
     }
     return {};
+}
+
+std::optional<QString> SignInRpcs::numberCapped(const QString &mobile, qint64 now) const
+{
+    if (const auto last = m_store.lastOtpAt(mobile); last && now - *last < CooldownMs) {
+        const qint64 wait = (CooldownMs - (now - *last) + 999) / 1000;
+        return WaitText.arg(wait);
+    }
+    if (m_store.otpsSince(mobile, now - Hour) >= CodesPerHour || m_store.otpsSince(mobile, now - Day) >= CodesPerDay)
+        return TooMany;
+    return std::nullopt;
+}
+
+qint64 SignInRpcs::welcomeBonusPaise() const
+{
+    return m_options.contact.IsBonusLive && m_options.contact.BonusAmt > 0 ? std::llround(m_options.contact.BonusAmt * 100.0)
+                                                                           : 0;
 }
 
 RpcReply SignInRpcs::getOtp(const RpcCall &call)
@@ -136,12 +157,8 @@ RpcReply SignInRpcs::getOtp(const RpcCall &call)
         }
     }
 
-    if (const auto last = m_store.lastOtpAt(mobile); last && now - *last < CooldownMs) {
-        const qint64 wait = (CooldownMs - (now - *last) + 999) / 1000;
-        return RpcReply::fail(WaitText.arg(wait));
-    }
-    if (m_store.otpsSince(mobile, now - Hour) >= CodesPerHour || m_store.otpsSince(mobile, now - Day) >= CodesPerDay)
-        return RpcReply::fail(TooMany);
+    if (const auto refusal = numberCapped(mobile, now))
+        return RpcReply::fail(*refusal);
 
     QString why;
     const auto code = m_store.issueOtp(purpose, mobile, userId, 4, LoginCodeLifetimeMs, now, &why);
@@ -174,7 +191,7 @@ RpcReply SignInRpcs::signIn(const RpcCall &call, const QString &userId, const QS
     if (!token.isEmpty() && token.size() <= MaxPushToken)
         m_store.setPushToken(userId, deviceId, token, now);
     if (m_hub && !call.connectionId.isEmpty())
-        m_hub->bind(call.connectionId, userId);
+        m_hub->bind(call.connectionId, userId, deviceId);
     const auto account = m_store.account(userId);
     profile->Pin = *secret;
     profile->UserToken = *secret;
@@ -274,8 +291,7 @@ RpcReply SignInRpcs::registerUser(const RpcCall &call)
             user.pinHash = SignInStore::hashPin(pin, m_options.signin.PinHashRounds);
         if (!request.ReferralCode.trimmed().isEmpty())
             user.referredBy = InputRules::canonical(Input::Referral, request.ReferralCode);
-        if (m_options.contact.IsBonusLive && m_options.contact.BonusAmt > 0)
-            user.welcomeBonusPaise = std::llround(m_options.contact.BonusAmt * 100.0);
+        user.welcomeBonusPaise = welcomeBonusPaise();
     } else if (!loginId.isEmpty() && loginId == m_options.guestNumber) {
         if (!m_options.freePlay)
             return RpcReply::fail(GuestsOff);
@@ -343,6 +359,87 @@ RpcReply SignInRpcs::updatePushToken(const RpcCall &call)
     if (!m_store.setPushToken(call.userId, deviceId, token, m_clock()))
         return RpcReply::fail(RpcDispatcher::Unauthorised);
     return RpcReply::ok({}, QStringLiteral("Device token updated"));
+}
+
+RpcReply SignInRpcs::mobileVerification(const RpcCall &call)
+{
+    // The dispatcher has refused a UserId or Guid that is not the caller's.
+    const auto account = m_store.account(call.userId);
+    if (!account)
+        return RpcReply::fail(EventHub::SessionExpired);
+    // A guest's account is its device's; a number proved on it would sign anyone with that
+    // number in to it.
+    if (account->kind == SignInStore::Kind::Guest)
+        return RpcReply::fail(GuestCannotVerify);
+    const QString mobile = InputRules::canonical(Input::Mobile, call.data.value(QLatin1String("MobileNo")).toString());
+    if (const QString p = InputRules::check(Input::Mobile, mobile); !p.isEmpty())
+        return RpcReply::fail(p);
+    const QString type = call.data.value(QLatin1String("VerificationReqType")).toString();
+    const QMetaEnum types = QMetaEnum::fromType<REQUEST_TYPE>();
+    if (type == QLatin1String(types.valueToKey(int(REQUEST_TYPE::GET_OTP))))
+        return sendVerifyCode(call, mobile);
+    if (type == QLatin1String(types.valueToKey(int(REQUEST_TYPE::VERIFY_MOBILE))))
+        return checkVerifyCode(call, mobile, call.data.value(QLatin1String("Otp")).toString().trimmed());
+    return RpcReply::fail(BadRequestType);
+}
+
+RpcReply SignInRpcs::sendVerifyCode(const RpcCall &call, const QString &mobile)
+{
+    if (const auto refusal = throttled(call, QStringLiteral("otp"), CodesPerConnectionHour, CodesPerAddressHour, Hour))
+        return RpcReply::fail(*refusal);
+    if (const auto owner = m_store.byVerifiedMobile(mobile))
+        return RpcReply::fail(owner->userId == call.userId ? AlreadyVerified : LinkedElsewhere);
+    // The verified number is how the account signs in: a session alone does not move it elsewhere.
+    if (const auto account = m_store.account(call.userId); account && account->mobileVerified)
+        return RpcReply::fail(HasVerifiedNumber);
+    const qint64 now = m_clock();
+    if (const auto refusal = numberCapped(mobile, now))
+        return RpcReply::fail(*refusal);
+    // A user asking codes for number after number is stopped too, whatever the connection.
+    if (!m_store.hit(QStringLiteral("otp:user:") + call.userId, Hour, VerifyCodesPerUserHour, now).allowed)
+        return RpcReply::fail(TooMany);
+    QString why;
+    const auto code = m_store.issueOtp(Purpose::VerifyMobile, mobile, call.userId, 6, VerifyCodeLifetimeMs, now, &why);
+    if (!code) {
+        LUDO_LOG(QStringLiteral("signin::no code for a number: %1").arg(why));
+        return RpcReply::fail(TooMany);
+    }
+    const QString brand = m_options.contact.BrandName.isEmpty() ? QStringLiteral("Ludo") : m_options.contact.BrandName;
+    m_sms.send(mobile, SignInStore::purposeName(Purpose::VerifyMobile),
+               QStringLiteral("%1: your one-time password for mobile verification is %2").arg(brand, *code));
+    return RpcReply::ok({}, OtpSent);
+}
+
+RpcReply SignInRpcs::checkVerifyCode(const RpcCall &call, const QString &mobile, const QString &otp)
+{
+    if (const QString p = InputRules::check(Input::Otp6, otp); !p.isEmpty())
+        return RpcReply::fail(p);
+    const qint64 now = m_clock();
+    switch (m_store.consumeOtp(Purpose::VerifyMobile, mobile, call.userId, otp, MaxAttempts, now)) {
+    case SignInStore::OtpCheck::Ok: break;
+    case SignInStore::OtpCheck::Wrong: return RpcReply::fail(InputRules::BadOtp);
+    case SignInStore::OtpCheck::Expired:
+    case SignInStore::OtpCheck::None: return RpcReply::fail(OtpExpired);
+    }
+    // Whose the number is was checked before the code went out; verifyMobile checks it again in
+    // its transaction, against a verification that came in meanwhile.
+    // The once-per-device rule of the bonus needs the device the connection proved its user on.
+    const QString deviceId = m_hub ? m_hub->deviceOf(call.connectionId) : QString();
+    const qint64 bonus = deviceId.isEmpty() ? 0 : welcomeBonusPaise();
+    QString why;
+    switch (m_store.verifyMobile(call.userId, mobile, deviceId, bonus, now, &why)) {
+    case SignInStore::Verified::Ok: break;
+    case SignInStore::Verified::WithBonus:
+        if (m_options.balanceChanged)
+            m_options.balanceChanged(call.userId);
+        break;
+    case SignInStore::Verified::TakenElsewhere: return RpcReply::fail(LinkedElsewhere);
+    case SignInStore::Verified::HasAnother: return RpcReply::fail(HasVerifiedNumber);
+    case SignInStore::Verified::Failed:
+        LUDO_LOG(QStringLiteral("signin::mobile not verified for %1: %2").arg(call.userId, why));
+        return RpcReply::fail(VerifyFailed);
+    }
+    return RpcReply::ok({}, MobileVerified);
 }
 
 } // namespace ludo::server

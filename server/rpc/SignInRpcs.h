@@ -34,6 +34,8 @@ public:
         QString guestNumber;        // the LoginId of a guest entry
         bool freePlay = false;      // guests are let in only in free-play mode
         ContactModel contact;       // the welcome bonus (IsBonusLive, BonusAmt) and the brand
+        // After a commit that credited the user's wallet (the welcome bonus at mobile verification).
+        std::function<void(const QString &userId)> balanceChanged;
     };
 
     SignInRpcs(SignInStore &store, AccountRpcs &accounts, EventHub *hub, SmsSender &sms, Options options, Clock clock);
@@ -50,10 +52,19 @@ public:
     static inline const QString ReferralApplied = QStringLiteral("Referral code applied!");
     static inline const QString TooMany = QStringLiteral("Too many requests. Please try again later.");
     static inline const QString GuestsOff = QStringLiteral("Guest play is available in free-play mode only.");
+    static inline const QString MobileVerified = QStringLiteral("Mobile No. verified.");
+    static inline const QString LinkedElsewhere = QStringLiteral("This mobile no. is already linked to another account!");
+    static inline const QString AlreadyVerified = QStringLiteral("This mobile no. is already verified!");
+    static inline const QString HasVerifiedNumber = QStringLiteral("Your account already has a verified mobile no.!");
+    static inline const QString GuestCannotVerify = QStringLiteral("Please register to verify a mobile no.");
+    static inline const QString BadRequestType = QStringLiteral("Invalid request!");
+    static inline const QString VerifyFailed = QStringLiteral("Mobile No. could not be verified. Please try again.");
 
     static constexpr const char *IdpIssuer = "ludo-dev-idp";
     static constexpr qint64 CooldownMs = 60 * 1000;
     static constexpr qint64 LoginCodeLifetimeMs = 5 * 60 * 1000;
+    static constexpr qint64 VerifyCodeLifetimeMs = 10 * 60 * 1000;
+    static constexpr int VerifyCodesPerUserHour = 10;
     static constexpr int MaxAttempts = 5;
     static constexpr int CodesPerHour = 5;
     static constexpr int CodesPerDay = 10;
@@ -69,6 +80,14 @@ private:
     RpcReply registerUser(const RpcCall &call);
     RpcReply validateReferral(const RpcCall &call);
     RpcReply updatePushToken(const RpcCall &call);
+    RpcReply mobileVerification(const RpcCall &call);
+    RpcReply sendVerifyCode(const RpcCall &call, const QString &mobile);
+    RpcReply checkVerifyCode(const RpcCall &call, const QString &mobile, const QString &otp);
+
+    // The per-number cooldown and caps every code obeys; a refusal text, or nothing.
+    std::optional<QString> numberCapped(const QString &mobile, qint64 now) const;
+    // The welcome bonus in paise while it is live, else 0.
+    qint64 welcomeBonusPaise() const;
 
     // A refusal when the connection or its address has called too often.
     std::optional<QString> throttled(const RpcCall &call, const QString &what, int perConnection, int perAddress,

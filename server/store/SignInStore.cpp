@@ -142,42 +142,103 @@ std::optional<QString> SignInStore::createUser(const NewUser &user, qint64 now, 
         return fail(q.lastError().text());
 
     if (user.welcomeBonusPaise > 0 && user.mobileVerified) {
-        // Once per number and per device: a number or device that had it leaves the new user without.
-        QSqlQuery seen(db);
-        seen.prepare(QStringLiteral("SELECT 1 FROM bonus_claims WHERE Kind = 'welcome' AND (MobNo = ? OR DeviceId = ?)"));
-        seen.addBindValue(user.mobNo);
-        seen.addBindValue(nullable(user.deviceId));
-        if (!seen.exec())
-            return fail(seen.lastError().text());
-        if (!seen.next()) {
-            QSqlQuery claim(db);
-            claim.prepare(QStringLiteral("INSERT INTO bonus_claims (UserId, Kind, Amount, MobNo, DeviceId, ClaimedAt)"
-                                         " VALUES (?, 'welcome', ?, ?, ?, ?)"));
-            claim.addBindValue(userId);
-            claim.addBindValue(user.welcomeBonusPaise);
-            claim.addBindValue(user.mobNo);
-            claim.addBindValue(nullable(user.deviceId));
-            claim.addBindValue(now);
-            QSqlQuery credit(db);
-            credit.prepare(QStringLiteral("INSERT INTO ledger (UserId, Wallet, Amount, Kind, Reference, CreatedAt)"
-                                          " VALUES (?, 'bonus', ?, 'bonus', 'welcome', ?)"));
-            credit.addBindValue(userId);
-            credit.addBindValue(user.welcomeBonusPaise);
-            credit.addBindValue(now / 1000);
-            QSqlQuery claimed(db);
-            claimed.prepare(QStringLiteral("UPDATE users SET IsClaimedBonus = 1 WHERE UserId = ?"));
-            claimed.addBindValue(userId);
-            if (!claim.exec())
-                return fail(claim.lastError().text());
-            if (!credit.exec())
-                return fail(credit.lastError().text());
-            if (!claimed.exec())
-                return fail(claimed.lastError().text());
-        }
+        QString why;
+        if (!grantWelcomeBonus(userId, user.mobNo, user.deviceId, user.welcomeBonusPaise, now, &why))
+            return fail(why);
     }
     if (!db.commit())
         return fail(db.lastError().text());
     return userId;
+}
+
+std::optional<bool> SignInStore::grantWelcomeBonus(const QString &userId, const QString &mobNo, const QString &deviceId,
+                                                   qint64 amountPaise, qint64 now, QString *error)
+{
+    // Inside the caller's transaction. Once per user, number and device: any of them having had it
+    // leaves this one without.
+    QSqlDatabase db = m_database.db();
+    QSqlQuery seen(db);
+    seen.prepare(QStringLiteral("SELECT 1 FROM bonus_claims WHERE Kind = 'welcome' AND (UserId = ? OR MobNo = ? OR DeviceId = ?)"));
+    seen.addBindValue(userId);
+    seen.addBindValue(mobNo);
+    seen.addBindValue(nullable(deviceId));
+    if (!seen.exec()) {
+        setError(error, seen.lastError().text());
+        return std::nullopt;
+    }
+    if (seen.next())
+        return false;
+    QSqlQuery claim(db);
+    claim.prepare(QStringLiteral("INSERT INTO bonus_claims (UserId, Kind, Amount, MobNo, DeviceId, ClaimedAt)"
+                                 " VALUES (?, 'welcome', ?, ?, ?, ?)"));
+    claim.addBindValue(userId);
+    claim.addBindValue(amountPaise);
+    claim.addBindValue(mobNo);
+    claim.addBindValue(nullable(deviceId));
+    claim.addBindValue(now);
+    QSqlQuery credit(db);
+    credit.prepare(QStringLiteral("INSERT INTO ledger (UserId, Wallet, Amount, Kind, Reference, CreatedAt)"
+                                  " VALUES (?, 'bonus', ?, 'bonus', 'welcome', ?)"));
+    credit.addBindValue(userId);
+    credit.addBindValue(amountPaise);
+    credit.addBindValue(now / 1000);
+    QSqlQuery claimed(db);
+    claimed.prepare(QStringLiteral("UPDATE users SET IsClaimedBonus = 1 WHERE UserId = ?"));
+    claimed.addBindValue(userId);
+    for (QSqlQuery *q : {&claim, &credit, &claimed}) {
+        if (!q->exec()) {
+            setError(error, q->lastError().text());
+            return std::nullopt;
+        }
+    }
+    return true;
+}
+
+SignInStore::Verified SignInStore::verifyMobile(const QString &userId, const QString &mobNo, const QString &deviceId,
+                                                qint64 welcomeBonusPaise, qint64 now, QString *error)
+{
+    QSqlDatabase db = m_database.db();
+    if (userId.isEmpty() || mobNo.isEmpty() || !db.transaction()) {
+        setError(error, userId.isEmpty() || mobNo.isEmpty() ? QStringLiteral("a user and a number") : db.lastError().text());
+        return Verified::Failed;
+    }
+    const auto fail = [&](Verified outcome, const QString &why) {
+        db.rollback();
+        setError(error, why);
+        return outcome;
+    };
+    // users_verified_mobile keeps one verified owner per number, also against a race.
+    QSqlQuery owner(db);
+    owner.prepare(QStringLiteral("SELECT UserId FROM users WHERE MobNo = ? AND MobileVerified = 1 AND UserId <> ?"));
+    owner.addBindValue(mobNo);
+    owner.addBindValue(userId);
+    if (!owner.exec())
+        return fail(Verified::Failed, owner.lastError().text());
+    if (owner.next())
+        return fail(Verified::TakenElsewhere, QStringLiteral("verified on another account"));
+    owner.finish();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE users SET MobNo = ?, MobileVerified = 1 WHERE UserId = ? AND (MobileVerified = 0 OR MobNo = ?)"));
+    q.addBindValue(mobNo);
+    q.addBindValue(userId);
+    q.addBindValue(mobNo);
+    if (!q.exec()) {
+        const QString why = q.lastError().text();
+        return fail(why.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ? Verified::TakenElsewhere : Verified::Failed, why);
+    }
+    if (q.numRowsAffected() != 1)
+        return fail(account(userId) ? Verified::HasAnother : Verified::Failed, QStringLiteral("another number is verified"));
+    bool credited = false;
+    if (welcomeBonusPaise > 0) {
+        QString why;
+        const auto granted = grantWelcomeBonus(userId, mobNo, deviceId, welcomeBonusPaise, now, &why);
+        if (!granted)
+            return fail(Verified::Failed, why);
+        credited = *granted;
+    }
+    if (!db.commit())
+        return fail(Verified::Failed, db.lastError().text());
+    return credited ? Verified::WithBonus : Verified::Ok;
 }
 
 bool SignInStore::referralExists(const QString &code) const
@@ -193,7 +254,7 @@ bool SignInStore::referralExists(const QString &code) const
     return q.exec() && q.next();
 }
 
-bool SignInStore::addHouseCode(const QString &code, QString *error)
+bool SignInStore::addHouseCode(const QString &code, QString *error, bool *added)
 {
     QSqlQuery q(m_database.db());
     q.prepare(QStringLiteral("INSERT OR IGNORE INTO house_referral_codes (Code, Active) VALUES (?, 1)"));
@@ -202,6 +263,8 @@ bool SignInStore::addHouseCode(const QString &code, QString *error)
         setError(error, q.lastError().text());
         return false;
     }
+    if (added)
+        *added = q.numRowsAffected() == 1;
     return true;
 }
 

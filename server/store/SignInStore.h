@@ -58,9 +58,18 @@ public:
     // bonus is left out (and the user still made) when the number or the device already had it.
     std::optional<QString> createUser(const NewUser &user, qint64 now, QString *error = nullptr);
 
+    // A number proved by a code becomes the user's verified MobNo, in one transaction with the
+    // welcome bonus when welcomeBonusPaise > 0 and neither the user, the number nor the device had
+    // it. TakenElsewhere: another account has the number verified; HasAnother: the user has
+    // another number verified already (it is not replaced).
+    enum class Verified { Ok, WithBonus, TakenElsewhere, HasAnother, Failed };
+    Verified verifyMobile(const QString &userId, const QString &mobNo, const QString &deviceId, qint64 welcomeBonusPaise,
+                          qint64 now, QString *error = nullptr);
+
     // An active user's code or an active house code; code as typed is trimmed and upper-cased.
     bool referralExists(const QString &code) const;
-    bool addHouseCode(const QString &code, QString *error = nullptr);
+    // added: whether the code is new to the store (false when it was there already).
+    bool addHouseCode(const QString &code, QString *error = nullptr, bool *added = nullptr);
 
     // ---- device sessions
     static constexpr qint64 SessionLifetimeMs = qint64(30) * 24 * 3600 * 1000;
@@ -121,6 +130,11 @@ public:
     static bool checkPin(const QString &pin, const QString &stored);
 
 private:
+    // The welcome bonus claim, its ledger credit and IsClaimedBonus, inside the caller's
+    // transaction: true when credited, false when the user, number or device had it, nullopt on
+    // a failure (the caller rolls back).
+    std::optional<bool> grantWelcomeBonus(const QString &userId, const QString &mobNo, const QString &deviceId,
+                                          qint64 amountPaise, qint64 now, QString *error);
     QByteArray codeMac(Purpose purpose, const QString &mobNo, const QString &userId, const QString &code) const;
     std::optional<Account> accountWhere(const QString &condition, const QString &value) const;
 

@@ -138,8 +138,8 @@ LoadResult SettingsFile::parse(const QByteArray &text, const QString &origin, co
     // The file is shared with ludo-server: its own sections are not the client's to call unknown.
     static const QStringList backendSections{QStringLiteral("contact"), QStringLiteral("startup"),
                                              QStringLiteral("lobby"),   QStringLiteral("wallet"),
-                                             QStringLiteral("admin"),   QStringLiteral("hub"),
-                                             QStringLiteral("tournament")};
+                                             QStringLiteral("admin"),   QStringLiteral("signin"),
+                                             QStringLiteral("hub"),     QStringLiteral("tournament")};
     const IniOutcome read = readIniSections(text, origin, sections, IniLayout::Report, otherSections + backendSections);
     result.errors = read.errors;
     result.warnings = read.warnings;

@@ -74,6 +74,64 @@ private Q_SLOTS:
             QVERIFY(!line.contains(QLatin1String("s3cr3t")) && !line.contains(QLatin1String("maybe")));
     }
 
+    // The sign-in settings have [signin]; files from before it keep working for one release, with
+    // a warning per key that names the new section.
+    void signInSection_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("clientId");  // GoogleClientId as read
+        QTest::addColumn<int>("rounds");        // PinHashRounds as read
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<QStringList>("errors");
+        const QString standard = SignInSettings().GoogleClientId;
+        QTest::newRow("in [signin]") << QByteArray("[signin]\nGoogleClientId = web-1\nPinHashRounds = 2000\n[admin]\n"
+                                                   "AdminToken = 0123456789abcdef\n")
+                                     << "web-1" << 2000 << QStringList{} << QStringList{};
+        QTest::newRow("in [admin], as before") << QByteArray("[admin]\nAdminToken = 0123456789abcdef\nGoogleClientId = web-1\n"
+                                                             "PinHashRounds = 2000\n")
+                                               << "web-1" << 2000
+                                               << QStringList{"t.ini:3: GoogleClientId belongs in [signin] now",
+                                                              "t.ini:4: PinHashRounds belongs in [signin] now"}
+                                               << QStringList{};
+        QTest::newRow("in both: [signin] rules") << QByteArray("[signin]\nGoogleClientId = web-2\n[admin]\nGoogleClientId = web-1\n"
+                                                               "PinHashRounds = 2000\n")
+                                                 << "web-2" << 2000
+                                                 << QStringList{"t.ini:4: GoogleClientId in [admin] is ignored: [signin] gives it",
+                                                                "t.ini:5: PinHashRounds belongs in [signin] now"}
+                                                 << QStringList{};
+        QTest::newRow("[signin] set to the default still rules")
+            << QByteArray("[signin]\nGoogleClientId = " + standard.toUtf8() + "\n[admin]\nGoogleClientId = web-1\n")
+            << standard << SignInSettings().PinHashRounds
+            << QStringList{"t.ini:4: GoogleClientId in [admin] is ignored"} << QStringList{};
+        QTest::newRow("a bad value in [admin]") << QByteArray("[admin]\nPinHashRounds = many\n") << standard
+                                                << SignInSettings().PinHashRounds
+                                                << QStringList{"t.ini:2: PinHashRounds belongs in [signin] now"}
+                                                << QStringList{"t.ini:2: PinHashRounds expects a whole number"};
+        QTest::newRow("checked in [signin] as well") << QByteArray("[signin]\nPinHashRounds = 10\n") << standard << 10
+                                                     << QStringList{} << QStringList{"PinHashRounds must be at least 1000"};
+        QTest::newRow("an unknown key in [signin]") << QByteArray("[signin]\nAdminToken = 0123456789abcdef\n") << standard
+                                                    << SignInSettings().PinHashRounds
+                                                    << QStringList{"t.ini:2: unknown key AdminToken in [signin]"} << QStringList{};
+    }
+    void signInSection()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, clientId);
+        QFETCH(int, rounds);
+        QFETCH(QStringList, warnings);
+        QFETCH(QStringList, errors);
+        const BackendSettingsResult r = BackendSettingsFile::parse(text, QStringLiteral("t.ini"));
+        QCOMPARE(r.settings.signin.GoogleClientId, clientId);
+        QCOMPARE(r.settings.signin.PinHashRounds, rounds);
+        QCOMPARE(r.warnings.size(), warnings.size());
+        for (int i = 0; i < warnings.size(); ++i)
+            QVERIFY2(r.warnings[i].contains(warnings[i]), qPrintable(r.warnings[i]));
+        QCOMPARE(r.errors.size(), errors.size());
+        for (int i = 0; i < errors.size(); ++i)
+            QVERIFY2(r.errors[i].contains(errors[i]), qPrintable(r.errors[i]));
+        QVERIFY(BackendSettingsFile::sectionNames().contains(QStringLiteral("signin")));
+    }
+
     void typedValuesLand()
     {
         const BackendSettingsResult r = BackendSettingsFile::parse(

@@ -57,6 +57,7 @@ struct Rig
         options.guestNumber = Guest;
         options.freePlay = freePlay;
         options.contact = settings.contact;
+        options.balanceChanged = [this](const QString &id) { push.balance(id); };
         signin = std::make_unique<SignInRpcs>(store, accounts, f.hub.get(), outbox, options, [this] { return now(); });
         signin->registerWith(dispatcher);
         lobby.registerWith(dispatcher);
@@ -104,6 +105,16 @@ struct Rig
                 a.Data.toObject().value(QLatin1String("Pin")).toString()};
     }
 
+    // A Google registration on connection c: an account without a verified number.
+    QString registerGoogle(HubFixture::Client &c, const QString &sub, const QString &device = QStringLiteral("dev-1"));
+    // mobileverification as the user c is bound to (or as userId), the answer's status and message.
+    BaseDataModel verify(HubFixture::Client &c, const QString &userId, const QString &type, const QString &mobile,
+                         const QString &otp = {})
+    {
+        return rpc(c, RPC::MOBILE_VERIFICATION, {{"UserId", userId}, {"Guid", f.profiles->guidOf(userId)},
+                                                  {"VerificationReqType", type}, {"MobileNo", mobile}, {"Otp", otp}});
+    }
+
     // Every row that matters to an account, as text: a refused request leaves it as it was.
     QString snapshot() const
     {
@@ -127,6 +138,14 @@ QString googleToken(const QString &sub, const QString &aud, qint64 expSeconds, c
     return IdToken::sign({{"sub", sub}, {"email", "asha@example.com"}, {"name", "Asha Rao"}, {"iss", iss}, {"aud", aud},
                           {"exp", double(expSeconds)}},
                          key);
+}
+
+QString Rig::registerGoogle(HubFixture::Client &c, const QString &sub, const QString &device)
+{
+    const BaseDataModel a = rpc(c, RPC::REGISTER_USER,
+                                {{"LoginId", sub}, {"PIN", sub}, {"UName", "Asha Rao"}, {"MobNo", ""}, {"DeviceId", device},
+                                 {"IdToken", googleToken(sub, ClientId, now() / 1000 + 600)}});
+    return a.Data.toObject().value(QLatin1String("UserId")).toString();
 }
 
 } // namespace
@@ -293,10 +312,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("who"); // own, foreign, unbound, revoked, inactive
         QTest::addColumn<QString>("answer");
-        const char *methods[] = {"updatefcmtoken", "currentgame", "getprofile", "getusercoinbalanceguid"};
+        const char *methods[] = {"updatefcmtoken", "currentgame", "getprofile", "getusercoinbalanceguid", "mobileverification"};
         for (const char *method : methods) {
             const bool profile = QLatin1String(method) == QLatin1String("getprofile");
-            QTest::addRow("%s own", method) << method << "own" << "ok";
+            // The matrix's request names no number: the handler itself is reached, and refuses it.
+            const bool verification = QLatin1String(method) == QLatin1String("mobileverification");
+            QTest::addRow("%s own", method) << method << "own" << (verification ? "Invalid Mobile No.!" : "ok");
             QTest::addRow("%s foreign", method) << method << "foreign" << "Unauthorised request!";
             QTest::addRow("%s unbound", method) << method << "unbound" << "Session expired. Please login again.";
             QTest::addRow("%s revoked", method) << method << "revoked" << "Session expired. Please login again.";
@@ -647,6 +668,174 @@ private Q_SLOTS:
         QCOMPARE(QJsonDocument::fromJson(idp.accounts(QHostAddress::LocalHost).body).object().value(QLatin1String("accounts")).toArray().size(), 2);
     }
 
+    // The life of a mobile verification code, step by step on the manual clock. The caller is a
+    // Google account; Ravi's account has the number 9000000002 verified.
+    void mobileVerification_data()
+    {
+        // "get[:number[:type]]", "verify:<good|previous|other-code|000000|1234>[:number]",
+        // "other-get" (a second Google account asks for the caller's number), "foreign", "wait:<s>"
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("verified"); // the caller's verified number at the end, or empty
+        const QString sent = QStringLiteral("OTP sent successfully!");
+        const QString done = QStringLiteral("Mobile No. verified.");
+        const QString bad = QStringLiteral("Invalid OTP!");
+        const QString expired = QStringLiteral("OTP expired. Please request a new OTP.");
+        const QString mine = QStringLiteral("9123456789");
+        QTest::newRow("get, then verify") << QStringList{"get", "verify:good"} << QStringList{sent, done} << mine;
+        QTest::newRow("a wrong code costs an attempt")
+            << QStringList{"get", "verify:000000", "verify:good"} << QStringList{sent, bad, done} << mine;
+        QTest::newRow("the fifth miss uses it up")
+            << QStringList{"get", "verify:000000", "verify:000000", "verify:000000", "verify:000000", "verify:000000", "verify:good"}
+            << QStringList{sent, bad, bad, bad, bad, bad, expired} << "";
+        QTest::newRow("a four-digit code is refused and costs nothing")
+            << QStringList{"get", "verify:1234", "verify:1234", "verify:1234", "verify:1234", "verify:1234", "verify:good"}
+            << QStringList{sent, bad, bad, bad, bad, bad, done} << mine;
+        QTest::newRow("still good at nine minutes") << QStringList{"get", "wait:540", "verify:good"} << QStringList{sent, done} << mine;
+        QTest::newRow("expired after ten minutes")
+            << QStringList{"get", "wait:601", "verify:good"} << QStringList{sent, expired} << "";
+        QTest::newRow("single use") << QStringList{"get", "verify:good", "verify:good"}
+                                    << QStringList{sent, done, expired} << mine;
+        QTest::newRow("a resend supersedes the code")
+            << QStringList{"get", "wait:61", "get", "verify:previous", "verify:good"} << QStringList{sent, sent, bad, done} << mine;
+        QTest::newRow("cooldown") << QStringList{"get", "wait:30", "get"}
+                                  << QStringList{sent, "Please wait 30 seconds before requesting a new OTP."} << "";
+        QTest::newRow("a code for one number proves no other")
+            << QStringList{"get", "verify:good:9123456780"} << QStringList{sent, expired} << "";
+        QTest::newRow("another user's code proves nothing for the caller")
+            << QStringList{"other-get", "verify:other-code"} << QStringList{sent, expired} << "";
+        QTest::newRow("a number verified on another account")
+            << QStringList{"get:9000000002"} << QStringList{"This mobile no. is already linked to another account!"} << "";
+        QTest::newRow("the caller's own verified number")
+            << QStringList{"get", "verify:good", "wait:61", "get"}
+            << QStringList{sent, done, "This mobile no. is already verified!"} << mine;
+        QTest::newRow("a second number once one is verified")
+            << QStringList{"get", "verify:good", "wait:61", "get:9123456780"}
+            << QStringList{sent, done, "Your account already has a verified mobile no.!"} << mine;
+        QTest::newRow("a bad number") << QStringList{"get:5123456789"} << QStringList{"Invalid Mobile No.!"} << "";
+        QTest::newRow("a foreign UserId") << QStringList{"foreign"} << QStringList{"Unauthorised request!"} << "";
+        QTest::newRow("no type") << QStringList{"get:9123456789:"} << QStringList{"Invalid request!"} << "";
+    }
+    void mobileVerification()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, verified);
+        Rig rig;
+        auto ravi = rig.f.connect();
+        const auto r = rig.registerMobile(ravi, QStringLiteral("9000000002"), QStringLiteral("dev-9"));
+        auto c = rig.f.connect();
+        const QString me = rig.registerGoogle(c, QStringLiteral("100000000000000000001"));
+        auto meera = rig.f.connect();
+        const QString m = rig.registerGoogle(meera, QStringLiteral("100000000000000000002"), QStringLiteral("dev-7"));
+        QVERIFY(!me.isEmpty() && !m.isEmpty());
+        const QString mine = QStringLiteral("9123456789");
+        QString good, previous, otherCode;
+        QStringList got;
+        for (const QString &step : steps) {
+            const QStringList parts = step.split(QLatin1Char(':'));
+            const QString what = parts[0];
+            if (what == QLatin1String("wait")) {
+                rig.advance(parts[1].toDouble());
+                continue;
+            }
+            const int before = rig.outbox.recent(50).size();
+            BaseDataModel a;
+            if (what == QLatin1String("get") || what == QLatin1String("other-get") || what == QLatin1String("foreign")) {
+                const bool asOther = what == QLatin1String("other-get");
+                const QString type = parts.size() > 2 ? parts[2] : QStringLiteral("GET_OTP");
+                if (what == QLatin1String("foreign")) {
+                    const QString unchanged = rig.snapshot();
+                    a = rig.verify(c, r.userId, type, mine);
+                    QCOMPARE(rig.snapshot(), unchanged);
+                } else {
+                    a = rig.verify(asOther ? meera : c, asOther ? m : me, type, parts.value(1, mine));
+                }
+                const QJsonArray outbox = rig.outbox.recent(50);
+                QCOMPARE(outbox.size(), before + (a.Status ? 1 : 0));
+                if (a.Status) {
+                    const QJsonObject sms = outbox.last().toObject();
+                    const QString code = rig.lastCode();
+                    // Six digits, sent for this purpose, and nowhere but in the outbox.
+                    QVERIFY(QRegularExpression(QStringLiteral("^[0-9]{6}$")).match(code).hasMatch());
+                    QCOMPARE(sms.value(QLatin1String("purpose")).toString(), QStringLiteral("verify_mobile"));
+                    QVERIFY(a.Data.isNull() || a.Data.toObject().isEmpty());
+                    QVERIFY(!a.Message.contains(code));
+                    if (asOther) {
+                        otherCode = code;
+                    } else {
+                        previous = good;
+                        good = code;
+                    }
+                }
+            } else {
+                QString code = parts[1];
+                if (code == QLatin1String("good"))
+                    code = good;
+                else if (code == QLatin1String("previous"))
+                    code = previous;
+                else if (code == QLatin1String("other-code"))
+                    code = otherCode;
+                else if (code == good)
+                    code = QStringLiteral("999999"); // a miss must miss
+                a = rig.verify(c, me, QStringLiteral("VERIFY_MOBILE"), parts.value(2, mine), code);
+                QCOMPARE(rig.outbox.recent(50).size(), before);
+            }
+            got << a.Message;
+        }
+        QCOMPARE(got, answers);
+        const auto account = rig.store.account(me);
+        QVERIFY(account);
+        QCOMPARE(account->mobileVerified ? account->mobNo : QString(), verified);
+        // The verified number signs in with a login code from now on; Ravi's account is untouched.
+        QCOMPARE(rig.store.byVerifiedMobile(QStringLiteral("9000000002"))->userId, r.userId);
+        if (!verified.isEmpty())
+            QCOMPARE(rig.store.byVerifiedMobile(verified)->userId, me);
+    }
+
+    // The welcome bonus comes with the verification when it is live, once per number and device,
+    // in the verification's transaction; the balance is pushed after it.
+    void mobileVerificationBonus()
+    {
+        Rig rig(false, true);
+        struct Step
+        {
+            const char *sub;
+            const char *device;
+            const char *number;
+            qint64 bonus; // the user's bonus wallet afterwards, in paise
+            bool credited; // by this verification: the balance is pushed
+        };
+        const Step steps[] = {
+            {"100000000000000000001", "dev-1", "9100000001", 1000, true},
+            {"100000000000000000002", "dev-1", "9100000002", 0, false}, // the device had it
+            {"100000000000000000003", "dev-3", "9100000001", 0, false}, // the number had it (freed below)
+            {"100000000000000000004", "dev-4", "9100000004", 1000, true},
+        };
+        for (const Step &step : steps) {
+            // An operator let the first number go from its account: its bonus stays spent.
+            QSqlQuery free(rig.f.db->db());
+            QVERIFY(free.exec(QStringLiteral("UPDATE users SET MobileVerified = 0 WHERE MobNo = '9100000001'")));
+            auto c = rig.f.connect();
+            const QString user = rig.registerGoogle(c, QLatin1String(step.sub), QLatin1String(step.device));
+            QVERIFY(!user.isEmpty());
+            QCOMPARE(rig.verify(c, user, QStringLiteral("GET_OTP"), QLatin1String(step.number)).Message,
+                     QStringLiteral("OTP sent successfully!"));
+            const qsizetype before = c.calls.size();
+            QCOMPARE(rig.verify(c, user, QStringLiteral("VERIFY_MOBILE"), QLatin1String(step.number), rig.lastCode()).Message,
+                     QStringLiteral("Mobile No. verified."));
+            QCOMPARE(rig.f.wallet->balance(user)->bonus, step.bonus);
+            bool pushed = false;
+            for (const BaseDataModel &answer : rig.f.responsesSince(c, before))
+                pushed = pushed || answer.Method == RPC::GET_USER_COIN_BALANCE;
+            QCOMPARE(pushed, step.credited);
+            rig.advance(61);
+        }
+        QSqlQuery claims(rig.f.db->db());
+        QVERIFY(claims.exec(QStringLiteral("SELECT COUNT(*) FROM bonus_claims WHERE Kind = 'welcome'")) && claims.next());
+        QCOMPARE(claims.value(0).toInt(), 2);
+    }
+
     void logLinesAreMasked_data()
     {
         QTest::addColumn<QString>("line");
@@ -659,6 +848,10 @@ private Q_SLOTS:
         QTest::newRow("query string") << "GET http://127.0.0.1:5/user/ledger/?userid=7&t=abc done"
                                       << "GET http://127.0.0.1:5/user/ledger/?*** done";
         QTest::newRow("path query") << "opened /dev/push?token=xyz" << "opened /dev/push?***";
+        QTest::newRow("mobile verification") << R"({"UserId":"u1","Guid":"g-1","VerificationReqType":"VERIFY_MOBILE","MobileNo":"9123456789","Otp":"482913"})"
+                                             << R"({"UserId":"u1","Guid":"****","VerificationReqType":"VERIFY_MOBILE","MobileNo":"9123456789","Otp":"****"})";
+        QTest::newRow("mobile verification, code as a number") << R"({"VerificationReqType":"GET_OTP","Otp":482913})"
+                                                               << R"({"VerificationReqType":"GET_OTP","Otp":****})";
         QTest::newRow("nothing secret") << "rpc::c1::getotp for anyone: ok" << "rpc::c1::getotp for anyone: ok";
     }
     void logLinesAreMasked()

@@ -18,7 +18,7 @@ class TestServerSignInE2e : public QObject
     static inline const QString Mobile = QStringLiteral("9876543210");
 
     ServerProcess server{"GuestAccountNumber = 9000000000\n",
-                         "[startup]\nIsFun = true\n[admin]\nPinHashRounds = 1000\nAdminToken = " + AdminToken + "\n"};
+                         "[startup]\nIsFun = true\n[signin]\nPinHashRounds = 1000\n[admin]\nAdminToken = " + AdminToken + "\n"};
 
     static QJsonObject jsonOf(const QByteArray &text) { return QJsonDocument::fromJson(text).object(); }
 
@@ -173,6 +173,27 @@ private Q_SLOTS:
                                      {{"LoginId", sub}, {"Pin", again->Data.toObject().value(QLatin1String("Pin"))}, {"DeviceId", "tablet-1"}});
         QVERIFY(login && login->Status);
 
+        // The Google account proves a number with a six-digit code from the outbox.
+        const auto profile = phone.rpc(QStringLiteral("getprofile"), {{"UserId", userId}});
+        QVERIFY(profile && profile->Status);
+        QVERIFY(!profile->Data.toObject().value(QLatin1String("IsMobileVerified")).toBool());
+        const QJsonObject ask{{"UserId", userId}, {"Guid", profile->Data.toObject().value(QLatin1String("Guid"))},
+                              {"VerificationReqType", "GET_OTP"}, {"MobileNo", "9822222222"}, {"Otp", ""}};
+        const auto asked = phone.rpc(QStringLiteral("mobileverification"), ask);
+        QVERIFY(asked && asked->Status);
+        QCOMPARE(lastSms().value(QLatin1String("purpose")).toString(), QStringLiteral("verify_mobile"));
+        const QString code = lastSms().value(QLatin1String("text")).toString().section(QLatin1Char(' '), -1);
+        QCOMPARE(code.size(), 6);
+        QJsonObject prove = ask;
+        prove.insert(QStringLiteral("VerificationReqType"), QStringLiteral("VERIFY_MOBILE"));
+        prove.insert(QStringLiteral("Otp"), code);
+        const auto proved = phone.rpc(QStringLiteral("mobileverification"), prove);
+        QVERIFY(proved && proved->Status);
+        QCOMPARE(proved->Message, QStringLiteral("Mobile No. verified."));
+        const auto verified = phone.rpc(QStringLiteral("getprofile"), {{"UserId", userId}});
+        QVERIFY(verified && verified->Data.toObject().value(QLatin1String("IsMobileVerified")).toBool());
+        QCOMPARE(verified->Data.toObject().value(QLatin1String("MobNo")).toString(), QStringLiteral("9822222222"));
+
         // A guest per device: the same device gets its account back.
         const QJsonObject guest{{"UName", "Guest"}, {"LoginId", "9000000000"}, {"MobNo", "9000000000"}, {"PIN", "9000000000"},
                                 {"DeviceId", "kiosk-1"}, {"Email", "guest@example.invalid"}};
@@ -181,6 +202,24 @@ private Q_SLOTS:
         QVERIFY(g1 && g1->Status && g2 && g2->Status);
         QCOMPARE(g2->Data.toObject().value(QLatin1String("UserId")), g1->Data.toObject().value(QLatin1String("UserId")));
         QVERIFY(g1->Data.toObject().value(QLatin1String("UserId")) != QJsonValue(userId));
+    }
+
+    // The house referral code is shown once, when the store first takes it; a settings file that
+    // still has the sign-in keys in [admin] starts the server, which names their new section.
+    void houseCodeShownOnce()
+    {
+        ServerProcess own({}, "[signin]\nHouseReferralCode = house42\nPinHashRounds = 1000\n");
+        const QByteArray shown = "the house referral code is HOUSE42";
+        const QByteArray started = ": data in "; // the log line after the listening one
+        QVERIFY2(own.start(), own.errors().constData());
+        QVERIFY(QTest::qWaitFor([&] { return own.errors().contains(started); }, 15000));
+        QCOMPARE(own.errors().count(shown), 1);
+        own.stop();
+        own.writeSettings("[admin]\nHouseReferralCode = house42\nPinHashRounds = 1000\n");
+        QVERIFY2(own.start(), own.errors().constData());
+        QVERIFY(QTest::qWaitFor([&] { return own.errors().count(started) == 2; }, 15000));
+        QCOMPARE(own.errors().count(shown), 1);
+        QVERIFY(own.errors().contains("PinHashRounds belongs in [signin] now"));
     }
 
     // Guessed tokens are counted per socket address: past 30 failures in a minute even a good one
