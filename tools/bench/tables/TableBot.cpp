@@ -157,7 +157,10 @@ void TableBot::onCall(const std::string &method, const std::string &cipher, std:
             ++m_run.stampless;
         else if (m_run.target.measuring)
             m_run.refereeToClient.add(receivedAt - qint64(sentAt.toDouble()));
-        return onEvent(envelope.value(QLatin1String("Method")).toString().toInt(), dataOf(envelope));
+        const int code = envelope.value(QLatin1String("Method")).toString().toInt();
+        if (m_run.target.measuring && code > 0 && code < TableRun::Codes)
+            ++m_run.byCode[std::size_t(code)];
+        return onEvent(code, dataOf(envelope));
     }
     if (method == "OnRoomJoined") {
         ++m_run.joins;
@@ -254,6 +257,7 @@ void TableBot::onEvent(int code, const QJsonValue &data)
             return;
         const int number = intOf(d.value(QLatin1String("DiceNumber")));
         m_tries = 0;
+        m_clickSent = 0;
         if (number < 1 || number > 6)
             return;
         return later(think(), [self = shared_from_this(), number] {
@@ -278,6 +282,7 @@ void TableBot::onEvent(int code, const QJsonValue &data)
         }
         ++m_tries;
         return later(think(), [self = shared_from_this(), index, number] {
+            self->m_clickSent = nowMicros();
             self->sendEvent(ON_PAWN_CLICK, {{"Index", QString::number(index)}, {"DiceNumber", QString::number(number)}});
         });
     }
@@ -297,8 +302,12 @@ void TableBot::onEvent(int code, const QJsonValue &data)
             ludo::rules::applyMove(m_board, seat, index, number, m_rules);
         if (to >= ludo::rules::AtHome && to <= ludo::rules::TotalPosition)
             m_board.positions[seat][index] = to;
-        if (mine)
+        if (mine) {
             ++m_run.moves;
+            if (m_clickSent && m_run.target.measuring)
+                m_run.clickToMove.add(nowMicros() - m_clickSent);
+            m_clickSent = 0;
+        }
         return;
     }
     case STANDUP_RESPONSE: {

@@ -30,6 +30,7 @@ struct TableRun
     int thinkMs = 300; // a bot's time to tap, 0.5 to 1.5 times this
 
     Latencies refereeToClient;            // stamped events, while measuring
+    Latencies clickToMove;                // own ON_PAWN_CLICK to its ON_PAWN_CLICK_RESPONSE, while measuring
     std::atomic<long> events{0};          // table events received
     std::atomic<long> stampless{0};       // table events without a send time
     std::atomic<long> moves{0};           // own pawn moves seen (one per move of the table)
@@ -41,6 +42,8 @@ struct TableRun
     std::atomic<long> joinFailures{0};    // OnRoomJoinFailed
     std::atomic<long> sentOut{0};         // GAME_LEAVE_RESPONSE the bot did not ask for
     std::atomic<long> offersMissed{0};    // a selection the bot's board had no candidate for
+    static constexpr int Codes = 140;
+    std::array<std::atomic<long>, Codes> byCode{}; // table events received by code, while measuring
 };
 
 class TableBot : public std::enable_shared_from_this<TableBot>
@@ -78,6 +81,7 @@ private:
     bool m_leaving = false;
     int m_pos = -1;
     int m_tries = 0; // clicks refused in this selection
+    std::int64_t m_clickSent = 0; // when the pending click went out
     ludo::rules::BoardState m_board;
     ludo::rules::RuleSet m_rules;
     std::array<QString, 4> m_seatUser;

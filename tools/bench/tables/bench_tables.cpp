@@ -16,6 +16,7 @@
 #include "Served.h"
 #include "TableBot.h"
 
+#include "records/EventVocabulary.h"
 #include "store/Database.h"
 #include "store/UserStore.h"
 
@@ -73,6 +74,13 @@ QList<ludo::server::UserStore::Credentials> createUsers(const QString &dataDir, 
 QJsonObject summary(Latencies::Summary s)
 {
     return {{"count", qint64(s.count)}, {"p50_ms", s.p50}, {"p99_ms", s.p99}, {"max_ms", s.max}};
+}
+
+// The machine's one-minute load average: the figures of a shared machine are read against it.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : 0;
 }
 
 void sleepSeconds(double s)
@@ -232,7 +240,14 @@ QJsonObject runTables(const Options &o, int tables, const QString &dir, const QS
         run.target.measuring = false;
     }
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    QJsonObject byCode;
+    for (int code = 1; code < TableRun::Codes; ++code) {
+        if (const long n = run.byCode[std::size_t(code)]; n > 0)
+            byCode.insert(QMetaEnum::fromType<ludo::LEventCode>().valueToKey(code), double(n) / wall);
+    }
     QJsonObject out{{"tables", tables},
+                    {"load_average", loadAverage()},
+                    {"events_per_s_by_code", byCode},
                     {"bots_opened", opened},
                     {"setup_s", setup},
                     {"fill_s", fill},
@@ -242,6 +257,7 @@ QJsonObject runTables(const Options &o, int tables, const QString &dir, const QS
                     {"moves_per_s", double(run.moves - moves0) / wall},
                     {"games_finished", qint64(run.gamesFinished - finished0) / 4},
                     {"referee", summary(run.refereeToClient.summary())},
+                    {"click_to_move", summary(run.clickToMove.summary())},
                     {"stampless", qint64(run.stampless)},
                     {"join_failures", qint64(run.joinFailures)},
                     {"sent_out", qint64(run.sentOut)},
@@ -345,11 +361,11 @@ void printStep(const QJsonObject &s)
     const QJsonObject r = s.value("referee").toObject();
     const QJsonObject e = s.value("relay").toObject().value("echo").toObject();
     std::printf("tables %5d  held %7.1f  events/s %8.0f  referee p50 %6.2f p99 %7.2f ms  echo p50 %6.2f p99 %7.2f ms  "
-                "server cpu %5.1f%% rss %6.1f MiB  relay cpu %5.1f%%\n",
+                "server cpu %5.1f%% rss %6.1f MiB  relay cpu %5.1f%%  load %.1f\n",
                 s.value("tables").toInt(), s.value("tables_held").toDouble(), s.value("events_per_s").toDouble(),
                 r.value("p50_ms").toDouble(), r.value("p99_ms").toDouble(), e.value("p50_ms").toDouble(),
                 e.value("p99_ms").toDouble(), s.value("cpu_percent").toDouble(), s.value("rss_mib").toDouble(),
-                s.value("relay").toObject().value("cpu_percent").toDouble());
+                s.value("relay").toObject().value("cpu_percent").toDouble(), s.value("load_average").toDouble());
     std::fflush(stdout);
 }
 
