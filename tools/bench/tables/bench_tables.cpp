@@ -4,7 +4,8 @@
 //
 //   ludo-bench-tables --tables 100,500,1000,2500 --seconds 20
 //   --variant QUICK, --think MS (a bot's time to tap), --pace P (the server's [lobby] Pace),
-//   --perf FILE (perf record of the server while measuring), --no-relay, --json.
+//   --perf FILE (perf record of the server while measuring), --settings TEXT (more server settings),
+//   --no-relay, --json.
 //
 // The server runs with [lobby] StampEvents, so each table event carries the referee's send time on
 // the machine's monotonic clock; the bot's receive time is taken when the frame is read, before it
@@ -54,6 +55,7 @@ struct Options
     bool json = false;
     QString perf;
     QString serverLog;
+    QString extraSettings; // appended to the server's settings file
 };
 
 QList<ludo::server::UserStore::Credentials> createUsers(const QString &dataDir, int count)
@@ -150,7 +152,8 @@ QString settingsText(const Options &o, int users)
                           "StampEvents = true\n")
         .arg(HubKey, QString::fromLatin1(CipherIV.toHex()))
         .arg(users + 1000)
-        .arg(o.pace);
+        .arg(o.pace) +
+           o.extraSettings;
 }
 
 // perf record of the server while the step measures, into file.
@@ -390,7 +393,9 @@ int main(int argc, char **argv)
     const QCommandLineOption jsonOut("json", "One JSON line of figures.");
     const QCommandLineOption perf("perf", "perf record of the server while the last step measures.", "FILE");
     const QCommandLineOption serverLog("server-log", "Let the server log, into FILE.", "FILE");
-    parser.addOptions({tables, server, variant, seconds, fill, threads, think, pace, noRelay, jsonOut, perf, serverLog});
+    const QCommandLineOption extra("settings", "Lines added to the server's settings, \\n between lines "
+                                               "(\"[server]\\nMessageBufferAge = 10\").", "TEXT");
+    parser.addOptions({tables, server, variant, seconds, fill, threads, think, pace, noRelay, jsonOut, perf, serverLog, extra});
     parser.process(app);
     Options o;
     o.tables.clear();
@@ -407,6 +412,7 @@ int main(int argc, char **argv)
     o.json = parser.isSet(jsonOut);
     o.perf = parser.value(perf);
     o.serverLog = parser.value(serverLog);
+    o.extraSettings = parser.value(extra).replace(QLatin1String("\\n"), QLatin1String("\n")) + u'\n';
     if (QMetaEnum::fromType<ludo::GameMode>().keyToValue(o.variant.toLatin1()) < 0) {
         std::fprintf(stderr, "unknown variant %s\n", qPrintable(o.variant));
         return 2;
