@@ -182,7 +182,7 @@ private:
 };
 
 QJsonObject runTables(const Options &o, int tables, const QString &dir, const QString &settings,
-                      const QList<ludo::server::UserStore::Credentials> &users, QString *perfFile)
+                      const QList<ludo::server::UserStore::Credentials> &users)
 {
     Served served;
     QStringList arguments{"--config", settings, "--data", dir + "/data"};
@@ -232,7 +232,7 @@ QJsonObject runTables(const Options &o, int tables, const QString &dir, const QS
     run.target.measuring = true;
     const auto t0 = Clock::now();
     {
-        const Profiler profiler(o.perf.isEmpty() ? QString() : *perfFile, pid, o.seconds);
+        const Profiler profiler(o.perf, pid, o.seconds);
         while (std::chrono::duration<double>(Clock::now() - t0).count() < o.seconds) {
             const double held = double(run.inGame) / 4.0;
             heldMin = std::min(heldMin, held);
@@ -435,10 +435,10 @@ int main(int argc, char **argv)
 
     QJsonArray steps;
     for (qsizetype i = 0; i < o.tables.size(); ++i) {
-        QString perfFile = i + 1 == o.tables.size() ? o.perf : QString();
         Options step = o;
-        step.perf = perfFile;
-        QJsonObject s = runTables(step, o.tables[i], dir.path(), settings.fileName(), users, &perfFile);
+        if (i + 1 < o.tables.size())
+            step.perf.clear(); // the last step only
+        QJsonObject s = runTables(step, o.tables[i], dir.path(), settings.fileName(), users);
         if (o.relay && !s.contains("error"))
             s.insert("relay", runRelay(o, o.tables[i], s.value("events_per_s").toDouble()));
         if (!o.json)
