@@ -5,11 +5,14 @@
 #include "platform/Log.h"
 #include "platform/json/Json.h"
 #include "records/EventRecords.h"
+#include "records/NetworkConstant.h"
 #include "records/RpcNames.h"
 #include "store/FairStore.h"
 
 #include <QJsonDocument>
 #include <QUuid>
+
+#include <chrono>
 
 namespace ludo::server {
 
@@ -513,7 +516,15 @@ void TableRooms::deliver(const QString &roomId, const QString &userId, LEventCod
     envelope.Method = eventMethod(code);
     envelope.Data = payload;
     envelope.Status = true;
-    m_hub.respond(member->connectionId, envelope);
+    if (!m_catalog.settings().StampEvents)
+        return void(m_hub.respond(member->connectionId, envelope));
+    // The time is taken before the envelope is written, so the bench sees all the server adds.
+    const qint64 sentAt =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    QByteArray text = json::write(envelope);
+    text.chop(1);
+    text += ",\"" + QByteArray(StampKey) + "\":" + QByteArray::number(sentAt) + '}';
+    m_hub.call(member->connectionId, QString(NetworkConstant::EventResponse), text);
 }
 
 std::optional<QJsonObject> TableRooms::fairRecord(const QString &handId) const

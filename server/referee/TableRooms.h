@@ -33,6 +33,8 @@ public:
     static constexpr int MaxEventBytes = 4 * 1024;
     static constexpr int CodeTriesPerMinute = 10;
     static constexpr double CodeLifetime = 300; // an unused private code expires
+    // The key of the send time in a table event's envelope with [lobby] StampEvents.
+    static constexpr const char *StampKey = "SentAtUs";
 
     TableRooms(EventHub &hub, Scheduler &scheduler, LobbyCatalog catalog, TableBank *bank, ProfileLookup profileOf,
                QObject *parent = nullptr);

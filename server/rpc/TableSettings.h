@@ -37,6 +37,7 @@ struct TableSettings
     Q_PROPERTY(bool EvenOdd MEMBER EvenOdd)
     Q_PROPERTY(bool FreeRooms MEMBER FreeRooms)
     Q_PROPERTY(double Pace MEMBER Pace)
+    Q_PROPERTY(bool StampEvents MEMBER StampEvents)
 
 public:
     QString PlayerCounts = QStringLiteral("2, 4");
@@ -63,6 +64,10 @@ public:
     bool FreeRooms = false;
     // Every wait of every table times this (0.05 to 1): fast games for tests against real sockets.
     double Pace = 1;
+    // For ludo-bench-tables only: every table event carries "SentAtUs", the referee's send time in
+    // microseconds of the machine's monotonic clock, beside the envelope's keys (the client reads
+    // none it does not know). Off in every deployment.
+    bool StampEvents = false;
 
     // The entries of a bet list in paise; nullopt when the text is not a list of amounts.
     static std::optional<QList<qint64>> betsOf(const QString &text);

@@ -10,6 +10,8 @@
 #include "rpc/RpcDispatcher.h"
 #include "store/FairStore.h"
 
+#include <chrono>
+
 using namespace ludo;
 using namespace ludo::server;
 using Client = HubFixture::Client;
@@ -419,6 +421,46 @@ private Q_SLOTS:
         rig.hub.invoke(a, QStringLiteral("PublicBroadcast"),
                        {{"RoomId", joined.data.value("RoomId")}, {"Method", "ChatMessage"}, {"Data", QJsonObject{{"Message", "again"}}}});
         QCOMPARE(rig.broadcasts(b).size(), 4);
+    }
+
+    // For the load bench every table event may carry its send time; the envelope is otherwise the
+    // same, and without the setting nothing is added.
+    void stampedEvents_data()
+    {
+        QTest::addColumn<bool>("stamp");
+        QTest::newRow("off") << false;
+        QTest::newRow("on") << true;
+    }
+    void stampedEvents()
+    {
+        QFETCH(bool, stamp);
+        TableSettings settings;
+        settings.StampEvents = stamp;
+        TablesRig rig(settings);
+        Client a = rig.player(QStringLiteral("a"));
+        const auto joined = rig.join(a, TablesRig::joinPayload(FreeLobby, "1"));
+        const qsizetype before = a.calls.size();
+        const qint64 from = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch()).count();
+        rig.event(a, joined.data, LEventCode::GAME_INIT);
+        rig.hub.collect(a);
+        const qint64 to = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch()).count();
+        int events = 0;
+        for (qsizetype i = before; i < a.calls.size(); ++i) {
+            QJsonObject call = a.calls[i].data;
+            if (a.calls[i].method != QLatin1String("EventResponse"))
+                continue;
+            ++events;
+            QCOMPARE(call.contains(QLatin1String(TableRooms::StampKey)), stamp);
+            if (stamp) {
+                const qint64 sentAt = qint64(call.take(QLatin1String(TableRooms::StampKey)).toDouble());
+                QVERIFY(sentAt >= from && sentAt <= to);
+            }
+            QCOMPARE(QJsonValue(call.value("RoomId")), joined.data.value("RoomId"));
+            QCOMPARE(json::fromObject<BaseDataModel>(call).Type, RequestType::EVENT);
+        }
+        QVERIFY(events >= 3); // TABLE_INFO, GAME_HAND_ID, SEAT_POSITION, ...
     }
 
     // Before the start a player whose connection is gone is stood up after the disconnect timeout;

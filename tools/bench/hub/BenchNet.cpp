@@ -10,6 +10,28 @@ namespace {
 
 const std::string HubsData = "%5B%7B%22name%22%3A%22event%22%7D%5D";
 
+// The encrypted argument of the first client-method call in a frame.
+std::string firstArgument(const std::string &frame)
+{
+    const auto at = frame.find("\"A\":[\"");
+    if (at == std::string::npos)
+        return {};
+    const auto start = at + 6;
+    const auto end = frame.find('"', start);
+    return end == std::string::npos ? std::string() : frame.substr(start, end - start);
+}
+
+// The send time in microseconds: "t":N in the relay's JSON, t=N in a hub chat line.
+std::int64_t stampOf(const std::string &plain)
+{
+    if (const auto at = plain.find("\"t\":"); at != std::string::npos)
+        return std::atoll(plain.c_str() + at + 4);
+    const auto at = plain.find("t=");
+    return at == std::string::npos ? -1 : std::atoll(plain.c_str() + at + 2);
+}
+
+} // namespace
+
 std::string field(const std::string &json, const std::string &key)
 {
     const std::string marker = "\"" + key + "\":\"";
@@ -32,28 +54,6 @@ std::string unseal(const Target &t, const std::string &cipher)
     const auto plain = ludo::Encrypt::ToDecrypt(QString::fromStdString(cipher), t.key, t.iv);
     return plain ? plain->toStdString() : std::string();
 }
-
-// The encrypted argument of the first client-method call in a frame.
-std::string firstArgument(const std::string &frame)
-{
-    const auto at = frame.find("\"A\":[\"");
-    if (at == std::string::npos)
-        return {};
-    const auto start = at + 6;
-    const auto end = frame.find('"', start);
-    return end == std::string::npos ? std::string() : frame.substr(start, end - start);
-}
-
-// The send time in microseconds: "t":N in the relay's JSON, t=N in a hub chat line.
-std::int64_t stampOf(const std::string &plain)
-{
-    if (const auto at = plain.find("\"t\":"); at != std::string::npos)
-        return std::atoll(plain.c_str() + at + 4);
-    const auto at = plain.find("t=");
-    return at == std::string::npos ? -1 : std::atoll(plain.c_str() + at + 2);
-}
-
-} // namespace
 
 std::string urlEncode(const std::string &text)
 {
@@ -224,7 +224,10 @@ void Peer::readNext()
         if (ec)
             return;
         ++self->m_frames;
-        self->onFrame(beast::buffers_to_string(self->m_buffer.data()));
+        if (self->m_handler)
+            self->m_handler(beast::buffers_to_string(self->m_buffer.data()));
+        else
+            self->onFrame(beast::buffers_to_string(self->m_buffer.data()));
         self->m_buffer.consume(self->m_buffer.size());
         self->readNext();
     });

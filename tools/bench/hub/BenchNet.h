@@ -109,6 +109,11 @@ public:
     std::optional<std::int64_t> probe(int id);
     // A text frame as it is, on the io_context's thread.
     void sendRaw(std::string text);
+    // One hub method called with plain sealed as its argument, on the io_context's thread.
+    void invoke(const char *method, const std::string &plain) { sendRaw(invocation(method, plain, m_calls++)); }
+    // Every frame read after run() goes to handler instead of the broadcast count (on the
+    // io_context's thread); set before run().
+    void setFrameHandler(std::function<void(const std::string &frame)> handler) { m_handler = std::move(handler); }
     // Runs fn on the peer's thread.
     void post(std::function<void()> fn) { asio::post(m_ws.get_executor(), std::move(fn)); }
     std::string sealedInvocation(const char *method, const std::string &plain, int id)
@@ -140,8 +145,14 @@ private:
     bool m_busy = false;
     bool m_reads = true;
     long m_frames = 0;
+    std::function<void(const std::string &)> m_handler;
 };
 
 std::string urlEncode(const std::string &text);
+// The hub's payload cipher with the run's key, and the JSON text inside.
+std::string seal(const Target &target, const std::string &plain);
+std::string unseal(const Target &target, const std::string &cipher);
+// The text value of key in flat JSON text, without parsing it.
+std::string field(const std::string &json, const std::string &key);
 
 } // namespace bench

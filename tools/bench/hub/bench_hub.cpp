@@ -11,6 +11,7 @@
 #include "BenchNet.h"
 #include "EchoRelay.h"
 #include "ProcessStats.h"
+#include "Served.h"
 
 #include "store/Database.h"
 #include "store/UserStore.h"
@@ -49,46 +50,6 @@ struct Options
     double invokeRate = 20000;
     bool relay = true;
     QString serverLog; // empty: the server runs quiet
-};
-
-// A child process serving on a port it prints.
-class Served
-{
-public:
-    bool start(const QString &program, const QStringList &arguments, const QString &log = {})
-    {
-        m_process.setProgram(program);
-        m_process.setArguments(arguments);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.setStandardErrorFile(log.isEmpty() ? QProcess::nullDevice() : log);
-        m_process.start();
-        if (!m_process.waitForStarted(10000))
-            return false;
-        while (!m_process.canReadLine() && m_process.state() == QProcess::Running)
-            m_process.waitForReadyRead(100);
-        const QByteArray line = m_process.readLine().trimmed();
-        m_port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
-        return line.startsWith("listening on") && m_port;
-    }
-    ~Served() { stop(); }
-    // SIGTERM, and the seconds until the process was gone.
-    double stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return 0;
-        const auto begin = Clock::now();
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished(3000);
-        return std::chrono::duration<double>(Clock::now() - begin).count();
-    }
-    long pid() const { return long(m_process.processId()); }
-    quint16 port() const { return m_port; }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
 };
 
 struct Users
