@@ -7,6 +7,10 @@
 // after another, the order reversed on every second run; each figure is the median over the runs.
 //
 //   ludo-bench-ui [--seconds N] [--runs R] [--settle S] [--json] [--client PATH] [--minimal PATH]
+//                 [--against PATH]
+//
+// --against measures a second client (an earlier build, say) in the same runs, as the states
+// "idle-b" and "table-b", so a change is judged on figures taken side by side.
 //
 // Exit status: 0 when every program ran and reported, 1 when one did not, 2 on bad options.
 
@@ -157,8 +161,11 @@ int main(int argc, char *argv[])
                                           QStringLiteral("path"), QStringLiteral(LUDO_BENCH_CLIENT));
     const QCommandLineOption minimalOption(QStringLiteral("minimal"), QStringLiteral("The minimal program."),
                                            QStringLiteral("path"), QStringLiteral(LUDO_BENCH_MINIMAL));
-    parser.addOptions(
-        {secondsOption, runsOption, settleOption, jsonOption, verboseOption, clientOption, minimalOption});
+    const QCommandLineOption againstOption(QStringLiteral("against"),
+                                           QStringLiteral("A second client measured in the same runs."),
+                                           QStringLiteral("path"));
+    parser.addOptions({secondsOption, runsOption, settleOption, jsonOption, verboseOption, clientOption,
+                       minimalOption, againstOption});
     parser.process(app);
 
     bool ok = false;
@@ -182,6 +189,12 @@ int main(int argc, char *argv[])
          {client, {QStringLiteral("--table"), QStringLiteral("computer")}, true},
          {}},
     };
+    if (parser.isSet(againstOption)) {
+        const QString other = parser.value(againstOption);
+        states.push_back({QStringLiteral("idle-b"), {other, {}, true}, {}});
+        states.push_back(
+            {QStringLiteral("table-b"), {other, {QStringLiteral("--table"), QStringLiteral("computer")}, true}, {}});
+    }
     for (int run = 0; run < runs; ++run) {
         for (size_t i = 0; i < states.size(); ++i) {
             State &state = states[run % 2 ? states.size() - 1 - i : i];
