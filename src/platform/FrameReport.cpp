@@ -1,5 +1,7 @@
 #include "platform/FrameReport.h"
 
+#include <QFile>
+#include <QSet>
 #include <QSocketNotifier>
 
 #include <unistd.h>
@@ -20,6 +22,24 @@ void writeLine(const QByteArray &line)
             return;
         done += n;
     }
+}
+
+// The shared objects the process has mapped (the dynamic loader's work before the first frame).
+int mappedSharedObjects()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    QSet<QByteArray> paths;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash < 0)
+            continue;
+        const QByteArray path = line.mid(slash);
+        if (path.contains(".so"))
+            paths.insert(path);
+    }
+    return int(paths.size());
 }
 
 } // namespace
@@ -45,8 +65,10 @@ FrameReport::FrameReport(QObject *window) : QObject(window)
 
 void FrameReport::onFrame()
 {
-    if (m_frames++ == 0)
+    if (m_frames++ == 0) {
         writeLine("first-frame");
+        writeLine("mapped " + QByteArray::number(mappedSharedObjects()));
+    }
 }
 
 void FrameReport::onInput()

@@ -9,7 +9,8 @@ namespace ludo {
 
 // Tells a measuring tool (tools/bench, ludo-bench-ui) how a window draws, when the environment
 // variable LUDO_BENCH_REPORT is set. The program then writes "ludo-bench first-frame" on its
-// standard output when the window shows its first frame, and answers each line "frames" on its
+// standard output when the window shows its first frame (then "ludo-bench mapped <count>", the
+// shared objects mapped by then), and answers each line "frames" on its
 // standard input with "ludo-bench frames <count>". Answering on request, instead of reporting
 // every so often, keeps an idle program asleep while it is measured.
 //

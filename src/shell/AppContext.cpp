@@ -20,7 +20,7 @@
 #include "platform/keystore/QtKeychainService.h"
 #include "platform/services/Vibrator.h"
 #include "services/audio/AudioManager.h"
-#include "services/audio/SoundEffectOutput.h"
+#include "services/audio/ModuleSoundOutput.h"
 #include "services/audio/SoundOutput.h"
 #include "services/core/ApplicationManager.h"
 #include "services/core/DeviceManager.h"
@@ -64,14 +64,18 @@ AppContext::AppContext(const Options &options, QObject *parent)
     storeOptions.keys.keyService = options.useKeychain ? &QtKeychainService::instance() : nullptr;
     m_store = std::make_unique<PreferenceStore>(storeOptions);
     PreferenceManager::setStore(m_store.get());
+    // What start-up stores (the first start's defaults, a table from the command line) is written
+    // to the file once, after the first frame: a write syncs the file to the disk.
+    afterFirstFrame([startupWrites = std::make_shared<PreferenceStore::Batch>(m_store.get())]() mutable {
+        startupWrites.reset();
+    });
 
     m_vibrator = createPlatformVibrator();
     std::unique_ptr<SoundOutput> sound;
     if (options.audio) {
-        auto effects = std::make_unique<SoundEffectOutput>();
-        // Finding the audio devices starts the media backend: after the first frame, not before.
-        afterFirstFrame([output = effects.get()] { output->prepare(); });
-        sound = std::move(effects);
+        // The media stack is a module beside the executable, mapped at the first sound.
+        sound = std::make_unique<ModuleSoundOutput>(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(LUDO_SOUND_MODULE)));
     } else {
         sound = std::make_unique<RecordingSoundOutput>();
     }

@@ -136,6 +136,8 @@ std::optional<ProbeResult> probe(const ProbeTarget &target, const ProbeOptions &
     }
     ProbeResult result;
     result.firstFrameMs = double(sinceStart.nsecsElapsed()) / 1e6;
+    if (const auto mapped = reader.waitFor("mapped", 5000))
+        result.mapped = mapped->toDouble();
 
     if (!stillRunningAfter(process, options.settleSeconds))
         return fail(QStringLiteral("ended while settling"));

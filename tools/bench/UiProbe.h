@@ -30,6 +30,7 @@ struct ProbeResult
     double fps = 0;          // frames shown per second, over the measurement
     double firstFrameMs = 0; // from starting the process to its first frame
     double peakMB = 0;       // the peak resident memory (VmHWM) at the end of the measurement
+    double mapped = 0;       // shared objects mapped at the first frame
 };
 
 // Starts target offscreen on the software renderer with the frame report on

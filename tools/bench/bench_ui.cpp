@@ -3,10 +3,14 @@
 // absolute figures drift. For each state - the minimal program, the client's idle start-up
 // screen, the client at a table against the computer waiting for the local player's roll - it
 // reports the CPU share of one core, frames per second, the time from process start to the first
-// frame and the peak resident memory. The programs run one after another, the order reversed on
-// every second run; each figure is the median over the runs.
+// frame, the shared objects mapped by then and the peak resident memory. The programs run one
+// after another, the order reversed on every second run; each figure is the median over the runs.
 //
 //   ludo-bench-ui [--seconds N] [--runs R] [--settle S] [--json] [--client PATH] [--minimal PATH]
+//                 [--against PATH]
+//
+// --against measures a second client (an earlier build, say) in the same runs, as the states
+// "idle-b" and "table-b", so a change is judged on figures taken side by side.
 //
 // Exit status: 0 when every program ran and reported, 1 when one did not, 2 on bad options.
 
@@ -53,7 +57,7 @@ ProbeResult medianOf(const std::vector<ProbeResult> &results)
         return median(values);
     };
     return {of(&ProbeResult::cpuPercent), of(&ProbeResult::fps), of(&ProbeResult::firstFrameMs),
-            of(&ProbeResult::peakMB)};
+            of(&ProbeResult::peakMB), of(&ProbeResult::mapped)};
 }
 
 double ratio(double value, double base)
@@ -73,12 +77,13 @@ void report(const std::vector<State> &states, const ProbeOptions &options, int r
     out << "ludo-bench-ui: offscreen, software renderer; " << options.seconds << " s per state after "
         << options.settleSeconds << " s, " << runs << (runs == 1 ? " run" : " runs") << ", medians"
         << Qt::endl;
-    out << QStringLiteral("%1 %2 %3 %4 %5 | %6 %7 %8 %9")
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 | %7 %8 %9 %10")
                .arg(QStringLiteral("state"), -8)
                .arg(QStringLiteral("CPU %"), 7)
                .arg(QStringLiteral("fps"), 7)
                .arg(QStringLiteral("start ms"), 9)
                .arg(QStringLiteral("peak MB"), 8)
+               .arg(QStringLiteral("libs"), 5)
                .arg(QStringLiteral("CPU x"), 6)
                .arg(QStringLiteral("fps x"), 6)
                .arg(QStringLiteral("start x"), 7)
@@ -89,12 +94,13 @@ void report(const std::vector<State> &states, const ProbeOptions &options, int r
         const ProbeResult m = medianOf(state.results);
         const double cpuX = ratio(m.cpuPercent, base.cpuPercent), fpsX = ratio(m.fps, base.fps);
         const double startX = ratio(m.firstFrameMs, base.firstFrameMs), memX = ratio(m.peakMB, base.peakMB);
-        out << QStringLiteral("%1 %2 %3 %4 %5 | %6 %7 %8 %9")
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 | %7 %8 %9 %10")
                    .arg(state.name, -8)
                    .arg(fixed(m.cpuPercent, 1), 7)
                    .arg(fixed(m.fps, 1), 7)
                    .arg(fixed(m.firstFrameMs, 0), 9)
                    .arg(fixed(m.peakMB, 1), 8)
+                   .arg(fixed(m.mapped, 0), 5)
                    .arg(fixed(cpuX, 2), 6)
                    .arg(fixed(fpsX, 2), 6)
                    .arg(fixed(startX, 2), 7)
@@ -106,6 +112,7 @@ void report(const std::vector<State> &states, const ProbeOptions &options, int r
                         {QStringLiteral("fps"), m.fps},
                         {QStringLiteral("firstFrameMs"), m.firstFrameMs},
                         {QStringLiteral("peakMB"), m.peakMB},
+                        {QStringLiteral("mappedSharedObjects"), m.mapped},
                         {QStringLiteral("ratio"), QJsonObject{{QStringLiteral("cpu"), cpuX},
                                                               {QStringLiteral("fps"), fpsX},
                                                               {QStringLiteral("firstFrame"), startX},
@@ -154,8 +161,11 @@ int main(int argc, char *argv[])
                                           QStringLiteral("path"), QStringLiteral(LUDO_BENCH_CLIENT));
     const QCommandLineOption minimalOption(QStringLiteral("minimal"), QStringLiteral("The minimal program."),
                                            QStringLiteral("path"), QStringLiteral(LUDO_BENCH_MINIMAL));
-    parser.addOptions(
-        {secondsOption, runsOption, settleOption, jsonOption, verboseOption, clientOption, minimalOption});
+    const QCommandLineOption againstOption(QStringLiteral("against"),
+                                           QStringLiteral("A second client measured in the same runs."),
+                                           QStringLiteral("path"));
+    parser.addOptions({secondsOption, runsOption, settleOption, jsonOption, verboseOption, clientOption,
+                       minimalOption, againstOption});
     parser.process(app);
 
     bool ok = false;
@@ -179,6 +189,12 @@ int main(int argc, char *argv[])
          {client, {QStringLiteral("--table"), QStringLiteral("computer")}, true},
          {}},
     };
+    if (parser.isSet(againstOption)) {
+        const QString other = parser.value(againstOption);
+        states.push_back({QStringLiteral("idle-b"), {other, {}, true}, {}});
+        states.push_back(
+            {QStringLiteral("table-b"), {other, {QStringLiteral("--table"), QStringLiteral("computer")}, true}, {}});
+    }
     for (int run = 0; run < runs; ++run) {
         for (size_t i = 0; i < states.size(); ++i) {
             State &state = states[run % 2 ? states.size() - 1 - i : i];

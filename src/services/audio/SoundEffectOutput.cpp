@@ -13,6 +13,14 @@ SoundEffectOutput::SoundEffectOutput(QObject *parent) : QObject(parent) {}
 
 SoundEffectOutput::~SoundEffectOutput() = default;
 
+void SoundEffectOutput::log(const QString &line) const
+{
+    if (m_log)
+        m_log(line);
+    else
+        LUDO_LOG(line);
+}
+
 QMediaDevices *SoundEffectOutput::devices()
 {
     if (!m_devices) {
@@ -29,8 +37,8 @@ void SoundEffectOutput::updateDevices()
     if (silent == m_silent)
         return;
     m_silent = silent;
-    LUDO_LOG(silent ? QStringLiteral("SoundEffectOutput::no audio output device, sounds are muted")
-                    : QStringLiteral("SoundEffectOutput::audio output device available"));
+    log(silent ? QStringLiteral("SoundEffectOutput::no audio output device, sounds are muted")
+               : QStringLiteral("SoundEffectOutput::audio output device available"));
     if (silent) {
         // The effects were bound to the device that went away; new ones are made for the next.
         qDeleteAll(m_effects);
@@ -55,9 +63,9 @@ QSoundEffect *SoundEffectOutput::effect(AUDIO id)
     e->setSource(QUrl(QStringLiteral("qrc") + resource));
     e->setLoopCount(m_looping.value(id, false) ? QSoundEffect::Infinite : 1);
     // A clip that does not decode stays an error; play() on it does nothing, so log it once.
-    connect(e, &QSoundEffect::statusChanged, this, [e, resource] {
+    connect(e, &QSoundEffect::statusChanged, this, [this, e, resource] {
         if (e->status() == QSoundEffect::Error)
-            LUDO_LOG(QStringLiteral("SoundEffectOutput::cannot load ") + resource);
+            log(QStringLiteral("SoundEffectOutput::cannot load ") + resource);
     });
     m_effects.insert(id, e);
     return e;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QMediaDevices;
@@ -27,6 +28,9 @@ public:
 
     // Looks the devices up now rather than at the first sound.
     void prepare() { devices(); }
+    // Where the diagnostic lines go (the log of the program, when this output is in a module);
+    // LUDO_LOG when unset.
+    void setLog(std::function<void(const QString &)> log) { m_log = std::move(log); }
 
     void play(AUDIO id) override;
     void stop(AUDIO id) override;
@@ -46,12 +50,14 @@ private:
     QSoundEffect *effect(AUDIO id);
     QMediaDevices *devices();
     void updateDevices();
+    void log(const QString &line) const;
 
     QMediaDevices *m_devices = nullptr;
     bool m_silent = true;
     QHash<AUDIO, QSoundEffect *> m_effects;
     QHash<AUDIO, bool> m_looping;
     QHash<AUDIO, int> m_requests;
+    std::function<void(const QString &)> m_log;
 };
 
 } // namespace ludo

@@ -43,9 +43,16 @@ Item {
         sourceComponent: DataLoaderView { unit: feedback.unit; loader: parent.loader }
     }
     OnFirstUse {
+        id: busyOverlay
         readonly property QtObject loader: feedback.dialogManager ? feedback.dialogManager.LoaderDialog : null
         wanted: loader !== null && loader.visible
-        sourceComponent: LoaderView { unit: feedback.unit; loader: parent.loader }
+        // Named by its file, not its type, so the shapes module its logo needs is loaded with it
+        // and not at start-up.
+        source: "LoaderView.qml"
+        onLoaded: {
+            item.unit = Qt.binding(() => feedback.unit);
+            item.loader = Qt.binding(() => busyOverlay.loader);
+        }
     }
     OnFirstUse {
         wanted: feedback.toast !== null && feedback.toast.toasts.length > 0

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 import Ludo.Feedback
 
 // The one window. Every screen is laid out at the window's own size: each one sizes its parts in
