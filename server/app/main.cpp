@@ -16,12 +16,14 @@
 #include "referee/TableRooms.h"
 #include "referee/WalletBank.h"
 #include "rest/AdminEndpoint.h"
+#include "rest/Media.h"
 #include "rest/Pages.h"
 #include "rest/RestEndpoint.h"
 #include "rest/StartupCheck.h"
 #include "rest/TournamentApi.h"
 #include "rpc/AccountRpcs.h"
 #include "rpc/BackendSettings.h"
+#include "rpc/InfoRpcs.h"
 #include "rpc/LobbyRpcs.h"
 #include "rpc/RoomIndex.h"
 #include "rpc/RpcDispatcher.h"
@@ -29,6 +31,7 @@
 #include "store/Database.h"
 #include "store/FairStore.h"
 #include "store/ProfileStore.h"
+#include "store/ResultStore.h"
 #include "store/UserStore.h"
 #include "store/WalletStore.h"
 
@@ -252,6 +255,7 @@ int main(int argc, char **argv)
     ludo::server::ProfileStore profiles(*database);
     ludo::server::FairStore fairHands(*database);
     ludo::server::WalletStore wallet(*database);
+    ludo::server::ResultStore results(*database);
 
     if (parser.isSet(createUserOption)) {
         const auto created = users.createUser(parser.value(createUserOption), &error);
@@ -340,6 +344,10 @@ int main(int argc, char **argv)
     ludo::server::RpcDispatcher rpcs(guidOf);
     lobbyRpcs.registerWith(rpcs);
     accountRpcs.registerWith(rpcs);
+    ludo::server::InfoTexts infoTexts;
+    infoTexts.resolve(QStringLiteral("http://127.0.0.1:%1").arg(bound));
+    ludo::server::InfoRpcs infoRpcs(infoTexts, results);
+    infoRpcs.registerWith(rpcs);
     rpcs.install(hub);
 
     ludo::server::RpcDispatcher apiMethods(guidOf, {ludo::RequestType::API, QStringLiteral("Unknown user or Guid")});
@@ -353,6 +361,8 @@ int main(int argc, char **argv)
     }
     const ludo::server::Pages pages(own.contact.BrandName);
     pages.install(router);
+    const ludo::server::Media media;
+    media.install(router);
 
     ludo::server::RpcPush push(hub, accountRpcs);
 
@@ -371,11 +381,9 @@ int main(int argc, char **argv)
     tables.registerWith(rpcs);
     tables.attach(roomIndex);
     tables.setFairStore(&fairHands);
+    tables.setResultStore(&results);
     tables.installFair(router);
-    ludo::BannerDataModel welcome;
-    welcome.Id = QStringLiteral("welcome");
-    welcome.Url = own.contact.Website;
-    ludo::server::AdminEndpoint admin(push, wallet, own.admin.AdminToken, {welcome});
+    ludo::server::AdminEndpoint admin(push, wallet, own.admin.AdminToken, infoRpcs.texts().banners);
     own.admin.AdminToken.fill(QLatin1Char('\0'));
     admin.install(router);
     // Routes are complete before the first socket is served: the I/O threads read them unlocked.

@@ -65,6 +65,11 @@ BackendSettings::BackendSettings()
     contact.Website = QStringLiteral("{origin}/pages/about");
     contact.ShareLink = QStringLiteral("{origin}/pages/download");
     contact.TeamInfo = QStringLiteral("Development server");
+    // The how-to-play clip the server draws itself (rest/Media).
+    contact.ClassicVideoUrl = QStringLiteral("{origin}/media/how-to-play.avi");
+    contact.TurboVideoUrl = QStringLiteral("{origin}/media/how-to-play.avi");
+    contact.TimerVideoUrl = QStringLiteral("{origin}/media/how-to-play.avi");
+    contact.TournamentVideoUrl = QStringLiteral("{origin}/media/how-to-play.avi");
 
     // Every play button the lobby knows, in the record's order; the variants without screens off.
     lobby.IsClassicActive = true;

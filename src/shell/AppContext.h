@@ -22,6 +22,7 @@ class AudioManager;
 class DeveloperMenu;
 class DeviceManager;
 class ImageCache;
+class InfoScreens;
 class LocalizationManager;
 class QuickPlay;
 class LGameController;
@@ -55,6 +56,7 @@ class AppContext : public QObject
     Q_PROPERTY(QObject *developerMenu READ developerMenuObject CONSTANT)
     Q_PROPERTY(QObject *quickPlay READ quickPlayObject CONSTANT)
     Q_PROPERTY(QObject *images READ imagesObject CONSTANT) // ImageCache: App.images.GetImageFromURL(url, image)
+    Q_PROPERTY(QObject *info READ infoObject CONSTANT) // InfoScreens: the information screens and the leaderboards
     Q_PROPERTY(bool developerMenuEnabled READ developerMenuEnabled CONSTANT)
     Q_PROPERTY(QString connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
     Q_PROPERTY(QObject *game READ gameObject NOTIFY gameChanged)
@@ -105,6 +107,7 @@ public:
     DeviceManager &device() { return *m_device; }
     LocalizationManager &localization() { return *m_localization; }
     ImageCache &images() { return *m_images; }
+    InfoScreens &info() { return *m_info; }
 
     QObject *scenesObject() const;
     QObject *dialogsObject() const;
@@ -114,6 +117,7 @@ public:
     QObject *developerMenuObject() const;
     QObject *quickPlayObject() const;
     QObject *imagesObject() const;
+    QObject *infoObject() const;
     bool developerMenuEnabled() const { return m_options.developerMenu; }
     // The server session and its request layers, null without deployment settings.
     ServerManager *server() const { return m_server; }
@@ -155,6 +159,7 @@ private:
     DeviceManager *m_device = nullptr;
     LocalizationManager *m_localization = nullptr;
     ImageCache *m_images = nullptr;
+    InfoScreens *m_info = nullptr;
     DeveloperMenu *m_developerMenu = nullptr;
     QuickPlay *m_quickPlay = nullptr;
     ServerManager *m_server = nullptr;

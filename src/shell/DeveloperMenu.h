@@ -31,6 +31,17 @@ public:
     // An online table against the configured game server (with its bots, when it has them).
     Q_INVOKABLE bool openOnlineTable(const QString &variant, double bet, int players);
 
+    // The information screens and the leaderboards, through the entry points the lobby uses
+    // (services/core/InformationScreens.h): the server's notice, the stored banners, the classic
+    // rules, the two-player statistics, the rules page, the how-to-play video, the leaderboards.
+    Q_INVOKABLE void showNotice();
+    Q_INVOKABLE void showBanners();
+    Q_INVOKABLE void showGameRules();
+    Q_INVOKABLE void showStatistics();
+    Q_INVOKABLE void showWebPage();
+    Q_INVOKABLE void showVideo();
+    Q_INVOKABLE void showLeaderboard();
+
 Q_SIGNALS:
     void openChanged();
 

@@ -17,6 +17,7 @@
 Q_IMPORT_QML_PLUGIN(Ludo_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Ludo_FeedbackPlugin)
 Q_IMPORT_QML_PLUGIN(Ludo_GamePlugin)
+Q_IMPORT_QML_PLUGIN(Ludo_InfoPlugin)
 
 int main(int argc, char *argv[])
 {
