@@ -21,6 +21,10 @@ Q_IMPORT_QML_PLUGIN(Ludo_InfoPlugin)
 
 int main(int argc, char *argv[])
 {
+    // Debian's GStreamer media backend, without the full set of GStreamer plugins, crashes when
+    // a media player is made; the FFmpeg backend plays the server's clip. An explicit choice wins.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("ludo"));
     QGuiApplication::setOrganizationName(QStringLiteral("ludo"));

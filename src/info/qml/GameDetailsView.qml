@@ -11,7 +11,7 @@ InfoFrame {
         width: parent.width * share
         textFormat: Text.PlainText
         color: "#ffffff"
-        font.pixelSize: 13 * view.unit
+        font.pixelSize: 12 * view.unit
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
     }
@@ -25,10 +25,10 @@ InfoFrame {
         Row {
             anchors.fill: parent
             anchors.topMargin: 8 * view.unit
-            Cell { share: 0.4; text: L10n.text("info.details.date", L10n.revision); color: "#fff3b0"; font.bold: true }
-            Cell { share: 0.2; text: L10n.text("info.details.entry", L10n.revision); color: "#fff3b0"; font.bold: true }
-            Cell { share: 0.15; text: L10n.text("info.details.rank", L10n.revision); color: "#fff3b0"; font.bold: true }
-            Cell { share: 0.25; text: L10n.text("info.details.won", L10n.revision); color: "#fff3b0"; font.bold: true }
+            Cell { share: 0.46; text: L10n.text("info.details.date", L10n.revision); color: "#fff3b0"; font.bold: true }
+            Cell { share: 0.18; text: L10n.text("info.details.entry", L10n.revision); color: "#fff3b0"; font.bold: true }
+            Cell { share: 0.14; text: L10n.text("info.details.rank", L10n.revision); color: "#fff3b0"; font.bold: true }
+            Cell { share: 0.22; text: L10n.text("info.details.won", L10n.revision); color: "#fff3b0"; font.bold: true }
         }
     }
     ListView {
@@ -50,10 +50,10 @@ InfoFrame {
             Row {
                 anchors.fill: parent
                 anchors.topMargin: 9 * view.unit
-                Cell { share: 0.4; text: modelData.date }
-                Cell { share: 0.2; text: modelData.bet }
-                Cell { share: 0.15; text: modelData.rank }
-                Cell { share: 0.25; text: modelData.amount }
+                Cell { share: 0.46; text: modelData.date }
+                Cell { share: 0.18; text: modelData.bet }
+                Cell { share: 0.14; text: modelData.rank }
+                Cell { share: 0.22; text: modelData.amount }
             }
         }
     }

@@ -17,11 +17,12 @@ InfoFrame {
             source: view.dialog.source
             videoOutput: output
             Component.onCompleted: play()
-            onPlaybackStateChanged: if (playbackState === MediaPlayer.PlayingState) view.dialog.playbackStarted()
+            // Started once the clip's time moves: the player says "playing" before anything loaded.
+            onPositionChanged: if (position > 0) view.dialog.playbackStarted()
             onErrorOccurred: (error, errorString) => view.dialog.playbackFailed(errorString)
         }
     }
-    readonly property bool showingVideo: playerLoader.item !== null && playerLoader.item.playbackState === MediaPlayer.PlayingState
+    readonly property bool showingVideo: playerLoader.item !== null && playerLoader.item.position > 0
     Rectangle {
         id: screen
         width: parent.width

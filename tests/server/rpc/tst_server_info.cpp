@@ -1,3 +1,5 @@
+#include "support/WireFixtures.h"
+
 #include "records/RpcNames.h"
 #include "rest/Media.h"
 #include "rpc/InfoRpcs.h"
@@ -246,6 +248,39 @@ private Q_SLOTS:
         QCOMPARE(players.first().toObject().value(QLatin1String("UserId")).toString(), ravi);
         QCOMPARE(players.first().toObject().value(QLatin1String("MobNo")).toString(), QStringLiteral("****"));
         QCOMPARE(players.first().toObject().value(QLatin1String("MonthYear")).toString(), QStringLiteral("November 2026"));
+    }
+
+    // What the server answers carries exactly the fields of the messages the client's tests
+    // answer with (tests/data/answer-*.json).
+    void answersCarryTheFieldsOfTheFixtures_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QJsonObject>("data");
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("notice") << RPC::NOTICE << QJsonObject{} << "answer-notice";
+        QTest::newRow("rules") << RPC::GAME_RULES << QJsonObject{} << "answer-game-rules";
+        QTest::newRow("statistics") << RPC::GET_GAME_WIN_DETAILS << QJsonObject{{"WinType", "TWO_PLAYER"}} << "answer-game-win-details";
+        QTest::newRow("refer board") << RPC::GET_LEADERBOARD_LIST << QJsonObject{{"Time", "CurrentMonth"}} << "answer-leaderboard-list";
+        QTest::newRow("last month") << RPC::GET_LEADERBOARD_LIST << QJsonObject{{"Time", "LastMonth"}} << "answer-leaderboard-previous";
+        QTest::newRow("win board") << RPC::GET_WIN_LEADERBOARD_LIST << QJsonObject{{"Time", "All"}} << "answer-win-leaderboard";
+        QTest::newRow("board rules") << RPC::LEADERBOARD_RULES << QJsonObject{} << "answer-leaderboard-rules";
+        QTest::newRow("banners") << RPC::BANNER_LIST << QJsonObject{} << "answer-banner-list";
+    }
+    void answersCarryTheFieldsOfTheFixtures()
+    {
+        QFETCH(QString, method);
+        QFETCH(QJsonObject, data);
+        QFETCH(QString, fixture);
+        setUser(asha, "ASHA01", "", "9876543210", "3", at(1, 1));
+        setUser(ravi, "RAVI01", "ASHA01", "9123456789", "", at(12, 3));
+        setUser(mina, "MINA01", "ASHA01", "9123456789", "", at(11, 3));
+        QVERIFY(results->put({{"h1", asha, "TWO_PLAYER", "CLASSIC", 1000, 1, 1800, at(12, 20)}}));
+        const BaseDataModel answer = ask(asha, method, data);
+        QVERIFY2(answer.Status, qPrintable(answer.Message));
+        const QJsonObject expected = ludo::test::wireFixture(fixture);
+        QCOMPARE(answer.Method, expected.value(QLatin1String("Method")).toString());
+        QCOMPARE(ludo::test::keyPaths(QJsonObject{{"Data", answer.Data}}),
+                 ludo::test::keyPaths(QJsonObject{{"Data", expected.value(QLatin1String("Data"))}}));
     }
 
     void maskedNumbers_data()
