@@ -345,6 +345,10 @@ int main(int argc, char **argv)
     lobbyRpcs.registerWith(rpcs);
     accountRpcs.registerWith(rpcs);
     ludo::server::InfoTexts infoTexts;
+    if (!own.info.Notice.isEmpty())
+        infoTexts.notice = own.info.Notice;
+    if (!own.info.LeaderboardRules.isEmpty())
+        infoTexts.leaderboardRules = own.info.LeaderboardRules;
     infoTexts.resolve(QStringLiteral("http://127.0.0.1:%1").arg(bound));
     ludo::server::InfoRpcs infoRpcs(infoTexts, results);
     infoRpcs.registerWith(rpcs);

@@ -93,7 +93,7 @@ void BackendSettings::resolve(const QString &origin, const QString &brand)
 QStringList BackendSettingsFile::sectionNames()
 {
     return {QStringLiteral("contact"), QStringLiteral("startup"), QStringLiteral("lobby"), QStringLiteral("wallet"),
-            QStringLiteral("admin")};
+            QStringLiteral("info"), QStringLiteral("admin")};
 }
 
 BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const QString &origin)
@@ -105,6 +105,7 @@ BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const Q
         {QStringLiteral("startup"), &s.startup, &StartupSettings::staticMetaObject},
         {QStringLiteral("lobby"), &s.lobby, &LobbyGames::staticMetaObject},
         {QStringLiteral("wallet"), &s.wallet, &WalletSettings::staticMetaObject},
+        {QStringLiteral("info"), &s.info, &InfoSettings::staticMetaObject},
         {QStringLiteral("admin"), &s.admin, &AdminSettings::staticMetaObject},
     };
     // The shared reader of [deployment] and [server] reports the file's layout; this one reads only

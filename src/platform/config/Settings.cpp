@@ -111,7 +111,8 @@ LoadResult SettingsFile::parse(const QByteArray &text, const QString &origin, co
     // The file is shared with ludo-server: its own sections are not the client's to call unknown.
     static const QStringList backendSections{QStringLiteral("contact"), QStringLiteral("startup"),
                                              QStringLiteral("lobby"),   QStringLiteral("wallet"),
-                                             QStringLiteral("admin"),   QStringLiteral("hub")};
+                                             QStringLiteral("info"),    QStringLiteral("admin"),
+                                             QStringLiteral("hub")};
     const IniOutcome read = readIniSections(text, origin, sections, IniLayout::Report, otherSections + backendSections);
     result.errors = read.errors;
     result.warnings = read.warnings;
