@@ -388,7 +388,8 @@ private Q_SLOTS:
         QVERIFY(dialog && dialog->property("visible").toBool());
         QVERIFY(QMetaObject::invokeMethod(dialog, component == QLatin1String("browser") ? "close" : "HideDialog"));
         context->scheduler().advance(1.0);
-        QTRY_VERIFY(!view->isVisible());
+        // Closed, the screen's view is let go.
+        QTRY_VERIFY(!findItem(window->contentItem(), screen.toLatin1().constData()));
         // The menu opens on its first page again.
         menu->setProperty("open", true);
         tap(QStringLiteral("developerMenuInfo"));

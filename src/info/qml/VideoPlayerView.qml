@@ -14,11 +14,12 @@ InfoFrame {
         id: playerLoader
         active: view.dialog !== null && view.dialog.playing
         sourceComponent: MediaPlayer {
+            id: player
             source: view.dialog.source
             videoOutput: output
             Component.onCompleted: play()
             // Started once the clip's time moves: the player says "playing" before anything loaded.
-            onPositionChanged: if (position > 0) view.dialog.playbackStarted()
+            onPositionChanged: if (player.position > 0) view.dialog.playbackStarted()
             onErrorOccurred: (error, errorString) => view.dialog.playbackFailed(errorString)
         }
     }
