@@ -19,12 +19,14 @@
 #include "referee/WalletBank.h"
 #include "rest/AdminEndpoint.h"
 #include "rest/DevEndpoint.h"
+#include "rest/Media.h"
 #include "rest/Pages.h"
 #include "rest/RestEndpoint.h"
 #include "rest/StartupCheck.h"
 #include "rest/TournamentApi.h"
 #include "rpc/AccountRpcs.h"
 #include "rpc/BackendSettings.h"
+#include "rpc/InfoRpcs.h"
 #include "rpc/LobbyRpcs.h"
 #include "rpc/RoomIndex.h"
 #include "rpc/RpcDispatcher.h"
@@ -36,6 +38,7 @@
 #include "store/ProfileStore.h"
 #include "store/SignInStore.h"
 #include "store/TournamentStore.h"
+#include "store/ResultStore.h"
 #include "store/UserStore.h"
 #include "store/WalletStore.h"
 
@@ -302,6 +305,7 @@ int main(int argc, char **argv)
     ludo::server::FairStore fairHands(*database);
     ludo::server::WalletStore wallet(*database);
     ludo::server::TournamentStore tournamentEntries(*database, wallet);
+    ludo::server::ResultStore results(*database);
 
     if (parser.isSet(createUserOption)) {
         const auto created = users.createUser(parser.value(createUserOption), &error);
@@ -447,6 +451,14 @@ int main(int argc, char **argv)
             signin.hit(key, Window, MaxFailures, clock());
         return ok;
     });
+    ludo::server::InfoTexts infoTexts;
+    if (!own.info.Notice.isEmpty())
+        infoTexts.notice = own.info.Notice;
+    if (!own.info.LeaderboardRules.isEmpty())
+        infoTexts.leaderboardRules = own.info.LeaderboardRules;
+    infoTexts.resolve(QStringLiteral("http://127.0.0.1:%1").arg(bound));
+    ludo::server::InfoRpcs infoRpcs(infoTexts, results);
+    infoRpcs.registerWith(rpcs);
     ludo::server::SmsOutbox outbox(parser.value(dataOption), clock);
     ludo::server::SignInRpcs::Options signinOptions;
     signinOptions.signin = own.signin;
@@ -456,6 +468,10 @@ int main(int argc, char **argv)
     signinOptions.contact = own.contact;
     ludo::server::RpcPush push(hub, accountRpcs);
     signinOptions.balanceChanged = [&push](const QString &userId) { push.balance(userId); };
+    // The lobby's banners follow every sign-in, after its answer.
+    signinOptions.signedIn = [&push, &infoRpcs, &scheduler](const QString &userId) {
+        scheduler.after(0, [&push, &infoRpcs, userId] { push.banners(userId, infoRpcs.texts().banners); });
+    };
     ludo::server::SignInRpcs signinRpcs(signin, accountRpcs, &hub, outbox, signinOptions, clock);
     signinRpcs.registerWith(rpcs);
     rpcs.install(hub, &scheduler);
@@ -483,6 +499,8 @@ int main(int argc, char **argv)
     }
     const ludo::server::Pages pages(own.contact.BrandName);
     pages.install(router);
+    const ludo::server::Media media;
+    media.install(router);
 
     push.setRevoker([&](const QString &userId) { signin.revokeUser(userId, clock(), QStringLiteral("logout")); });
 
@@ -501,14 +519,12 @@ int main(int argc, char **argv)
     tables.registerWith(rpcs);
     tables.attach(roomIndex);
     tables.setFairStore(&fairHands);
+    tables.setResultStore(&results);
     tables.installFair(router);
     ludo::server::TournamentTables tournamentTables(tables, tournamentEntries, scheduler, own.tournament, pluginUrl,
                                                     [&push](const QString &userId) { push.balance(userId); });
     tournamentTables.registerApiWith(apiMethods);
-    ludo::BannerDataModel welcome;
-    welcome.Id = QStringLiteral("welcome");
-    welcome.Url = own.contact.Website;
-    ludo::server::AdminEndpoint admin(push, wallet, own.admin.AdminToken, {welcome});
+    ludo::server::AdminEndpoint admin(push, wallet, own.admin.AdminToken, infoRpcs.texts().banners);
     own.admin.AdminToken.fill(QLatin1Char('\0'));
     admin.install(router);
     // Routes are complete before the first socket is served: the I/O threads read them unlocked.

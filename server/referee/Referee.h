@@ -84,6 +84,14 @@ public:
     // The game's dice: the commitment, the seeds and every number drawn so far. The server seed is
     // in it once the game is over, never before.
     rules::fair::HandRecord fairRecord() const;
+    // Once the game is over: each human player's rank and what the game paid them, by rank.
+    struct Standing
+    {
+        QString userId;
+        int rank = 0;
+        qint64 wonPaise = 0;
+    };
+    QList<Standing> standings() const;
 
     // A broken server, for the tests of the players' checks: the next turn plays another number
     // than the one drawn, or the end reveals another seed than the one committed to.

@@ -320,6 +320,22 @@ QList<int> Referee::rankOrder() const
     return playing + out;
 }
 
+QList<Referee::Standing> Referee::standings() const
+{
+    QList<Standing> out;
+    if (m_winnerOrder.isEmpty())
+        return out;
+    const Seat &first = *seatAt(m_winnerOrder.first());
+    // The same rule as the settlement: a prize only for a paid table's winner still at it.
+    const bool paid = m_config.betPaise > 0 && !first.profile.isBot && !first.gone;
+    for (int i = 0; i < m_winnerOrder.size(); ++i) {
+        const Seat &seat = *seatAt(m_winnerOrder[i]);
+        if (!seat.profile.isBot)
+            out << Standing{seat.profile.userId, i + 1, i == 0 && paid ? prizeToPay() : 0};
+    }
+    return out;
+}
+
 QJsonValue Referee::winners() const
 {
     QJsonArray list;

@@ -1,5 +1,7 @@
 #include "referee/TableRooms.h"
 
+#include "store/ResultStore.h"
+
 #include "referee/ChatFilter.h"
 
 #include "platform/Log.h"
@@ -8,8 +10,11 @@
 #include "records/NetworkConstant.h"
 #include "records/RpcNames.h"
 #include "store/FairStore.h"
+#include "store/ResultStore.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
+#include <QMetaEnum>
 #include <QUuid>
 
 #include <chrono>
@@ -327,6 +332,24 @@ std::optional<QString> TableRooms::gateByCode(const QString &userId, RoomDirecto
     return QStringLiteral("No table with this code");
 }
 
+void TableRooms::keepResults(const Referee &referee)
+{
+    const TableConfig &config = referee.config();
+    if (!m_resultStore || config.isTournament())
+        return;
+    const QString kind = config.isPrivate()      ? QStringLiteral("PRIVATE")
+                         : config.maxPlayer == 2 ? QStringLiteral("TWO_PLAYER")
+                                                 : QStringLiteral("FOUR_PLAYER");
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QList<GameResult> rows;
+    for (const Referee::Standing &s : referee.standings())
+        rows << GameResult{referee.handId(), s.userId, kind, QString::fromLatin1(QMetaEnum::fromType<GameMode>().valueToKey(int(config.mode))),
+                           config.betPaise, s.rank, s.wonPaise, now};
+    QString error;
+    if (!rows.isEmpty() && !m_resultStore->put(rows, &error))
+        LUDO_LOG(QStringLiteral("tables::%1::results not stored: %2").arg(referee.handId(), error));
+}
+
 void TableRooms::memberJoined(const QString &roomId, const QString &userId, bool returned)
 {
     Table *table = tableOf(roomId);
@@ -354,6 +377,7 @@ void TableRooms::memberJoined(const QString &roomId, const QString &userId, bool
                 LUDO_LOG(QStringLiteral("tables::%1::dice record not stored: %2").arg(hand, error));
             while (m_fairOrder.size() > KeptFairRecords)
                 m_fair.remove(m_fairOrder.takeFirst());
+            keepResults(*referee);
         });
         if (pending->isTournament()) {
             referee->setTournamentBoard(m_tournamentBoard);

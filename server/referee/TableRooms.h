@@ -16,6 +16,7 @@
 namespace ludo::server {
 
 class FairStore;
+class ResultStore;
 
 class RoomIndex;
 class RpcDispatcher;
@@ -78,6 +79,9 @@ public:
     std::optional<QJsonObject> fairRecord(const QString &handId) const;
     static constexpr int KeptFairRecords = 10000;
     void setFairStore(FairStore *store) { m_fairStore = store; }
+    // With a store, each human player's result of every finished table is kept there (the
+    // statistics and win boards read them); tournament games are not.
+    void setResultStore(ResultStore *store) { m_resultStore = store; }
     // GET /fair/<HandId>: the record as JSON, 404 while the game runs or for an unknown hand.
     void installFair(http::HttpRouter &router);
 
@@ -153,6 +157,8 @@ private:
     FairStore *m_fairStore = nullptr;
     TournamentBoard *m_tournamentBoard = nullptr;
     QHash<QString, Reservation> m_reservations; // room id -> the tournament table promised there
+    ResultStore *m_resultStore = nullptr;
+    void keepResults(const Referee &referee);
     QHash<QString, QJsonObject> m_fair;                           // hand id -> its dice record, once over
     QList<QString> m_fairOrder;                                   // the hand ids of m_fair, oldest first
 };

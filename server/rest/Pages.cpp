@@ -39,6 +39,12 @@ const Page AllPages[] = {
     {"support", "Support",
      "<p>This is a development server: problems go to the developers of %1.</p>"},
     {"download", "Download", "<p>Builds of %1 come from the project's own build folder.</p>"},
+    {"payment", "Add coins",
+     "<p>Payments are not taken on this development server. Close this page and go back to the game: "
+     "the balance shown there is the server's own ledger.</p>"},
+    {"ledger", "Your coin history",
+     "<p>The development server keeps every entry, prize and top-up in its ledger; the game's balance "
+     "dialog shows the sums.</p>"},
     {"tds", "Tax deducted at source",
      "<p>Winnings above the tax-free amount are paid out after the tax shown in the withdrawal "
      "dialog. On this development server nothing is paid out.</p>"},

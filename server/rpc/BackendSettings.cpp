@@ -107,6 +107,11 @@ BackendSettings::BackendSettings()
     contact.Website = QStringLiteral("{origin}/pages/about");
     contact.ShareLink = QStringLiteral("{origin}/pages/download");
     contact.TeamInfo = QStringLiteral("Development server");
+    // The how-to-play clip the server draws itself (rest/Media).
+    contact.ClassicVideoUrl = QStringLiteral("{origin}/media/how-to-play.avi");
+    contact.TurboVideoUrl = QStringLiteral("{origin}/media/how-to-play.avi");
+    contact.TimerVideoUrl = QStringLiteral("{origin}/media/how-to-play.avi");
+    contact.TournamentVideoUrl = QStringLiteral("{origin}/media/how-to-play.avi");
 
     // Every play button the lobby knows, in the record's order; the variants without screens off.
     lobby.IsClassicActive = true;
@@ -130,7 +135,8 @@ void BackendSettings::resolve(const QString &origin, const QString &brand)
 QStringList BackendSettingsFile::sectionNames()
 {
     return {QStringLiteral("contact"), QStringLiteral("startup"), QStringLiteral("lobby"), QStringLiteral("wallet"),
-            QStringLiteral("admin"), QStringLiteral("tournament"), QLatin1String(SignInSection)};
+            QStringLiteral("admin"), QStringLiteral("tournament"), QLatin1String(SignInSection),
+            QStringLiteral("info")};
 }
 
 BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const QString &origin)
@@ -142,6 +148,7 @@ BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const Q
         {QStringLiteral("startup"), &s.startup, &StartupSettings::staticMetaObject},
         {QStringLiteral("lobby"), &s.lobby, &LobbyGames::staticMetaObject},
         {QStringLiteral("wallet"), &s.wallet, &WalletSettings::staticMetaObject},
+        {QStringLiteral("info"), &s.info, &InfoSettings::staticMetaObject},
         {QStringLiteral("admin"), &s.admin, &AdminSettings::staticMetaObject},
         {QStringLiteral("tournament"), &s.tournament, &TournamentSettings::staticMetaObject},
         {QLatin1String(SignInSection), &s.signin, &SignInSettings::staticMetaObject},

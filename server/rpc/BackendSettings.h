@@ -11,7 +11,7 @@
 
 // The backend's own sections of the shared settings file, next to [deployment] and [server]:
 // [contact] (the ContactModel keys), [startup] (what the start-up check answers), [lobby] (the
-// LobbyGames keys), [wallet] (payout conditions), [admin] and [signin]. Every key has a development default,
+// LobbyGames keys), [wallet] (payout conditions), [info] (the notice and leaderboard rules), [admin] and [signin]. Every key has a development default,
 // so a file without these sections gives a working server. Texts may contain {origin}, replaced by
 // the server's own address (http://127.0.0.1:PORT) once it listens.
 namespace ludo::server {
@@ -93,6 +93,20 @@ public:
     QString TdsQueryUrl = QStringLiteral("{origin}/pages/tds");
 
     bool operator==(const WalletSettings &) const = default;
+};
+
+// [info]: the texts of the information screens. Empty keeps the server's own text.
+struct InfoSettings
+{
+    Q_GADGET
+    Q_PROPERTY(QString Notice MEMBER Notice)
+    Q_PROPERTY(QString LeaderboardRules MEMBER LeaderboardRules)
+
+public:
+    QString Notice;
+    QString LeaderboardRules;
+
+    bool operator==(const InfoSettings &) const = default;
 };
 
 struct AdminSettings
@@ -192,6 +206,7 @@ struct BackendSettings
     LobbyGames lobby;
     TableSettings tables; // the online tables' keys of [lobby]
     WalletSettings wallet;
+    InfoSettings info;
     AdminSettings admin;
     SignInSettings signin;
     TournamentSettings tournament;
@@ -225,6 +240,7 @@ public:
 
 Q_DECLARE_METATYPE(ludo::server::StartupSettings)
 Q_DECLARE_METATYPE(ludo::server::WalletSettings)
+Q_DECLARE_METATYPE(ludo::server::InfoSettings)
 Q_DECLARE_METATYPE(ludo::server::AdminSettings)
 Q_DECLARE_METATYPE(ludo::server::SignInSettings)
 Q_DECLARE_METATYPE(ludo::server::TournamentSettings)

@@ -109,6 +109,8 @@ BaseDataModel RpcDispatcher::answer(const QString &connectionId, const QString &
     out.Status = reply.Status;
     out.Message = reply.Message;
     out.Data = reply.Data;
+    if (!reply.Method.isEmpty())
+        out.Method = reply.Method;
     // Names and outcomes only: request data can carry personal details.
     LUDO_LOG(QStringLiteral("rpc::%1::%2 for %3: %4")
                  .arg(connectionId, shownName, userId.isEmpty() ? QStringLiteral("anyone") : userId,

@@ -37,9 +37,11 @@ struct RpcReply
     bool Status = false;
     QString Message;
     QJsonValue Data;
+    // Empty: the answer repeats the request's Method. A few answers come under a name of their own.
+    QString Method;
 
-    static RpcReply ok(const QJsonValue &data = {}, const QString &message = {}) { return {true, message, data}; }
-    static RpcReply fail(const QString &message) { return {false, message, {}}; }
+    static RpcReply ok(const QJsonValue &data = {}, const QString &message = {}) { return {true, message, data, {}}; }
+    static RpcReply fail(const QString &message) { return {false, message, {}, {}}; }
     template <class T> static RpcReply record(const T &value, const QString &message = {})
     {
         return ok(json::toObject(value), message);

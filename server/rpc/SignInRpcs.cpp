@@ -198,6 +198,8 @@ RpcReply SignInRpcs::signIn(const RpcCall &call, const QString &userId, const QS
     profile->IsMobileVerified = account && account->mobileVerified;
     if (account && account->kind == SignInStore::Kind::Guest)
         profile->userType = UserProfileModel::UserType::Guest;
+    if (m_options.signedIn && !call.connectionId.isEmpty())
+        m_options.signedIn(userId);
     return RpcReply::record(*profile);
 }
 

@@ -36,6 +36,8 @@ public:
         ContactModel contact;       // the welcome bonus (IsBonusLive, BonusAmt) and the brand
         // After a commit that credited the user's wallet (the welcome bonus at mobile verification).
         std::function<void(const QString &userId)> balanceChanged;
+        // After every sign-in on a hub connection (the lobby's banners are pushed then).
+        std::function<void(const QString &userId)> signedIn;
     };
 
     SignInRpcs(SignInStore &store, AccountRpcs &accounts, EventHub *hub, SmsSender &sms, Options options, Clock clock);

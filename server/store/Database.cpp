@@ -203,6 +203,20 @@ const QList<Migration> &Database::migrations()
                          " FinishedAt INTEGER NOT NULL)")}},
         {6, QStringLiteral("sign-in: kinds of user, device sessions, one-time codes, throttles, devices"), signInSchema()},
         {7, QStringLiteral("the entries of tournaments and their scores"), tournamentSchema()},
+        {8,
+         QStringLiteral("each player's result of every finished game"),
+         {QStringLiteral("CREATE TABLE game_results ("
+                         " HandId TEXT NOT NULL,"
+                         " UserId TEXT NOT NULL REFERENCES users(UserId),"
+                         " Kind TEXT NOT NULL CHECK (Kind IN ('TWO_PLAYER', 'FOUR_PLAYER', 'PRIVATE')),"
+                         " Mode TEXT NOT NULL,"
+                         " BetPaise INTEGER NOT NULL,"
+                         " WinRank INTEGER NOT NULL,"
+                         " WinPaise INTEGER NOT NULL,"
+                         " FinishedAt INTEGER NOT NULL,"
+                         " PRIMARY KEY (HandId, UserId))"),
+          QStringLiteral("CREATE INDEX game_results_by_user ON game_results(UserId, Kind, FinishedAt)"),
+          QStringLiteral("CREATE INDEX game_results_by_time ON game_results(FinishedAt)")}},
     };
     return steps;
 }

@@ -10,6 +10,7 @@
 #include "game/session/OnlineTableRecord.h"
 #include "game/session/OnlineTableSession.h"
 #include "game/table/LGameController.h"
+#include "info/InfoScreens.h"
 #include "net/rest/APIController.h"
 #include "records/CurrentGameDataModel.h"
 #include "records/TournamentRecords.h"
@@ -191,6 +192,14 @@ AppContext::AppContext(const Options &options, QObject *parent)
         if (!options.deployment->IpEchoUrl.isEmpty())
             m_device->lookUp(QUrl(options.deployment->IpEchoUrl), options.deployment->IsAllowHttp);
     }
+
+    // The information screens: pages open in the system browser (no web engine is shipped).
+    InfoServices info;
+    info.rpc = m_rpc;
+    info.clickSound = [this] { m_audio->Play(AUDIO::BUTTON_CLICK); };
+    info.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    info.allowHttp = options.deployment && options.deployment->IsAllowHttp;
+    m_info = new InfoScreens(info, *m_scheduler, m_images, this);
 
     StartupController::Dependencies startup;
     startup.rpc = m_rpc;
@@ -555,5 +564,6 @@ QObject *AppContext::developerMenuObject() const { return m_developerMenu; }
 QObject *AppContext::quickPlayObject() const { return m_quickPlay; }
 
 QObject *AppContext::imagesObject() const { return m_images; }
+QObject *AppContext::infoObject() const { return m_info; }
 
 } // namespace ludo

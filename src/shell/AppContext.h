@@ -22,6 +22,7 @@ class AudioManager;
 class DeveloperMenu;
 class DeviceManager;
 class ImageCache;
+class InfoScreens;
 class LocalizationManager;
 class GoogleLoginController;
 class LoginScreenController;
@@ -67,6 +68,7 @@ class AppContext : public QObject
     Q_PROPERTY(QString userName READ userName NOTIFY profileChanged)
     Q_PROPERTY(double coins READ coins NOTIFY profileChanged)
     Q_PROPERTY(bool mobileVerified READ mobileVerified NOTIFY profileChanged)
+    Q_PROPERTY(QObject *info READ infoObject CONSTANT) // InfoScreens: the information screens and the leaderboards
     Q_PROPERTY(bool developerMenuEnabled READ developerMenuEnabled CONSTANT)
     Q_PROPERTY(QString connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
     Q_PROPERTY(QObject *game READ gameObject NOTIFY gameChanged)
@@ -120,6 +122,7 @@ public:
     DeviceManager &device() { return *m_device; }
     LocalizationManager &localization() { return *m_localization; }
     ImageCache &images() { return *m_images; }
+    InfoScreens &info() { return *m_info; }
 
     QObject *scenesObject() const;
     QObject *dialogsObject() const;
@@ -145,6 +148,7 @@ public:
     static QString developmentBase(const config::DeploymentSettings &settings);
     // Ends the session on this device and opens the login screen.
     Q_INVOKABLE void logout();
+    QObject *infoObject() const;
     bool developerMenuEnabled() const { return m_options.developerMenu; }
     // The server session and its request layers, null without deployment settings.
     ServerManager *server() const { return m_server; }
@@ -193,6 +197,7 @@ private:
     DeviceManager *m_device = nullptr;
     LocalizationManager *m_localization = nullptr;
     ImageCache *m_images = nullptr;
+    InfoScreens *m_info = nullptr;
     DeveloperMenu *m_developerMenu = nullptr;
     QuickPlay *m_quickPlay = nullptr;
     StartupController *m_startup = nullptr;

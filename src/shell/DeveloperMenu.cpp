@@ -1,11 +1,17 @@
 #include "shell/DeveloperMenu.h"
 
 #include "game/session/OnlineTableRecord.h"
+#include "net/rpc/RpcController.h"
 #include "services/core/ApplicationManager.h"
+#include "services/core/InformationScreens.h"
 #include "services/core/SceneManager.h"
 #include "services/feedback/ApplicationDialogManager.h"
 #include "services/localization/LocalizationManager.h"
+#include "services/preferences/PreferenceManager.h"
 #include "shell/AppContext.h"
+
+#include <memory>
+#include <utility>
 
 namespace ludo {
 
@@ -92,6 +98,67 @@ bool DeveloperMenu::joinTournament()
 {
     setOpen(false);
     return m_context.joinTournament();
+}
+
+namespace {
+
+InformationScreens *screens(DeveloperMenu &menu)
+{
+    menu.setOpen(false);
+    return InformationScreens::Instance();
+}
+
+} // namespace
+
+void DeveloperMenu::showNotice()
+{
+    if (auto *s = screens(*this))
+        s->OpenServerNotice();
+}
+
+void DeveloperMenu::showBanners()
+{
+    InformationScreens *info = screens(*this);
+    if (!info)
+        return;
+    if (!m_context.rpc())
+        return info->OpenBanners(PreferenceManager::GetBannerData());
+    // Asked again from the server; the answer's callback stays, so it opens the pager only once.
+    auto asked = std::make_shared<bool>(true);
+    m_context.rpc()->RequestBanners([info, asked](const QList<BannerDataModel> &banners) {
+        if (std::exchange(*asked, false))
+            info->OpenBanners(banners);
+    });
+}
+
+void DeveloperMenu::showGameRules()
+{
+    if (auto *s = screens(*this))
+        s->OpenGameRules(GameMode::CLASSIC);
+}
+
+void DeveloperMenu::showStatistics()
+{
+    if (auto *s = screens(*this))
+        s->OpenGameDetails(GameWinType::TWO_PLAYER);
+}
+
+void DeveloperMenu::showWebPage()
+{
+    if (auto *s = screens(*this))
+        s->OpenWebPage(PreferenceManager::GetContactUsData().GameRuleUrl, QStringLiteral("Game Rules"));
+}
+
+void DeveloperMenu::showVideo()
+{
+    if (auto *s = screens(*this))
+        s->OpenVideo(PreferenceManager::GetContactUsData().ClassicVideoUrl);
+}
+
+void DeveloperMenu::showLeaderboard()
+{
+    if (auto *s = screens(*this))
+        s->OpenLeaderboard();
 }
 
 } // namespace ludo

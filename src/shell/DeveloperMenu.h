@@ -33,6 +33,17 @@ public:
     // An entry of the first live tournament, with its table on the tournament's server.
     Q_INVOKABLE bool joinTournament();
 
+    // The information screens and the leaderboards, through the entry points the lobby uses
+    // (services/core/InformationScreens.h): the server's notice, the stored banners, the classic
+    // rules, the two-player statistics, the rules page, the how-to-play video, the leaderboards.
+    Q_INVOKABLE void showNotice();
+    Q_INVOKABLE void showBanners();
+    Q_INVOKABLE void showGameRules();
+    Q_INVOKABLE void showStatistics();
+    Q_INVOKABLE void showWebPage();
+    Q_INVOKABLE void showVideo();
+    Q_INVOKABLE void showLeaderboard();
+
 Q_SIGNALS:
     void openChanged();
 

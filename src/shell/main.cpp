@@ -19,9 +19,14 @@ Q_IMPORT_QML_PLUGIN(Ludo_FeedbackPlugin)
 Q_IMPORT_QML_PLUGIN(Ludo_GamePlugin)
 Q_IMPORT_QML_PLUGIN(Ludo_StartupPlugin)
 Q_IMPORT_QML_PLUGIN(Ludo_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Ludo_InfoPlugin)
 
 int main(int argc, char *argv[])
 {
+    // Debian's GStreamer media backend, without the full set of GStreamer plugins, crashes when
+    // a media player is made; the FFmpeg backend plays the server's clip. An explicit choice wins.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("ludo"));
     QGuiApplication::setOrganizationName(QStringLiteral("ludo"));

@@ -207,6 +207,25 @@ private Q_SLOTS:
             QCOMPARE(coins(*p), p->id() == winner ? 108.0 : 90.0);
         }
 
+        // Each player's statistics show this game, and the day's win board its winner.
+        for (Player *p : {&asha, &ravi}) {
+            const auto details = p->hub->rpc(QStringLiteral("getgamewindetails"), {{"WinType", "TWO_PLAYER"}});
+            QVERIFY(details && details->Status);
+            const QJsonArray games = details->Data.toArray();
+            QCOMPARE(games.size(), 1);
+            const QJsonObject game = games.first().toObject();
+            QCOMPARE(game.value(QLatin1String("UserId")).toString(), p->id());
+            QCOMPARE(game.value(QLatin1String("Bet")).toString(), QStringLiteral("10"));
+            QCOMPARE(game.value(QLatin1String("WinRank")).toString(), p->id() == winner ? QStringLiteral("1") : QStringLiteral("2"));
+            QCOMPARE(game.value(QLatin1String("WinAmt")).toString(), p->id() == winner ? QStringLiteral("18") : QStringLiteral("0"));
+        }
+        const auto board = asha.hub->rpc(QStringLiteral("getwinleaderboardlist"), {{"UserId", asha.id()}, {"Time", "Daily"}});
+        QVERIFY(board && board->Status);
+        const QJsonArray ranked = board->Data.toObject().value(QLatin1String("LeaderBoardData")).toArray();
+        QCOMPARE(ranked.size(), 1);
+        QCOMPARE(ranked.first().toObject().value(QLatin1String("UserId")).toString(), winner);
+        QCOMPARE(ranked.first().toObject().value(QLatin1String("Points")).toDouble(), 18.0);
+
         // Leaving is always answered.
         const qsizetype before = asha.hub->calls.size();
         asha.hub->send(QStringLiteral("LeaveRoom"), {{"RoomId", asha.roomId}, {"LobbyId", asha.lobbyId}});

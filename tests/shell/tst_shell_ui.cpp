@@ -26,6 +26,7 @@ Q_IMPORT_QML_PLUGIN(Ludo_FeedbackPlugin)
 Q_IMPORT_QML_PLUGIN(Ludo_GamePlugin)
 Q_IMPORT_QML_PLUGIN(Ludo_StartupPlugin)
 Q_IMPORT_QML_PLUGIN(Ludo_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Ludo_InfoPlugin)
 
 using namespace ludo;
 
@@ -349,6 +350,53 @@ private Q_SLOTS:
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         QCOMPARE(context->localization().language(), QStringLiteral("en"));
         QCOMPARE(button->property("label").toString(), QStringLiteral("Language: English"));
+        menu->setProperty("open", false);
+    }
+
+    // Every information screen is reached from the developer menu's second page, through the
+    // entry points the lobby will use.
+    void developerMenuOpensEachInformationScreen_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("component");
+        QTest::newRow("game rules") << "developerMenuRules" << "gameRulesView" << "rules";
+        QTest::newRow("statistics") << "developerMenuStatistics" << "gameDetailsView" << "details";
+        QTest::newRow("web page") << "developerMenuWebPage" << "browserView" << "browser";
+        QTest::newRow("leaderboard") << "developerMenuLeaderboard" << "leaderboardView" << "leaderboard";
+    }
+    void developerMenuOpensEachInformationScreen()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, screen);
+        QFETCH(QString, component);
+        context->scenes().LoadScene(Constant::SCENE_SPLASH);
+        QObject *menu = context->developerMenuObject();
+        menu->setProperty("open", true);
+        const auto tap = [this](const QString &name) {
+            QQuickItem *button = nullptr;
+            QTRY_VERIFY2((button = findItem(window->contentItem(), name.toLatin1().constData())) && button->isVisible(), qPrintable(name));
+            QTest::qWait(50); // the menu lays its page out again before the button has its place
+            QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        };
+        tap(QStringLiteral("developerMenuInfo"));
+        tap(entry);
+        QVERIFY(!menu->property("open").toBool());
+        context->scheduler().advance(1.0);
+        QQuickItem *view = findItem(window->contentItem(), screen.toLatin1().constData());
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible() && view->opacity() > 0);
+        QObject *dialog = context->infoObject()->property(component.toLatin1().constData()).value<QObject *>();
+        QVERIFY(dialog && dialog->property("visible").toBool());
+        QVERIFY(QMetaObject::invokeMethod(dialog, component == QLatin1String("browser") ? "close" : "HideDialog"));
+        context->scheduler().advance(1.0);
+        // Closed, the screen's view is let go.
+        QTRY_VERIFY(!findItem(window->contentItem(), screen.toLatin1().constData()));
+        // The menu opens on its first page again.
+        menu->setProperty("open", true);
+        tap(QStringLiteral("developerMenuInfo"));
+        tap(QStringLiteral("developerMenuBack"));
+        QVERIFY(findItem(window->contentItem(), "developerMenuLanguage")->isVisible());
         menu->setProperty("open", false);
     }
 

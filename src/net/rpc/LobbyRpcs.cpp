@@ -107,6 +107,14 @@ void RpcController::onBannerList(const QString &, const BaseDataModel &r)
     const QString text = ResponseData::text(r.Data);
     if (!text.isEmpty())
         PreferenceManager::SetBannerData(text);
+    // Pushed banners have no caller; asked ones go to the latest RequestBanners.
+    if (const auto answer = m_pending.get<Answer<QList<BannerDataModel>>>(RPC::BANNER_LIST))
+        answer(PreferenceManager::GetBannerData());
+}
+
+void RpcController::RequestBanners(Answer<QList<BannerDataModel>> OnResponse)
+{
+    send(RPC::BANNER_LIST, QJsonValue(), std::move(OnResponse));
 }
 
 } // namespace ludo::net

@@ -163,6 +163,8 @@ public:
     void JoinPvtTable(const JoinPvtTblReqModel &request, Answer<JoinPvtTblResModel> OnResponse);
     void GetHeadlines(H_TYPE type, Answer<QList<HeadlinesDataModel>> OnResponse);
     void GetGameWinDetails(GameWinType winType, Answer<QList<GameDetails>> OnResponse);
+    // The banners the server pushes after sign-in, asked for again (stored as a push is).
+    void RequestBanners(Answer<QList<BannerDataModel>> OnResponse);
 
     // Wallet (WalletRpcs.cpp).
     void GetShopPlan(const StringMap &data, Answer<ShopDataModel> OnResponse);

@@ -139,7 +139,8 @@ LoadResult SettingsFile::parse(const QByteArray &text, const QString &origin, co
     static const QStringList backendSections{QStringLiteral("contact"), QStringLiteral("startup"),
                                              QStringLiteral("lobby"),   QStringLiteral("wallet"),
                                              QStringLiteral("admin"),   QStringLiteral("signin"),
-                                             QStringLiteral("hub"),     QStringLiteral("tournament")};
+                                             QStringLiteral("hub"),     QStringLiteral("tournament"),
+                                             QStringLiteral("info")};
     const IniOutcome read = readIniSections(text, origin, sections, IniLayout::Report, otherSections + backendSections);
     result.errors = read.errors;
     result.warnings = read.warnings;

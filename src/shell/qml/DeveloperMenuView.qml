@@ -8,6 +8,13 @@ Item {
     required property QtObject menu
     // The DEV button on every screen (./run --dev); the start-up screen opens the menu too.
     property bool cornerButton: true
+    // The second page: one entry per information screen.
+    property bool infoPage: false
+    // A menu opens on its first page.
+    Connections {
+        target: root.menu
+        function onOpenChanged() { if (!root.menu.open) root.infoPage = false }
+    }
     // Sizes are in units of a 360 x 640 screen, drawn at the window's own size.
     readonly property real u: Math.max(0.5, Math.min(width / 360, height / 640))
 
@@ -16,7 +23,7 @@ Item {
         property string label
         signal tapped()
         Layout.fillWidth: true
-        Layout.preferredHeight: 34 * root.u
+        Layout.preferredHeight: 30 * root.u
         radius: 8 * root.u
         color: area.pressed ? "#2e7d5b" : "#1d5c44"
         border.color: "#4fb58a"
@@ -57,25 +64,34 @@ Item {
             id: column
             anchors.fill: parent
             anchors.margins: 10 * root.u
-            spacing: 6 * root.u
-            MenuButton { label: L10n.text("dev.toast", L10n.revision); onTapped: root.menu.showToast() }
-            MenuButton { label: L10n.text("dev.loader", L10n.revision); onTapped: root.menu.showLoader() }
-            MenuButton { label: L10n.text("dev.data_loader", L10n.revision); onTapped: root.menu.showDataLoader() }
-            MenuButton { label: L10n.text("dev.info", L10n.revision); onTapped: root.menu.showInfoDialog() }
-            MenuButton { label: L10n.text("dev.confirmation", L10n.revision); onTapped: root.menu.showConfirmationDialog() }
-            MenuButton { label: L10n.text("dev.exit", L10n.revision); onTapped: root.menu.showExitDialog() }
-            MenuButton { label: L10n.text("dev.hide", L10n.revision); onTapped: root.menu.hideAll() }
-            MenuButton { label: L10n.text("dev.startup", L10n.revision); onTapped: root.menu.loadScene("_Splash") }
-            MenuButton { label: L10n.text("dev.login", L10n.revision); onTapped: root.menu.loadScene("_Login") }
-            MenuButton { label: L10n.text("dev.lobby", L10n.revision); onTapped: root.menu.loadScene("_Lobby") }
-            MenuButton { label: L10n.text("dev.game", L10n.revision); onTapped: root.menu.loadScene("_Game") }
-            MenuButton { label: L10n.text("dev.online", L10n.revision); onTapped: root.menu.openOnlineTable("CLASSIC", 0, 2) }
-            MenuButton { label: L10n.text("dev.tournament", L10n.revision); onTapped: root.menu.joinTournament() }
-            MenuButton {
+            spacing: 5 * root.u
+            MenuButton { visible: !root.infoPage; objectName: "developerMenuInfo"; label: L10n.text("dev.info_screens", L10n.revision); onTapped: root.infoPage = true }
+            MenuButton { visible: !root.infoPage; label: L10n.text("dev.toast", L10n.revision); onTapped: root.menu.showToast() }
+            MenuButton { visible: !root.infoPage; label: L10n.text("dev.loader", L10n.revision); onTapped: root.menu.showLoader() }
+            MenuButton { visible: !root.infoPage; label: L10n.text("dev.data_loader", L10n.revision); onTapped: root.menu.showDataLoader() }
+            MenuButton { visible: !root.infoPage; label: L10n.text("dev.info", L10n.revision); onTapped: root.menu.showInfoDialog() }
+            MenuButton { visible: !root.infoPage; label: L10n.text("dev.confirmation", L10n.revision); onTapped: root.menu.showConfirmationDialog() }
+            MenuButton { visible: !root.infoPage; label: L10n.text("dev.exit", L10n.revision); onTapped: root.menu.showExitDialog() }
+            MenuButton { visible: !root.infoPage; label: L10n.text("dev.hide", L10n.revision); onTapped: root.menu.hideAll() }
+            MenuButton { visible: !root.infoPage; label: L10n.text("dev.startup", L10n.revision); onTapped: root.menu.loadScene("_Splash") }
+            MenuButton { visible: !root.infoPage; label: L10n.text("dev.login", L10n.revision); onTapped: root.menu.loadScene("_Login") }
+            MenuButton { visible: !root.infoPage; label: L10n.text("dev.lobby", L10n.revision); onTapped: root.menu.loadScene("_Lobby") }
+            MenuButton { visible: !root.infoPage; label: L10n.text("dev.game", L10n.revision); onTapped: root.menu.loadScene("_Game") }
+            MenuButton { visible: !root.infoPage; label: L10n.text("dev.online", L10n.revision); onTapped: root.menu.openOnlineTable("CLASSIC", 0, 2) }
+            MenuButton { visible: !root.infoPage; label: L10n.text("dev.tournament", L10n.revision); onTapped: root.menu.joinTournament() }
+            MenuButton { visible: !root.infoPage;
                 objectName: "developerMenuLanguage"
                 label: L10n.text("dev.language", L10n.revision).arg(L10n.languageName)
                 onTapped: root.menu.nextLanguage()
             }
+            MenuButton { visible: root.infoPage; objectName: "developerMenuNotice"; label: L10n.text("info.notice", L10n.revision); onTapped: root.menu.showNotice() }
+            MenuButton { visible: root.infoPage; objectName: "developerMenuBanners"; label: L10n.text("dev.banners", L10n.revision); onTapped: root.menu.showBanners() }
+            MenuButton { visible: root.infoPage; objectName: "developerMenuRules"; label: L10n.text("info.game_rules", L10n.revision); onTapped: root.menu.showGameRules() }
+            MenuButton { visible: root.infoPage; objectName: "developerMenuStatistics"; label: L10n.text("dev.statistics", L10n.revision); onTapped: root.menu.showStatistics() }
+            MenuButton { visible: root.infoPage; objectName: "developerMenuWebPage"; label: L10n.text("dev.web_page", L10n.revision); onTapped: root.menu.showWebPage() }
+            MenuButton { visible: root.infoPage; objectName: "developerMenuVideo"; label: L10n.text("info.video.title", L10n.revision); onTapped: root.menu.showVideo() }
+            MenuButton { visible: root.infoPage; objectName: "developerMenuLeaderboard"; label: L10n.text("info.board.title", L10n.revision); onTapped: root.menu.showLeaderboard() }
+            MenuButton { visible: root.infoPage; objectName: "developerMenuBack"; label: L10n.text("dev.back", L10n.revision); onTapped: root.infoPage = false }
             MenuButton { label: L10n.text("dev.close", L10n.revision); onTapped: root.menu.open = false }
         }
     }

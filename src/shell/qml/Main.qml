@@ -1,5 +1,6 @@
 import QtQuick
 import Ludo.Feedback
+import Ludo.Info
 
 // The one window. Every screen is laid out at the window's own size: each one sizes its parts in
 // units of a 360 x 640 design (u = min(width / 360, height / 640)), so edges, dice and text are
@@ -32,6 +33,12 @@ Window {
                 if (item.hasOwnProperty("online"))
                     item.online = Qt.binding(() => App.tablePanels)
             }
+        }
+
+        InfoLayer {
+            objectName: "infoLayer"
+            anchors.fill: parent
+            screens: App.info
         }
 
         Loader {

@@ -169,6 +169,58 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { Scheduler::setInstance(nullptr); }
 
+    // The information screens' and leaderboards' calls: the server's answers decode into the
+    // client's records, last month's board comes under its own name to its own callback, and the
+    // banners asked for again are stored as a push is.
+    void informationCallsOverTheHub()
+    {
+        Client client(m_server.port(), m_clock);
+        QVERIFY(client.signIn(m_alice));
+        const QString me = m_alice.value(QStringLiteral("UserId")).toString();
+
+        std::optional<NoticeModel> notice;
+        client.rpc->GetNoticeData({}, [&notice](const NoticeModel &n) { notice = n; });
+        std::optional<QList<GameRulesModel>> rules;
+        client.rpc->GetGameRules([&rules](const QList<GameRulesModel> &r) { rules = r; });
+        std::optional<QList<GameDetails>> details;
+        client.rpc->GetGameWinDetails(GameWinType::FOUR_PLAYER, [&details](const QList<GameDetails> &d) { details = d; });
+        std::optional<LeaderboardDataModel> current;
+        std::optional<QList<LeaderBoardPrevious>> previous;
+        client.rpc->GetLeaderboardList({{QStringLiteral("UserId"), me}, {QStringLiteral("Time"), QStringLiteral("CurrentMonth")}},
+                                       [&current](const LeaderboardDataModel &b) { current = b; },
+                                       [&previous](const QList<LeaderBoardPrevious> &b) { previous = b; });
+        std::optional<LeaderBoardWin> wins;
+        client.rpc->GetLeaderboardWinList({{QStringLiteral("UserId"), me}, {QStringLiteral("Time"), QStringLiteral("All")}},
+                                          [&wins](const LeaderBoardWin &b) { wins = b; });
+        std::optional<QList<BannerDataModel>> banners;
+        client.rpc->RequestBanners([&banners](const QList<BannerDataModel> &b) { banners = b; });
+        QTRY_VERIFY_WITH_TIMEOUT(notice && rules && details && current && wins && banners, Wait);
+        QVERIFY(!notice->Msg.isEmpty());
+        QCOMPARE(rules->size(), 6);
+        QCOMPARE(PreferenceManager::GetGameRules(), *rules);
+        QVERIFY(details->isEmpty());
+        QVERIFY(current->Img.endsWith(QLatin1String("/media/leaderboard-refer.png")));
+        QVERIFY(wins->Img.endsWith(QLatin1String("/media/leaderboard-win.png")));
+        QCOMPARE(banners->size(), 2);
+        QCOMPARE(PreferenceManager::GetBannerData(), *banners);
+        QVERIFY(!previous);
+
+        client.rpc->GetLeaderboardList({{QStringLiteral("UserId"), me}, {QStringLiteral("Time"), QStringLiteral("LastMonth")}},
+                                       [&current](const LeaderboardDataModel &b) { current = b; },
+                                       [&previous](const QList<LeaderBoardPrevious> &b) { previous = b; });
+        QTRY_VERIFY_WITH_TIMEOUT(previous.has_value(), Wait);
+        QCOMPARE(previous->size(), 1);
+        QVERIFY(!previous->first().MonthYear.isEmpty());
+
+        // Another user's board is not asked for in this user's name.
+        client.toasts.clear();
+        client.rpc->GetLeaderboardWinList({{QStringLiteral("UserId"), m_bob.value(QStringLiteral("UserId")).toString()},
+                                           {QStringLiteral("Time"), QStringLiteral("All")}},
+                                          [](const LeaderBoardWin &) { QFAIL("answered for another user"); });
+        QTRY_VERIFY_WITH_TIMEOUT(!client.toasts.isEmpty(), Wait);
+        QCOMPARE(client.toasts.last(), QStringLiteral("Unauthorised request!"));
+    }
+
     void rpcsOverTheHub()
     {
         Client client(m_server.port(), m_clock);

@@ -136,7 +136,7 @@ private Q_SLOTS:
     {
         const BackendSettingsResult r = BackendSettingsFile::parse(
             "[startup]\nMaintenance = yes\nScaleRatio = 0.75\nMaintenanceMsg = \"Back at six\"\n[lobby]\nClassic = 3\n"
-            "IsSholoGutiActive = true\n[admin]\nAdminToken = 0123456789abcdef\n",
+            "IsSholoGutiActive = true\n[info]\nNotice = \"Tables open at six\"\n[admin]\nAdminToken = 0123456789abcdef\n",
             QStringLiteral("t.ini"));
         QVERIFY(r.ok());
         QVERIFY(r.settings.startup.Maintenance);
@@ -146,6 +146,8 @@ private Q_SLOTS:
         QVERIFY(r.settings.lobby.IsSholoGutiActive);
         QVERIFY(r.settings.lobby.IsClassicActive); // the server's layout stays where not overridden
         QVERIFY(r.settings.admin.enabled());
+        QCOMPARE(r.settings.info.Notice, QStringLiteral("Tables open at six"));
+        QCOMPARE(r.settings.info.LeaderboardRules, QString()); // the server's own text
     }
 };
 

@@ -102,8 +102,11 @@ private Q_SLOTS:
         QString failed;
         QVERIFY(connectUser(again, userId, secret, QStringLiteral("another-device"), &failed));
         QCOMPARE(failed, QStringLiteral("Session expired. Please login again."));
+        const qsizetype beforeLogin = again.envelopes.size();
         const auto login = again.rpc(QStringLiteral("loginuser"), {{"MobNo", Mobile}, {"Pin", secret}, {"DeviceId", "phone-1"}});
         QVERIFY(login && login->Status);
+        // The lobby's banners follow the sign-in.
+        QVERIFY(again.waitFor(QStringLiteral("banner_list"), beforeLogin));
         const QString renewed = login->Data.toObject().value(QLatin1String("UserToken")).toString();
         QVERIFY(!renewed.isEmpty() && renewed != secret);
         QVERIFY(connectUser(again, userId, renewed, QStringLiteral("phone-1"), &failed));
