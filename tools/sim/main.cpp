@@ -195,9 +195,13 @@ int main(int argc, char *argv[])
         if (!variant)
             return fail(QStringLiteral("--variant must name an online variant (CLASSIC, QUICK, ...)"));
         online.variant = *variant;
+        // Up to 500 tables in each process.
+        const int processes = parser.value(processesOption).toInt(&ok);
+        if (!ok || processes < 1 || processes > 64)
+            return fail(QStringLiteral("--processes must be 1 to 64"));
         online.tables = parser.value(tablesOption).toInt(&ok);
-        if (!ok || online.tables < 1 || online.tables > 500)
-            return fail(QStringLiteral("--tables must be 1 to 500"));
+        if (!ok || online.tables < 1 || online.tables > 500 * processes)
+            return fail(QStringLiteral("--tables must be 1 to 500 for each process"));
         online.pace = parser.value(paceOption).toDouble(&ok);
         if (!ok || online.pace < 0.05 || online.pace > 1)
             return fail(QStringLiteral("--pace must be 0.05 to 1"));
@@ -209,9 +213,6 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("--bet must be an amount in rupees from 0 to 10000"));
         if (online.bet > 0 && online.bots)
             return fail(QStringLiteral("--bots are for free tables only"));
-        const int processes = parser.value(processesOption).toInt(&ok);
-        if (!ok || processes < 1 || processes > 64)
-            return fail(QStringLiteral("--processes must be 1 to 64"));
         if (playerCounts.size() > processes)
             return fail(QStringLiteral("a list of player counts needs a process for each"));
         const ludo::sim::OnlineResult result =
