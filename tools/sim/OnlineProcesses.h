@@ -104,6 +104,17 @@ public:
         }
     }
     QByteArray errors() { return m_process.readAllStandardError(); }
+    // Whether the server still runs, and if not how it ended, with the end of what it printed.
+    QString state()
+    {
+        const QString tail = QString::fromUtf8(errors().right(400)).simplified();
+        if (m_process.state() == QProcess::Running)
+            return QStringLiteral("ludo-server runs") + (tail.isEmpty() ? QString() : QStringLiteral("; it printed: ") + tail);
+        return QStringLiteral("ludo-server ended (%1, status %2)%3")
+            .arg(m_process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed") : QStringLiteral("exited"))
+            .arg(m_process.exitCode())
+            .arg(tail.isEmpty() ? QString() : QStringLiteral("; it printed: ") + tail);
+    }
     quint16 port() const { return m_port; }
     // The server's database file (the ledger is read from it).
     QString databasePath() const { return m_dir.filePath(QStringLiteral("data/ludo-server.sqlite")); }

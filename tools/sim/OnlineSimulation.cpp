@@ -120,9 +120,9 @@ public:
 
     OnlineResult run()
     {
-        if (m_options.faults) {
+        if (m_options.faults || qEnvironmentVariableIsSet("LUDO_SIM_LOG")) {
             // The clients' log is kept (not printed) so that a table that gives up can say why.
-            // LUDO_SIM_LOG=1 prints it as well.
+            // LUDO_SIM_LOG=1 prints it as well; LUDO_SIM_LOG=0 keeps it without faults too.
             Log::setEnabled(true);
             qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
                 static const bool printAll = qEnvironmentVariableIntValue("LUDO_SIM_LOG") == 1;
@@ -145,6 +145,8 @@ public:
         signInNext();
         QCoreApplication::exec();
         m_result.seconds = m_net.now() - started;
+        if (m_result.stuck || m_result.tablesGivenUp > 0)
+            m_result.details << QStringLiteral("seed %1: %2").arg(m_options.seed).arg(m_server.state());
         for (Screen &s : m_screens)
             closeTable(s);
         m_screens.clear();
