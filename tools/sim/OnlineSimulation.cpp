@@ -335,7 +335,9 @@ private:
             case FairDiceCheck::Result::Mismatch:
                 ++m_result.fairMismatches;
                 if (m_result.details.size() < 10)
-                    m_result.details << QStringLiteral("screen %1: fair dice: %2").arg(index).arg(r.problem);
+                    m_result.details << QStringLiteral("seed %1, room %2, %3: fair dice: %4")
+                                            .arg(m_options.seed)
+                                            .arg(m_screens[size_t(index)].roomId, m_screens[size_t(index)].name, r.problem);
                 break;
             case FairDiceCheck::Result::None: ++m_result.fairUnchecked; break;
             }
