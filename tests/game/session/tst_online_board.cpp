@@ -313,6 +313,24 @@ private Q_SLOTS:
         }
         QVERIFY(!net::test::logContains(QStringLiteral("MovePawn refused")));
     }
+
+    // A roll that comes while the last move still walks is offered on the board after that move:
+    // the pawn walking into the win box is not offered again, and the other one is the only choice
+    // (the server plays it, nothing is offered).
+    void rollDuringAWalkOffersOnTheBoardAfterIt()
+    {
+        OnlineTableRig rig;
+        QVERIFY(startTwoSeatTable(rig, {50, 10, -1, -1}, {-1, -1, -1, -1}));
+        QSignalSpy offers(rig.table.get(), &LGameController::pawnsOffered);
+        rig.move(Me, 0, 6, 50, 56);
+        rig.advance(0.05);
+        rig.turn(Me, 0, 3);
+        QVERIFY(rig.table->tapDice());
+        rig.advance(0.5);
+        QCOMPARE(offers.size(), 0);
+        QVERIFY(rig.offered(0).isEmpty());
+        QCOMPARE(rig.pawn(0, 0)->Position(), 56);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOnlineBoard)
