@@ -64,6 +64,7 @@ QJsonObject onlineResultJson(const OnlineResult &r)
                        {QStringLiteral("tablesGivenUp"), r.tablesGivenUp},
                        {QStringLiteral("differedWhileRecovering"), r.differedWhileRecovering},
                        {QStringLiteral("walkingAtMove"), r.walkingAtMove},
+                       {QStringLiteral("unplannedResyncs"), r.unplannedResyncs},
                        {QStringLiteral("fairVerified"), r.fairVerified},
                        {QStringLiteral("fairMismatches"), r.fairMismatches},
                        {QStringLiteral("fairUnchecked"), r.fairUnchecked},
@@ -95,6 +96,7 @@ OnlineResult onlineResultFromJson(const QJsonObject &o)
     r.tablesGivenUp = n("tablesGivenUp");
     r.differedWhileRecovering = n("differedWhileRecovering");
     r.walkingAtMove = n("walkingAtMove");
+    r.unplannedResyncs = n("unplannedResyncs");
     r.fairVerified = n("fairVerified");
     r.fairMismatches = n("fairMismatches");
     r.fairUnchecked = n("fairUnchecked");
@@ -124,6 +126,7 @@ void addOnlineResult(OnlineResult &into, const OnlineResult &from)
     into.differedWhileRecovering += from.differedWhileRecovering;
     into.serverRestarts += from.serverRestarts;
     into.walkingAtMove += from.walkingAtMove;
+    into.unplannedResyncs += from.unplannedResyncs;
     into.fairVerified += from.fairVerified;
     into.fairMismatches += from.fairMismatches;
     into.fairUnchecked += from.fairUnchecked;

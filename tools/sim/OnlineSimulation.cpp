@@ -626,8 +626,15 @@ private:
                     s.mirror.positions[p.Pos][pawn.Index & 3] = pawn.Position;
             }
             s.walks = 0; // a resync stops every walk
-            if (s.awaitingSync)
+            if (s.awaitingSync) {
                 ++m_result.recovered[faultName(*std::exchange(s.awaitingSync, std::nullopt))];
+            } else if (room.started) {
+                // A resync no fault asked for: the screen recovered by itself (its connection was
+                // lost and the events in between were not replayed). Its board is still checked
+                // against its events; its move count is no longer in step with the others'.
+                ++m_result.unplannedResyncs;
+                s.crossCheck = false;
+            }
             break;
         case LEventCode::GAME_HAND_ID:
             if (room.handId.isEmpty())

@@ -45,7 +45,8 @@ struct OnlineResult
     qint64 tablesGivenUp = 0;
     qint64 differedWhileRecovering = 0; // boards that differed between a fault and the resync after it
     qint64 serverRestarts = 0;
-    qint64 walkingAtMove = 0;  // a move arrived while the screen still walked the previous one
+    qint64 walkingAtMove = 0;
+    qint64 unplannedResyncs = 0; // resyncs in a game that no injected fault asked for  // a move arrived while the screen still walked the previous one
     // The fair dice check of each screen at its game's end: verified, failed, or nothing to check
     // (no commitment, or no reveal reached the screen).
     qint64 fairVerified = 0;

@@ -92,6 +92,7 @@ void reportOnline(const ludo::sim::OnlineResult &result, bool json)
     out << "boards that differed between a fault and its resync: " << result.differedWhileRecovering << Qt::endl;
     out << "server restarts between games: " << result.serverRestarts << Qt::endl;
     out << "moves that came while a walk ran: " << result.walkingAtMove << Qt::endl;
+    out << "resyncs no fault asked for: " << result.unplannedResyncs << Qt::endl;
     out << "fair dice, screens verified: " << result.fairVerified << ", failed: " << result.fairMismatches
         << ", nothing to check: " << result.fairUnchecked << Qt::endl;
     out << "paid games checked on the ledger: " << result.moneyChecked << ", money mismatches: " << result.moneyMismatches
