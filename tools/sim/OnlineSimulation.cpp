@@ -628,10 +628,12 @@ private:
             s.walks = 0; // a resync stops every walk
             if (s.awaitingSync) {
                 ++m_result.recovered[faultName(*std::exchange(s.awaitingSync, std::nullopt))];
-            } else if (room.started) {
-                // A resync no fault asked for: the screen recovered by itself (its connection was
-                // lost and the events in between were not replayed). Its board is still checked
-                // against its events; its move count is no longer in step with the others'.
+            } else if (room.started && !room.beforeMove.isEmpty()) {
+                // A resync in a game under way that no fault asked for (the state a screen gets
+                // when its join started the game comes before any move): the screen recovered by
+                // itself, its connection lost and the events in between not replayed. Its board is
+                // still checked against its events; its move count is no longer in step with the
+                // others'.
                 ++m_result.unplannedResyncs;
                 s.crossCheck = false;
             }
