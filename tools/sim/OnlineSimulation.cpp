@@ -615,29 +615,33 @@ private:
                 }
             }
             break;
-        case LEventCode::SYNC_GAME_DATA:
+        case LEventCode::SYNC_GAME_DATA: {
+            bool moved = s.moves > 0; // the resync places pawns that moves this screen never saw put there
             for (const SyncGameDataModel &p : listOf<SyncGameDataModel>(envelope.Data)) {
                 if (p.Pos < 0 || p.Pos > 3)
                     continue;
                 s.posOf.insert(p.UserId, p.Pos);
                 s.mirror.seats[p.Pos].isPlayer = true;
                 s.mirror.seats[p.Pos].homePosition = p.Pos;
-                for (const LPawnDataModel &pawn : p.PawnData)
+                for (const LPawnDataModel &pawn : p.PawnData) {
+                    moved = moved || s.mirror.positions[p.Pos][pawn.Index & 3] != pawn.Position;
                     s.mirror.positions[p.Pos][pawn.Index & 3] = pawn.Position;
+                }
             }
             s.walks = 0; // a resync stops every walk
             if (s.awaitingSync) {
                 ++m_result.recovered[faultName(*std::exchange(s.awaitingSync, std::nullopt))];
-            } else if (room.started && !room.beforeMove.isEmpty()) {
-                // A resync in a game under way that no fault asked for (the state a screen gets
-                // when its join started the game comes before any move): the screen recovered by
-                // itself, its connection lost and the events in between not replayed. Its board is
-                // still checked against its events; its move count is no longer in step with the
-                // others'.
+            } else if (moved) {
+                // A resync no fault asked for after moves this screen did not see: its connection
+                // was lost and the events in between not replayed, or its join started the game
+                // and the first move came before its state (the state it gets before any move
+                // changes nothing). Its board is still checked against its events; its move count
+                // is no longer in step with the others'.
                 ++m_result.unplannedResyncs;
                 s.crossCheck = false;
             }
             break;
+        }
         case LEventCode::GAME_HAND_ID:
             if (room.handId.isEmpty())
                 room.handId = json::fromObject<HandIdDataModel>(envelope.Data.toObject()).HandId;
