@@ -624,7 +624,8 @@ private:
                 s.mirror.seats[p.Pos].isPlayer = true;
                 s.mirror.seats[p.Pos].homePosition = p.Pos;
                 for (const LPawnDataModel &pawn : p.PawnData) {
-                    moved = moved || s.mirror.positions[p.Pos][pawn.Index & 3] != pawn.Position;
+                    moved = moved || s.mirror.positions[p.Pos][pawn.Index & 3] != pawn.Position ||
+                            pawn.Position != startPosition();
                     s.mirror.positions[p.Pos][pawn.Index & 3] = pawn.Position;
                 }
             }
@@ -723,6 +724,13 @@ private:
             break;
         }
     }
+    // Where the pawns stand when a game starts: on the start cell where a captured pawn goes back
+    // there, else at home.
+    int startPosition() const
+    {
+        return m_rules.capturedPawnToStart && m_options.variant != GameMode::TWOGOTI ? 0 : rules::AtHome;
+    }
+
     // The money of one paid game, read from the ledger when its winners are announced (the prize
     // is written before they are sent): each player's entry under the game's hand id, the winner's
     // prize (none for a winner who was sent out), the prize the screens show, and no other row.
