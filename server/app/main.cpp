@@ -231,7 +231,8 @@ int main(int argc, char **argv)
     const QCommandLineOption messageOption(QStringLiteral("message"), QStringLiteral("With --push n_logout: the text shown."),
                                            QStringLiteral("TEXT"));
     const QCommandLineOption creditOption(
-        QStringLiteral("credit"), QStringLiteral("With --push getusercoinbalanceguid: rupees put into the deposit wallet first."),
+        QStringLiteral("credit"), QStringLiteral("With --push getusercoinbalanceguid: rupees put into the deposit wallet first; with "
+                                          "--create-user: the new user's opening deposit."),
         QStringLiteral("RUPEES"));
     parser.addOptions({configOption, dataOption, portOption, tournamentPortOption, createUserOption, quietOption, pushOption, messageOption,
                        creditOption});
@@ -308,9 +309,24 @@ int main(int argc, char **argv)
     ludo::server::ResultStore results(*database);
 
     if (parser.isSet(createUserOption)) {
+        std::optional<qint64> deposit;
+        if (parser.isSet(creditOption)) {
+            bool ok = false;
+            const double rupees = parser.value(creditOption).toDouble(&ok);
+            deposit = ok ? ludo::server::WalletStore::paiseFromRupees(rupees) : std::nullopt;
+            if (!deposit) {
+                printLine(stderr, QStringLiteral("ludo-server: --credit must be an amount in rupees"));
+                return 2;
+            }
+        }
         const auto created = users.createUser(parser.value(createUserOption), &error);
         if (!created) {
             printLine(stderr, QStringLiteral("ludo-server: cannot create the user: ") + error);
+            return 1;
+        }
+        if (deposit && !wallet.credit(created->UserId, ludo::server::WalletStore::Wallet::Deposit, *deposit,
+                                      QStringLiteral("deposit"), QStringLiteral("development"), &error)) {
+            printLine(stderr, QStringLiteral("ludo-server: cannot credit the user: ") + error);
             return 1;
         }
         const QJsonObject line{{QStringLiteral("UserId"), created->UserId},

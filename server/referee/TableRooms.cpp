@@ -367,17 +367,19 @@ void TableRooms::memberJoined(const QString &roomId, const QString &userId, bool
         connect(made->referee.get(), &Referee::closed, this, [this, roomId] { tableClosed(roomId); });
         Referee *referee = made->referee.get();
         connect(referee, &Referee::finished, this, [this, referee] {
+            keepResults(*referee);
             const QString hand = referee->handId();
+            const QJsonObject record = referee->fairRecord().toJson();
+            QString error;
+            if (m_fairStore && m_fairStore->put(hand, QJsonDocument(record).toJson(QJsonDocument::Compact), &error))
+                return;
+            if (m_fairStore)
+                LUDO_LOG(QStringLiteral("tables::%1::dice record not stored: %2").arg(hand, error));
             if (!m_fair.contains(hand))
                 m_fairOrder << hand;
-            const QJsonObject record = referee->fairRecord().toJson();
             m_fair.insert(hand, record);
-            QString error;
-            if (m_fairStore && !m_fairStore->put(hand, QJsonDocument(record).toJson(QJsonDocument::Compact), &error))
-                LUDO_LOG(QStringLiteral("tables::%1::dice record not stored: %2").arg(hand, error));
             while (m_fairOrder.size() > KeptFairRecords)
                 m_fair.remove(m_fairOrder.takeFirst());
-            keepResults(*referee);
         });
         if (pending->isTournament()) {
             referee->setTournamentBoard(m_tournamentBoard);

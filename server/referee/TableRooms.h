@@ -73,11 +73,13 @@ public:
     int tableCount() const { return int(m_tables.size()); }
     const LobbyCatalog &catalog() const { return m_catalog; }
     // The dice record of a game that is over (the commitment, the seeds, every number), by hand id;
-    // nothing for a game still running or one never played here. The latest games are kept in
-    // memory; with a store, every finished game is also kept there for good (and found after a
-    // restart).
+    // nothing for a game still running or one never played here. With a store every finished game
+    // is kept there for good (and found after a restart), and only there: a record holds every
+    // draw of its game, a few hundred kB in memory for a long one. Without a store, or when
+    // storing fails, the latest games are kept in memory.
     std::optional<QJsonObject> fairRecord(const QString &handId) const;
     static constexpr int KeptFairRecords = 10000;
+    int fairRecordsInMemory() const { return int(m_fair.size()); }
     void setFairStore(FairStore *store) { m_fairStore = store; }
     // With a store, each human player's result of every finished table is kept there (the
     // statistics and win boards read them); tournament games are not.

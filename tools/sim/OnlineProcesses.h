@@ -30,6 +30,8 @@ inline const QString ApiKey = QStringLiteral("simulation-api!!");
 inline const QByteArray CipherIV = QByteArray::fromHex("b0b1b2b3b4b5b6b7b8b9babbbcbdbebf");
 // The hub keeps a connection whose transport is gone this long (seconds, real time).
 constexpr double HubDisconnectTimeout = 5;
+// The winner's share of all entries on paid tables.
+constexpr int PrizePercent = 90;
 
 // ludo-server as a child process with its own settings and data, on a free loopback port.
 class ServerChild
@@ -44,9 +46,11 @@ public:
             return false;
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QByteArray lobby = "PlayerCounts = 2, 3, 4\n";
+        const QByteArray bets = options.bet > 0 ? "0, " + QByteArray::number(options.bet, 'g', 15) : QByteArray("0");
         for (const char *key : {"ClassicBets", "QuickBets", "TwoGotiBets", "TurboBets", "ClassicFixTimeBets",
                                 "DiceTurboBets", "PrivateBets"})
-            lobby += QByteArray(key) + " = 0\n";
+            lobby += QByteArray(key) + " = " + bets + "\n";
+        lobby += "PrizePercent = " + QByteArray::number(PrizePercent) + "\n";
         lobby += QByteArray("Bots = ") + (options.bots ? "true" : "false") + "\n";
         lobby += "Pace = " + QByteArray::number(options.pace) + "\n";
         f.write("[deployment]\nserverAddress = 127.0.0.1:1\nIsAllowHttp = true\nGameServerKey = " + HubKey.toUtf8() +
@@ -61,10 +65,14 @@ public:
                            QStringLiteral("--data"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("--quiet")} +
                extra;
     }
-    QJsonObject createUser(const QString &name) const
+    // A user with an opening deposit in rupees (none for 0).
+    QJsonObject createUser(const QString &name, double credit = 0) const
     {
+        QStringList extra{QStringLiteral("--create-user"), name};
+        if (credit > 0)
+            extra << QStringLiteral("--credit") << QString::number(credit, 'f', 2);
         QProcess p;
-        p.start(executable, arguments({QStringLiteral("--create-user"), name}));
+        p.start(executable, arguments(extra));
         if (!p.waitForFinished(20000) || p.exitCode() != 0)
             return {};
         return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
@@ -96,7 +104,20 @@ public:
         }
     }
     QByteArray errors() { return m_process.readAllStandardError(); }
+    // Whether the server still runs, and if not how it ended, with the end of what it printed.
+    QString state()
+    {
+        const QString tail = QString::fromUtf8(errors().right(400)).simplified();
+        if (m_process.state() == QProcess::Running)
+            return QStringLiteral("ludo-server runs") + (tail.isEmpty() ? QString() : QStringLiteral("; it printed: ") + tail);
+        return QStringLiteral("ludo-server ended (%1, status %2)%3")
+            .arg(m_process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed") : QStringLiteral("exited"))
+            .arg(m_process.exitCode())
+            .arg(tail.isEmpty() ? QString() : QStringLiteral("; it printed: ") + tail);
+    }
     quint16 port() const { return m_port; }
+    // The server's database file (the ledger is read from it).
+    QString databasePath() const { return m_dir.filePath(QStringLiteral("data/ludo-server.sqlite")); }
     ~ServerChild() { stop(); }
 
 private:

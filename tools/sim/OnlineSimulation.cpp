@@ -35,6 +35,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -59,7 +62,8 @@ public:
 
 enum class Fault { ShortDrop, LongDrop, Background, Resync, Restart };
 
-// One player's phone: its connection (through its relay), and for each game a fresh online table.
+// One player's phone: its connection (through its relay when faults are injected, else straight to
+// the server), and for each game a fresh online table.
 struct Screen
 {
     int index = 0;
@@ -116,9 +120,9 @@ public:
 
     OnlineResult run()
     {
-        if (m_options.faults) {
+        if (m_options.faults || qEnvironmentVariableIsSet("LUDO_SIM_LOG")) {
             // The clients' log is kept (not printed) so that a table that gives up can say why.
-            // LUDO_SIM_LOG=1 prints it as well.
+            // LUDO_SIM_LOG=1 prints it as well; LUDO_SIM_LOG=0 keeps it without faults too.
             Log::setEnabled(true);
             qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
                 static const bool printAll = qEnvironmentVariableIntValue("LUDO_SIM_LOG") == 1;
@@ -141,9 +145,16 @@ public:
         signInNext();
         QCoreApplication::exec();
         m_result.seconds = m_net.now() - started;
+        if (m_result.stuck || m_result.tablesGivenUp > 0)
+            m_result.details << QStringLiteral("seed %1: %2").arg(m_options.seed).arg(m_server.state());
         for (Screen &s : m_screens)
             closeTable(s);
         m_screens.clear();
+        if (m_ledger.isValid()) {
+            m_ledger.close();
+            m_ledger = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("ludo-sim-ledger"));
+        }
         m_server.stop();
         PreferenceManager::setStore(nullptr);
         Encrypt::clearInitVector();
@@ -157,6 +168,8 @@ private:
         bool started = false;
         bool done = false;
         QHash<int, Board> beforeMove; // move number -> the board the first screen had
+        QString handId;
+        QSet<QString> putOut; // players sent out of the game
     };
 
     bool prepare()
@@ -174,8 +187,10 @@ private:
             return fail(QStringLiteral("cannot write the server's settings"));
         const int perTable = m_options.bots ? std::max(1, m_options.players - 1) : m_options.players;
         const int count = perTable * m_options.tables;
+        // Enough for every game of the run at the table's entry.
+        const double deposit = m_options.bet > 0 ? m_options.bet * double(m_options.games + 10) : 0;
         for (int i = 0; i < count; ++i) {
-            const QJsonObject user = m_server.createUser(QStringLiteral("Sim %1").arg(i + 1));
+            const QJsonObject user = m_server.createUser(QStringLiteral("Sim %1").arg(i + 1), deposit);
             if (user.isEmpty())
                 return fail(QStringLiteral("ludo-server --create-user failed (%1)").arg(m_server.executable));
             Screen s;
@@ -188,6 +203,15 @@ private:
         }
         if (!m_server.start())
             return fail(QStringLiteral("ludo-server did not start: ") + QString::fromUtf8(m_server.errors()));
+        if (m_options.bet > 0) {
+            // The server's own database, read beside it (it writes in WAL mode, so a reader never
+            // blocks it): the ledger rows of each game.
+            m_ledger = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ludo-sim-ledger"));
+            m_ledger.setDatabaseName(m_server.databasePath());
+            m_ledger.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            if (!m_ledger.open())
+                return fail(QStringLiteral("cannot read the server's ledger: ") + m_ledger.lastError().text());
+        }
         for (Screen &s : m_screens)
             connectScreen(s);
         return true;
@@ -215,9 +239,12 @@ private:
     void connectScreen(Screen &s)
     {
         s.application = std::make_unique<ApplicationManager>(&m_toast, nullptr);
-        s.relay = std::make_unique<Relay>(m_net, m_server.port());
+        // The relay is there to cut and hold a connection; without faults it would only copy bytes,
+        // and its sockets would triple the ones this process polls.
+        if (m_options.faults)
+            s.relay = std::make_unique<Relay>(m_net, m_server.port());
         s.reachability = std::make_unique<AlwaysReachable>();
-        s.server = std::make_unique<net::ServerManager>(settingsFor(s.relay->port()),
+        s.server = std::make_unique<net::ServerManager>(settingsFor(s.relay ? s.relay->port() : m_server.port()),
                                                         net::SignalRConnection::Dependencies{&m_net, s.reachability.get()});
         s.server->setTransports({signalr::TransportKind::WebSockets});
         s.server->activate();
@@ -264,12 +291,17 @@ private:
 
     TableInfoModel tableInfo() const
     {
-        return onlineTableRecord(m_options.variant, 0, m_options.players, PinColor::red).value_or(TableInfoModel{});
+        return onlineTableRecord(m_options.variant, m_options.bet, m_options.players, PinColor::red).value_or(TableInfoModel{});
     }
 
     void openTable(Screen &s, const QString &rejoinLobby = {}, const QString &rejoinRoom = {})
     {
         if (m_result.games >= m_options.games)
+            return;
+        // Once enough games have started no new table opens: the run ends when they are over, not
+        // after another round of every table. With faults a started game may end without a winner
+        // for the screens (all put out), so a round's worth more may start.
+        if (rejoinRoom.isEmpty() && m_startedGames >= m_options.games + (m_options.faults ? m_options.tables : 0))
             return;
         if (m_restartPending && rejoinRoom.isEmpty())
             return; // every screen signs in again once the server is back
@@ -303,7 +335,9 @@ private:
             case FairDiceCheck::Result::Mismatch:
                 ++m_result.fairMismatches;
                 if (m_result.details.size() < 10)
-                    m_result.details << QStringLiteral("screen %1: fair dice: %2").arg(index).arg(r.problem);
+                    m_result.details << QStringLiteral("seed %1, room %2, %3: fair dice: %4")
+                                            .arg(m_options.seed)
+                                            .arg(m_screens[size_t(index)].roomId, m_screens[size_t(index)].name, r.problem);
                 break;
             case FairDiceCheck::Result::None: ++m_result.fairUnchecked; break;
             }
@@ -411,7 +445,7 @@ private:
     {
         if (!s.table || !s.table->awaitingRoll() || s.table->currentTurnUserId() != s.userId || waitsOut(s))
             return;
-        const double reaction = 0.2 + s.rng.bounded(1.0);
+        const double reaction = 0.1 + s.rng.bounded(0.7);
         QPointer<LGameController> table = s.table.get();
         const QString me = s.userId;
         m_tableClock.after(reaction, [table, me] {
@@ -424,7 +458,7 @@ private:
         if (!s.table || ids.isEmpty() || s.posOf.value(s.userId, -1) != pos || waitsOut(s))
             return;
         const int id = ids.at(int(s.rng.bounded(quint32(ids.size()))));
-        const double reaction = 0.2 + s.rng.bounded(1.2);
+        const double reaction = 0.1 + s.rng.bounded(0.9);
         QPointer<LGameController> table = s.table.get();
         m_tableClock.after(reaction, [table, pos, id] {
             if (table && table->awaitingPawn())
@@ -581,19 +615,37 @@ private:
                 }
             }
             break;
-        case LEventCode::SYNC_GAME_DATA:
+        case LEventCode::SYNC_GAME_DATA: {
+            bool moved = s.moves > 0; // the resync places pawns that moves this screen never saw put there
             for (const SyncGameDataModel &p : listOf<SyncGameDataModel>(envelope.Data)) {
                 if (p.Pos < 0 || p.Pos > 3)
                     continue;
                 s.posOf.insert(p.UserId, p.Pos);
                 s.mirror.seats[p.Pos].isPlayer = true;
                 s.mirror.seats[p.Pos].homePosition = p.Pos;
-                for (const LPawnDataModel &pawn : p.PawnData)
+                for (const LPawnDataModel &pawn : p.PawnData) {
+                    moved = moved || s.mirror.positions[p.Pos][pawn.Index & 3] != pawn.Position ||
+                            pawn.Position != startPosition();
                     s.mirror.positions[p.Pos][pawn.Index & 3] = pawn.Position;
+                }
             }
             s.walks = 0; // a resync stops every walk
-            if (s.awaitingSync)
+            if (s.awaitingSync) {
                 ++m_result.recovered[faultName(*std::exchange(s.awaitingSync, std::nullopt))];
+            } else if (moved) {
+                // A resync no fault asked for after moves this screen did not see: its connection
+                // was lost and the events in between not replayed, or its join started the game
+                // and the first move came before its state (the state it gets before any move
+                // changes nothing). Its board is still checked against its events; its move count
+                // is no longer in step with the others'.
+                ++m_result.unplannedResyncs;
+                s.crossCheck = false;
+            }
+            break;
+        }
+        case LEventCode::GAME_HAND_ID:
+            if (room.handId.isEmpty())
+                room.handId = json::fromObject<HandIdDataModel>(envelope.Data.toObject()).HandId;
             break;
         case LEventCode::GAME_START_RESPONSE:
             if (!room.started) {
@@ -651,6 +703,8 @@ private:
             if (!room.done) {
                 room.done = true;
                 ++m_result.games;
+                if (m_options.bet > 0 && *code == LEventCode::SET_WINNER)
+                    checkMoney(s, room, listOf<LWinningDataModel>(envelope.Data));
                 if (m_options.faults && m_result.games % 10 == 0)
                     m_restartPending = true;
                 if (m_result.games >= m_options.games)
@@ -661,6 +715,7 @@ private:
             finish(index);
             break;
         case LEventCode::GAME_LEAVE_RESPONSE:
+            room.putOut.insert(s.userId);
             if (s.awaitingSync)
                 ++m_result.putOut[faultName(*std::exchange(s.awaitingSync, std::nullopt))];
             finish(index);
@@ -669,6 +724,75 @@ private:
             break;
         }
     }
+    // Where the pawns stand when a game starts: on the start cell where a captured pawn goes back
+    // there, else at home.
+    int startPosition() const
+    {
+        return m_rules.capturedPawnToStart && m_options.variant != GameMode::TWOGOTI ? 0 : rules::AtHome;
+    }
+
+    // The money of one paid game, read from the ledger when its winners are announced (the prize
+    // is written before they are sent): each player's entry under the game's hand id, the winner's
+    // prize (none for a winner who was sent out), the prize the screens show, and no other row.
+    void checkMoney(const Screen &s, const Room &room, const QList<LWinningDataModel> &winners)
+    {
+        ++m_result.moneyChecked;
+        const qint64 bet = qRound64(m_options.bet * 100);
+        const qint64 prize = bet * m_options.players * PrizePercent / 100;
+        QStringList problems;
+        if (room.handId.isEmpty() || winners.isEmpty())
+            problems << QStringLiteral("no hand id or no winners");
+        QHash<QString, qint64> entries;
+        QHash<QString, qint64> prizes;
+        int rows = 0;
+        QSqlQuery q(m_ledger);
+        q.prepare(QStringLiteral("SELECT UserId, Kind, Amount FROM ledger WHERE Reference = ?"));
+        q.addBindValue(room.handId);
+        if (!q.exec())
+            problems << QStringLiteral("the ledger cannot be read: ") + q.lastError().text();
+        while (q.next()) {
+            ++rows;
+            const QString user = q.value(0).toString();
+            const QString kind = q.value(1).toString();
+            const qint64 amount = q.value(2).toLongLong();
+            if (kind == QLatin1String("entry"))
+                entries[user] += amount;
+            else if (kind == QLatin1String("winning"))
+                prizes[user] += amount;
+            else
+                problems << QStringLiteral("a row of kind %1 for %2").arg(kind, user);
+        }
+        for (const LWinningDataModel &w : winners) {
+            if (entries.value(w.UserId) != -bet)
+                problems << QStringLiteral("%1 paid %2 paise, the entry is %3").arg(w.UserId).arg(-entries.value(w.UserId)).arg(bet);
+        }
+        if (entries.size() != winners.size())
+            problems << QStringLiteral("%1 entries for %2 players").arg(entries.size()).arg(winners.size());
+        const LWinningDataModel *first = nullptr;
+        for (const LWinningDataModel &w : winners) {
+            if (w.Rank == 1)
+                first = &w;
+        }
+        if (first) {
+            const bool paid = !room.putOut.contains(first->UserId);
+            const qint64 expected = paid ? prize : 0;
+            if (prizes.value(first->UserId) != expected || prizes.size() != (paid ? 1 : 0))
+                problems << QStringLiteral("the winner %1 got %2 paise of %3 prize rows, the prize is %4")
+                                .arg(first->UserId).arg(prizes.value(first->UserId)).arg(prizes.size()).arg(expected);
+            if (paid && qRound64(first->WinAmt * 100) != prize)
+                problems << QStringLiteral("the screens show a prize of %1").arg(first->WinAmt);
+        }
+        if (problems.isEmpty())
+            return;
+        ++m_result.moneyMismatches;
+        if (m_result.details.size() < 20)
+            m_result.details << QStringLiteral("seed %1, room %2, %3, hand %4 (%5 rows): money: %6")
+                                    .arg(m_options.seed)
+                                    .arg(s.roomId, s.name, room.handId)
+                                    .arg(rows)
+                                    .arg(problems.join(QStringLiteral("; ")));
+    }
+
     int firstOf(const QString &roomId) const
     {
         for (const Screen &s : m_screens) {
@@ -817,6 +941,7 @@ private:
     SceneManager m_scenes;
     DeviceManager m_device{nullptr};
     ServerChild m_server;
+    QSqlDatabase m_ledger;
     std::vector<Screen> m_screens;
     QHash<QString, Room> m_rooms;
     QList<int> m_signInQueue;

@@ -2,6 +2,8 @@
 
 #include "records/Vocabulary.h"
 
+#include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,8 @@ struct OnlineOptions
     // Every wait of the referee is this share of its real length; the screens' clock runs at the
     // inverse rate, so both sides keep the same timing relative to each other.
     double pace = 0.1;
+    double bet = 0;     // the entry in rupees; above 0 every screen starts with a deposit and the
+                        // ledger rows of each game are checked against its result
     QString serverExecutable;
     double stallSeconds = 60; // no table event for this long (real time) ends the run as stuck
 };
@@ -41,12 +45,17 @@ struct OnlineResult
     qint64 tablesGivenUp = 0;
     qint64 differedWhileRecovering = 0; // boards that differed between a fault and the resync after it
     qint64 serverRestarts = 0;
-    qint64 walkingAtMove = 0;  // a move arrived while the screen still walked the previous one
+    qint64 walkingAtMove = 0;
+    qint64 unplannedResyncs = 0; // resyncs in a game that no injected fault asked for  // a move arrived while the screen still walked the previous one
     // The fair dice check of each screen at its game's end: verified, failed, or nothing to check
     // (no commitment, or no reveal reached the screen).
     qint64 fairVerified = 0;
     qint64 fairMismatches = 0;
     qint64 fairUnchecked = 0;
+    // Paid tables: games whose ledger rows were read at the game's end, and games whose rows were
+    // not exactly the entries of its players and the prize of its winner.
+    qint64 moneyChecked = 0;
+    qint64 moneyMismatches = 0;
     double seconds = 0;
     bool stuck = false;
     QString error;             // the run could not be made at all
@@ -55,5 +64,17 @@ struct OnlineResult
 };
 
 OnlineResult runOnline(const OnlineOptions &options);
+
+// The result as the one JSON line of --json, and back (the processes of one run report this way).
+QJsonObject onlineResultJson(const OnlineResult &result);
+OnlineResult onlineResultFromJson(const QJsonObject &json);
+// Adds another process's figures (the seconds are the run's own).
+void addOnlineResult(OnlineResult &into, const OnlineResult &from);
+
+// The run split over processes, each a ludo-sim --online of its own with its own ludo-server
+// child, the tables and games shared out, process i with the seed + i and the player count
+// playerCounts[i % size]. program is this executable.
+OnlineResult runOnlineProcesses(const OnlineOptions &options, int processes, const QList<int> &playerCounts,
+                                const QString &program);
 
 } // namespace ludo::sim

@@ -1,14 +1,17 @@
 // ludo-sim: plays many games with every seat a computer seat and reports throughput and statistics.
 //
 //   ludo-sim [--rules-only] [--games N] [--players 2|3|4] [--seed S] [--json] [--turn-cap T]
-//   ludo-sim --online [--games N] [--variant V] [--players 2|3|4] [--tables T] [--bots] [--faults]
-//            [--seed S] [--pace P] [--json]
+//   ludo-sim --online [--games N] [--variant V] [--players 2|3|4[,...]] [--tables T] [--bots] [--faults]
+//            [--seed S] [--pace P] [--bet RUPEES] [--processes K] [--json]
 //
 // --online plays against a ludo-server started as a child process on a free loopback port: every
 // player is a real client table (the game table, its event controller and table session over the
 // real network stack, headless), and every screen's board is compared before each table event with
 // the board its events give by the rules, and with the other screens' boards before each move. Exit
-// status there: 0 without mismatches, 1 with mismatches or a stuck run.
+// status there: 0 without mismatches, 1 with mismatches or a stuck run. --bet plays paid tables and
+// checks each game's ledger rows; --processes shares the tables and games out over K processes,
+// each with its own ludo-server child (process i plays with the seed + i and the i-th of a list of
+// player counts, round robin).
 //
 // Without --rules-only the games are played through the game table (LGameController, its seats,
 // dice and pawns) on the manual scheduler; with the same seed both modes play the same games.
@@ -89,9 +92,14 @@ void reportOnline(const ludo::sim::OnlineResult &result, bool json)
     out << "boards that differed between a fault and its resync: " << result.differedWhileRecovering << Qt::endl;
     out << "server restarts between games: " << result.serverRestarts << Qt::endl;
     out << "moves that came while a walk ran: " << result.walkingAtMove << Qt::endl;
+    out << "resyncs no fault asked for: " << result.unplannedResyncs << Qt::endl;
     out << "fair dice, screens verified: " << result.fairVerified << ", failed: " << result.fairMismatches
         << ", nothing to check: " << result.fairUnchecked << Qt::endl;
+    out << "paid games checked on the ledger: " << result.moneyChecked << ", money mismatches: " << result.moneyMismatches
+        << Qt::endl;
     out << "seconds: " << QString::number(result.seconds, 'f', 1) << Qt::endl;
+    out << "games per second: " << QString::number(result.seconds > 0 ? double(result.games) / result.seconds : 0, 'f', 2)
+        << Qt::endl;
     if (result.stuck)
         out << "stuck: no table event for too long" << Qt::endl;
     for (const QString &line : result.givenUpWhy)
@@ -100,22 +108,7 @@ void reportOnline(const ludo::sim::OnlineResult &result, bool json)
         out << "mismatch: " << line << Qt::endl;
     if (!json)
         return;
-    const QJsonObject summary{{QStringLiteral("games"), result.games},
-                              {QStringLiteral("boardsCompared"), result.boardsCompared},
-                              {QStringLiteral("mismatches"), result.mismatches},
-                              {QStringLiteral("crossCompared"), result.crossCompared},
-                              {QStringLiteral("moves"), result.moves},
-                              {QStringLiteral("faults"), result.faults},
-                              {QStringLiteral("serverRestarts"), result.serverRestarts},
-                              {QStringLiteral("tablesGivenUp"), result.tablesGivenUp},
-                              {QStringLiteral("differedWhileRecovering"), result.differedWhileRecovering},
-                              {QStringLiteral("walkingAtMove"), result.walkingAtMove},
-                              {QStringLiteral("fairVerified"), result.fairVerified},
-                              {QStringLiteral("fairMismatches"), result.fairMismatches},
-                              {QStringLiteral("fairUnchecked"), result.fairUnchecked},
-                              {QStringLiteral("seconds"), result.seconds},
-                              {QStringLiteral("stuck"), result.stuck}};
-    out << QJsonDocument(summary).toJson(QJsonDocument::Compact) << Qt::endl;
+    out << QJsonDocument(ludo::sim::onlineResultJson(result)).toJson(QJsonDocument::Compact) << Qt::endl;
 }
 
 } // namespace
@@ -152,10 +145,15 @@ int main(int argc, char *argv[])
                                           QStringLiteral("Online: drops, background pauses, resyncs and restarts."));
     const QCommandLineOption paceOption(QStringLiteral("pace"), QStringLiteral("Online: the server's pace, 0.05 to 1."),
                                         QStringLiteral("P"), QStringLiteral("0.1"));
+    const QCommandLineOption betOption(QStringLiteral("bet"), QStringLiteral("Online: the tables' entry in rupees."),
+                                       QStringLiteral("RUPEES"), QStringLiteral("0"));
+    const QCommandLineOption processesOption(QStringLiteral("processes"),
+                                             QStringLiteral("Online: processes sharing the run, each with its own server."),
+                                             QStringLiteral("K"), QStringLiteral("1"));
     const QCommandLineOption serverOption(QStringLiteral("server"), QStringLiteral("Online: the ludo-server to start."),
                                           QStringLiteral("PATH"), QStringLiteral(LUDO_SERVER_EXE));
     parser.addOptions({gamesOption, playersOption, seedOption, turnCapOption, jsonOption, rulesOnlyOption, onlineOption,
-                       variantOption, tablesOption, botsOption, faultsOption, paceOption, serverOption});
+                       variantOption, tablesOption, botsOption, faultsOption, paceOption, betOption, processesOption, serverOption});
     if (!parser.parse(app.arguments()))
         return fail(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -170,9 +168,17 @@ int main(int argc, char *argv[])
     options.games = parser.value(gamesOption).toLongLong(&ok);
     if (!ok || options.games < 1)
         return fail(QStringLiteral("--games needs a positive number"));
-    options.players = parser.value(playersOption).toInt(&ok);
-    if (!ok || options.players < 2 || options.players > 4)
-        return fail(QStringLiteral("--players must be 2, 3 or 4"));
+    // A list of player counts is for the processes of an online run.
+    QList<int> playerCounts;
+    for (const QString &part : parser.value(playersOption).split(QLatin1Char(','))) {
+        const int count = part.trimmed().toInt(&ok);
+        if (!ok || count < 2 || count > 4)
+            return fail(QStringLiteral("--players must be 2, 3 or 4 (online: or a list of them)"));
+        playerCounts << count;
+    }
+    options.players = playerCounts.first();
+    if (playerCounts.size() > 1 && !parser.isSet(onlineOption))
+        return fail(QStringLiteral("--players takes one count here"));
     options.seed = parser.value(seedOption).toUInt(&ok);
     if (!ok)
         return fail(QStringLiteral("--seed needs a number from 0 to 4294967295"));
@@ -190,20 +196,36 @@ int main(int argc, char *argv[])
         if (!variant)
             return fail(QStringLiteral("--variant must name an online variant (CLASSIC, QUICK, ...)"));
         online.variant = *variant;
+        // Up to 500 tables in each process.
+        const int processes = parser.value(processesOption).toInt(&ok);
+        if (!ok || processes < 1 || processes > 64)
+            return fail(QStringLiteral("--processes must be 1 to 64"));
         online.tables = parser.value(tablesOption).toInt(&ok);
-        if (!ok || online.tables < 1 || online.tables > 500)
-            return fail(QStringLiteral("--tables must be 1 to 500"));
+        if (!ok || online.tables < 1 || online.tables > 500 * processes)
+            return fail(QStringLiteral("--tables must be 1 to 500 for each process"));
         online.pace = parser.value(paceOption).toDouble(&ok);
         if (!ok || online.pace < 0.05 || online.pace > 1)
             return fail(QStringLiteral("--pace must be 0.05 to 1"));
         online.bots = parser.isSet(botsOption);
         online.faults = parser.isSet(faultsOption);
         online.serverExecutable = parser.value(serverOption);
-        const ludo::sim::OnlineResult result = ludo::sim::runOnline(online);
+        online.bet = parser.value(betOption).toDouble(&ok);
+        if (!ok || online.bet < 0 || online.bet > 10000 || qRound64(online.bet * 100) != online.bet * 100)
+            return fail(QStringLiteral("--bet must be an amount in rupees from 0 to 10000"));
+        if (online.bet > 0 && online.bots)
+            return fail(QStringLiteral("--bots are for free tables only"));
+        if (playerCounts.size() > processes)
+            return fail(QStringLiteral("a list of player counts needs a process for each"));
+        const ludo::sim::OnlineResult result =
+            processes > 1 ? ludo::sim::runOnlineProcesses(online, processes, playerCounts, QCoreApplication::applicationFilePath())
+                          : ludo::sim::runOnline(online);
         if (!result.error.isEmpty())
             return fail(result.error);
         reportOnline(result, parser.isSet(jsonOption));
-        return result.mismatches == 0 && result.fairMismatches == 0 && !result.stuck && result.games >= online.games ? 0 : 1;
+        return result.mismatches == 0 && result.fairMismatches == 0 && result.moneyMismatches == 0 && !result.stuck &&
+                       result.games >= online.games
+                   ? 0
+                   : 1;
     }
 
     const Mode mode = parser.isSet(rulesOnlyOption) ? Mode::RulesOnly : Mode::GameTable;

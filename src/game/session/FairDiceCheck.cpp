@@ -71,7 +71,16 @@ FairDiceCheck::Result FairDiceCheck::check(const QJsonValue &reveal) const
         if (pos != m_pos.constEnd())
             seen << std::pair{*pos, s.number};
     }
-    const rules::fair::Verdict verdict = rules::fair::verifySeen(record, seen);
+    rules::fair::Verdict verdict = rules::fair::verifySeen(record, seen);
+    if (!verdict.ok && !m_seen.isEmpty() && m_seen.last().tapped && !seen.isEmpty()) {
+        // The own tap of the game's last moment, which the server never answers: when the game
+        // ended before the roll reached it (the clock ran out, the turn timed out) it is in no
+        // record. Every roll before it must still be there.
+        seen.removeLast();
+        const rules::fair::Verdict before = rules::fair::verifySeen(record, seen);
+        if (before.ok)
+            verdict = before;
+    }
     result.rolls = verdict.rolls;
     result.problem = verdict.problem;
     result.state = verdict.ok ? Result::Verified : Result::Mismatch;

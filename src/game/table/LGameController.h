@@ -208,6 +208,10 @@ private:
     void offerPawns(LPlayerController *player, rules::PawnSet candidates, int diceNumber);
     bool acceptOnlineTarget(Pawn *pawn, const PawnClickData &data) const;
     void startMove(LPlayerController *seat, Pawn *pawn, int target);
+    // Online, a move can arrive before the walk of the one before has ended (events held up on the
+    // way arrive together): that walk ends at once, captures included, and so does every captured
+    // pawn's walk back, so that the moves land in the server's order on the board they were made on.
+    void landWalks();
     void setSyncLoader(bool shown);
     // Takes a pawn off every cell that lists it, before it is placed anew (a record that names the
     // same pawn twice must not leave it on two cells).
@@ -232,6 +236,13 @@ private:
     quint8 m_rollCandidates = 0; // pawn ids the last roll offered (bits)
     bool m_rollSingle = false;   // ... and whether it needed no choice
     rules::MoveResult m_move;    // the move being walked, as the rules applied it
+    struct Walking
+    {
+        LPlayerController *seat = nullptr;
+        Pawn *pawn = nullptr;
+        int target = 0;
+    };
+    std::optional<Walking> m_walking; // the move being walked, until its arrival
     QList<Pawn *> m_walkingBack; // captured pawns still on their way home
     std::array<Sequence, SeatCount * rules::PawnsPerSeat> m_walks; // each pawn's last walk, by seat and id
     QList<Cell *> m_trail;       // cells showing the last move's trail

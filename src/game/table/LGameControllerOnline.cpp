@@ -181,6 +181,8 @@ void LGameController::OnDiceRollResponse(const DiceRollData &data)
 
 void LGameController::findOnlineMoves(LPlayerController *player, int diceNumber)
 {
+    // The server gives a roll only once the last move is over: the offer is made on that board.
+    landWalks();
     const rules::BoardState state = boardFromSeats();
     const rules::PawnSet candidates = rules::findMoveablePawns(state, player->Position(), diceNumber);
     QStringList ids;

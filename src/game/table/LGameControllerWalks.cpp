@@ -52,12 +52,62 @@ void LGameController::startWalk(Pawn *pawn, Sequence walk)
     walk.start();
 }
 
-void LGameController::stopWalk(Pawn *pawn) { walkOf(pawn).kill(); }
+void LGameController::stopWalk(Pawn *pawn)
+{
+    if (m_walking && m_walking->pawn == pawn)
+        m_walking.reset();
+    walkOf(pawn).kill();
+}
 
 void LGameController::stopWalks()
 {
+    m_walking.reset();
     for (Sequence &walk : m_walks)
         walk.kill();
+}
+
+void LGameController::landWalks()
+{
+    if (const std::optional<Walking> walking = std::exchange(m_walking, std::nullopt)) {
+        LPlayerController *seat = walking->seat;
+        Pawn *pawn = walking->pawn;
+        const int target = walking->target;
+        stopWalk(pawn);
+        pawn->stopMotion();
+        if (Cell *cell = GetPath(seat->HomePosition()).value(target)) {
+            LUDO_LOG(timed(QStringLiteral("MovePawn landed::%1::PawnID::%2:::ToPos::%3")
+                               .arg(pawn->UserId())
+                               .arg(pawn->ID())
+                               .arg(target)));
+            pawn->Move(cell, 0, false, [this, seat, pawn, cell, target] {
+                pawn->SetPosition(target);
+                pawn->SetIsSafe(cell->IsSafe());
+                SortPawnOnBoard(pawn);
+                OnMoveDone(seat, pawn, cell);
+            });
+        }
+    }
+    // The walks back play to their ends (the pawn home, or on its start cell) and the pawns stand
+    // where those end.
+    const QList<Pawn *> back = m_walkingBack;
+    for (Pawn *pawn : back) {
+        walkOf(pawn).kill(true);
+        pawn->stopMotion();
+        LPlayerController *seat = nullptr;
+        for (LPlayerController *candidate : std::as_const(m_gamePlayers)) {
+            if (candidate->Pawns().contains(pawn))
+                seat = candidate;
+        }
+        if (!seat)
+            continue;
+        if (pawn->Position() == 0 && rules::ruleSetFor(m_tableInfo.gameMode).capturedPawnToStart) {
+            if (Cell *start = GetPath(seat->HomePosition()).value(0))
+                pawn->MoveTo(start->position(), 0);
+        } else if (HomePanel *panel = GetHomePanel(seat->HomePosition())) {
+            pawn->MoveTo(panel->slotPosition(pawn->ID()), 0);
+        }
+    }
+    m_walkingBack.clear();
 }
 
 void LGameController::SetMovePawnData(const PawnClickData &data)
@@ -75,6 +125,7 @@ void LGameController::SetMovePawnData(const PawnClickData &data)
                        .arg(data.DiceNumber)));
     if (!isLocalGame()) {
         // The server decided the target; the captures are found on arrival from the cells.
+        landWalks();
         if (!acceptOnlineTarget(pawn, data))
             return;
         m_move = rules::MoveResult{};
@@ -119,6 +170,7 @@ void LGameController::startMove(LPlayerController *seat, Pawn *pawn, int target)
         cell->HideTrail();
     m_trail.clear();
     Q_EMIT moveStarted(seat->Position(), pawn->ID(), pawn->Position(), target);
+    m_walking = Walking{seat, pawn, target};
     MovePawn(seat, pawn, pawn->Position() + 1, target);
 }
 
@@ -190,6 +242,8 @@ void LGameController::MovePawn(LPlayerController *player, Pawn *pawn, int source
 
 void LGameController::OnMoveDone(LPlayerController *player, Pawn *pawn, Cell *cell)
 {
+    if (m_walking && m_walking->pawn == pawn)
+        m_walking.reset();
     if (!cell)
         return;
     LUDO_LOG(timed(QStringLiteral("OnMoveDone::%1::PawnID::%2:::CurrentPosition::%3")

@@ -254,6 +254,83 @@ private Q_SLOTS:
         QVERIFY2(rig.sameBoard(model, {0, 2}, &why), qPrintable(why));
         QCOMPARE(net::test::logContains(QStringLiteral("MovePawn refused")), refused);
     }
+
+    // Moves that arrive together (held up on the way, the walk of the first still running) land
+    // in the server's order: the walk under way ends at once, captures included, and every pawn
+    // stands on exactly one cell. Each move: seat, pawn, die, from, to.
+    void movesArrivingDuringAWalk_data()
+    {
+        QTest::addColumn<QList<int>>("mine");
+        QTest::addColumn<QList<int>>("rivals");
+        QTest::addColumn<QList<QList<int>>>("moves");
+        QTest::addColumn<QList<int>>("myEnd");
+        QTest::addColumn<QList<int>>("rivalEnd");
+        QTest::newRow("an opening, then the same pawn on")
+            << QList<int>{-1, -1, -1, -1} << QList<int>{-1, -1, -1, -1}
+            << QList<QList<int>>{{0, 0, 6, -1, 0}, {0, 0, 2, 0, 2}} << QList<int>{2, -1, -1, -1} << QList<int>{-1, -1, -1, -1};
+        QTest::newRow("the same pawn twice")
+            << QList<int>{5, -1, -1, -1} << QList<int>{-1, -1, -1, -1}
+            << QList<QList<int>>{{0, 0, 6, 5, 11}, {0, 0, 3, 11, 14}} << QList<int>{14, -1, -1, -1} << QList<int>{-1, -1, -1, -1};
+        QTest::newRow("the same pawn twice, further than one roll")
+            << QList<int>{5, -1, -1, -1} << QList<int>{-1, -1, -1, -1}
+            << QList<QList<int>>{{0, 0, 6, 5, 11}, {0, 0, 6, 11, 17}} << QList<int>{17, -1, -1, -1} << QList<int>{-1, -1, -1, -1};
+        QTest::newRow("two pawns")
+            << QList<int>{5, 20, -1, -1} << QList<int>{-1, -1, -1, -1}
+            << QList<QList<int>>{{0, 0, 6, 5, 11}, {0, 1, 4, 20, 24}} << QList<int>{11, 24, -1, -1} << QList<int>{-1, -1, -1, -1};
+        // The rival's pawn at its index 37 stands on my index 11: captured, then opened again.
+        QTest::newRow("a capture, then the captured pawn opens")
+            << QList<int>{5, -1, -1, -1} << QList<int>{37, -1, -1, -1}
+            << QList<QList<int>>{{0, 0, 6, 5, 11}, {2, 0, 6, -1, 0}} << QList<int>{11, -1, -1, -1} << QList<int>{0, -1, -1, -1};
+    }
+    void movesArrivingDuringAWalk()
+    {
+        QFETCH(QList<int>, mine);
+        QFETCH(QList<int>, rivals);
+        QFETCH(QList<QList<int>>, moves);
+        QFETCH(QList<int>, myEnd);
+        QFETCH(QList<int>, rivalEnd);
+        OnlineTableRig rig;
+        QVERIFY(startTwoSeatTable(rig, mine, rivals));
+        QSignalSpy arrivals(rig.table.get(), &LGameController::moveDone);
+        for (const QList<int> &m : moves) {
+            rig.move(m[0] == 0 ? Me : Rival, m[1], m[2], m[3], m[4]);
+            rig.advance(0.05); // far less than any walk
+        }
+        rig.advance(4);
+        QCOMPARE(arrivals.size(), moves.size());
+        rules::BoardState model = rules::BoardState::seated({0, 2});
+        model.positions[0] = {myEnd[0], myEnd[1], myEnd[2], myEnd[3]};
+        model.positions[2] = {rivalEnd[0], rivalEnd[1], rivalEnd[2], rivalEnd[3]};
+        QString why;
+        QVERIFY2(rig.sameBoard(model, {0, 2}, &why), qPrintable(why));
+        for (int pos : {0, 2}) {
+            for (Pawn *p : rig.seat(pos)->Pawns()) {
+                int cells = 0;
+                for (Cell *cell : rig.table->GetPath(rig.seat(pos)->HomePosition()))
+                    cells += int(cell->PawnList().contains(p));
+                QCOMPARE(cells, p->Position() >= 0 ? 1 : 0);
+            }
+        }
+        QVERIFY(!net::test::logContains(QStringLiteral("MovePawn refused")));
+    }
+
+    // A roll that comes while the last move still walks is offered on the board after that move:
+    // the pawn walking into the win box is not offered again, and the other one is the only choice
+    // (the server plays it, nothing is offered).
+    void rollDuringAWalkOffersOnTheBoardAfterIt()
+    {
+        OnlineTableRig rig;
+        QVERIFY(startTwoSeatTable(rig, {50, 10, -1, -1}, {-1, -1, -1, -1}));
+        QSignalSpy offers(rig.table.get(), &LGameController::pawnsOffered);
+        rig.move(Me, 0, 6, 50, 56);
+        rig.advance(0.05);
+        rig.turn(Me, 0, 3);
+        QVERIFY(rig.table->tapDice());
+        rig.advance(0.5);
+        QCOMPARE(offers.size(), 0);
+        QVERIFY(rig.offered(0).isEmpty());
+        QCOMPARE(rig.pawn(0, 0)->Position(), 56);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOnlineBoard)

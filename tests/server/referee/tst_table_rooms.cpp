@@ -555,6 +555,7 @@ private Q_SLOTS:
         QVERIFY(verdict.rolls > 0);
         QCOMPARE(request(router, "/fair/not-a-hand").status, 404);
         QCOMPARE(request(router, path, http::HttpRequest::Method::Post).status, 404);
+        QCOMPARE(rig.tables->fairRecordsInMemory(), 0); // served from the store, not held twice
 
         TableRooms restarted(*rig.hub.hub, rig.hub.clock, LobbyCatalog(settings), nullptr,
                              [](const QString &userId) { return Referee::Profile{userId, userId, {}}; });
