@@ -34,6 +34,15 @@ struct AccountServices
     QString developmentBase;
     std::function<void(const QString &)> openUrl;
     std::function<void()> click; // the click sound
+
+    // Where a person finds the one-time code the development server sent; empty outside development.
+    QString outboxHint() const
+    {
+        if (developmentBase.isEmpty())
+            return {};
+        return QStringLiteral("Development server: the code it sent is at ") + developmentBase +
+               QStringLiteral("dev/outbox");
+    }
 };
 
 } // namespace ludo

@@ -16,13 +16,7 @@ MobileVerificationDialogController::MobileVerificationDialogController(const Acc
         m_services.scheduler = Scheduler::Instance();
 }
 
-QString MobileVerificationDialogController::developmentHint() const
-{
-    if (m_services.developmentBase.isEmpty())
-        return {};
-    return QStringLiteral("Development server: the code it sent is at ") + m_services.developmentBase +
-           QStringLiteral("dev/outbox");
-}
+QString MobileVerificationDialogController::developmentHint() const { return m_services.outboxHint(); }
 
 void MobileVerificationDialogController::InitDialog(std::function<void()> onVerified)
 {

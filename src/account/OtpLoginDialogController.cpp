@@ -16,13 +16,7 @@ OtpLoginDialogController::OtpLoginDialogController(const AccountServices &servic
 {
 }
 
-QString OtpLoginDialogController::developmentHint() const
-{
-    if (m_services.developmentBase.isEmpty())
-        return {};
-    return QStringLiteral("Development server: the code it sent is at ") + m_services.developmentBase +
-           QStringLiteral("dev/outbox");
-}
+QString OtpLoginDialogController::developmentHint() const { return m_services.outboxHint(); }
 
 void OtpLoginDialogController::setOtp(const QString &otp)
 {

@@ -14,13 +14,7 @@ OtpVerificationDialogController::OtpVerificationDialogController(const AccountSe
 {
 }
 
-QString OtpVerificationDialogController::developmentHint() const
-{
-    if (m_services.developmentBase.isEmpty())
-        return {};
-    return QStringLiteral("Development server: the code it sent is at ") + m_services.developmentBase +
-           QStringLiteral("dev/outbox");
-}
+QString OtpVerificationDialogController::developmentHint() const { return m_services.outboxHint(); }
 
 void OtpVerificationDialogController::setOtp(const QString &otp)
 {
