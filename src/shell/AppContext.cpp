@@ -415,33 +415,16 @@ bool AppContext::openOnlineTable(GameMode variant, double bet, int players, PinC
         m_application->ShowToast(QStringLiteral("No game server configured"), true);
         return false;
     }
-    const QString userId = PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).UserId;
-    if (userId.isEmpty()) {
+    if (signedInUserId().isEmpty()) {
         m_application->ShowToast(QStringLiteral("Sign in to play online"), true);
         return false;
     }
     PreferenceManager::SetTableInfo(*table);
-    m_application->SetOfflineMode(false);
     QPointer<AppContext> self(this);
-    m_server->Connect(
-        [self, userId] {
-            if (!self)
-                return;
-            self->m_server->ConnectUser(
-                userId,
-                [self] {
-                    if (self)
-                        self->m_scenes->LoadScene(Constant::SCENE_GAME);
-                },
-                [self] {
-                    if (self)
-                        self->m_application->ShowToast(Constant::MESSAGE_CONNET_USER_FAILED, true);
-                });
-        },
-        [self](const QString &) {
-            if (self)
-                self->m_application->ShowToast(QStringLiteral("Failed to Connect to server"), true);
-        });
+    connectSignedInUser([self] {
+        if (self)
+            self->m_scenes->LoadScene(Constant::SCENE_GAME);
+    });
     return true;
 }
 
@@ -451,38 +434,47 @@ bool AppContext::joinTournament(const QString &tournamentId)
         m_application->ShowToast(QStringLiteral("No game server configured"), true);
         return false;
     }
-    const QString userId = PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).UserId;
+    const QString userId = signedInUserId();
     if (userId.isEmpty()) {
         m_application->ShowToast(QStringLiteral("Sign in to play online"), true);
         return false;
     }
+    QPointer<AppContext> self(this);
+    connectSignedInUser([self, userId, tournamentId] {
+        if (!self)
+            return;
+        // The tournament calls prove the user by its Guid, which the profile brings.
+        self->m_rpc->GetUserData(userId, [self, tournamentId](const UserProfileModel &) {
+            if (self)
+                self->requestTournamentEntry(tournamentId);
+        });
+    });
+    return true;
+}
+
+QString AppContext::signedInUserId() const
+{
+    return PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).UserId;
+}
+
+void AppContext::connectSignedInUser(std::function<void()> then)
+{
+    const QString userId = signedInUserId();
     m_application->SetOfflineMode(false);
     QPointer<AppContext> self(this);
     m_server->Connect(
-        [self, userId, tournamentId] {
+        [self, userId, then = std::move(then)] {
             if (!self)
                 return;
-            self->m_server->ConnectUser(
-                userId,
-                [self, userId, tournamentId] {
-                    if (!self)
-                        return;
-                    // The tournament calls prove the user by its Guid, which the profile brings.
-                    self->m_rpc->GetUserData(userId, [self, tournamentId](const UserProfileModel &) {
-                        if (self)
-                            self->requestTournamentEntry(tournamentId);
-                    });
-                },
-                [self] {
-                    if (self)
-                        self->m_application->ShowToast(Constant::MESSAGE_CONNET_USER_FAILED, true);
-                });
+            self->m_server->ConnectUser(userId, then, [self] {
+                if (self)
+                    self->m_application->ShowToast(Constant::MESSAGE_CONNET_USER_FAILED, true);
+            });
         },
         [self](const QString &) {
             if (self)
                 self->m_application->ShowToast(QStringLiteral("Failed to Connect to server"), true);
         });
-    return true;
 }
 
 void AppContext::requestTournamentEntry(const QString &tournamentId)

@@ -214,6 +214,9 @@ private:
 
     void openGameTable();
     void requestTournamentEntry(const QString &tournamentId);
+    QString signedInUserId() const;
+    // Connects to the game server and signs the stored user in on it, then runs then; failures toast.
+    void connectSignedInUser(std::function<void()> then);
     QString m_playAgainTournament; // the tournament whose next entry the leaving table asked for
     void closeGameTable();
     void watchWindow(QObject *object);
