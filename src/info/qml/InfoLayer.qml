@@ -41,10 +41,17 @@ Item {
         sourceComponent: BrowserView { unit: infoLayer.u; dialog: infoLayer.screens.browser }
     }
     Loader {
+        id: videoPlayer
         anchors.fill: parent
         active: infoLayer.screens !== null && infoLayer.screens.video.visible
         z: infoLayer.screens !== null ? infoLayer.screens.video.panel.z : 0
-        sourceComponent: VideoPlayerView { unit: infoLayer.u; dialog: infoLayer.screens.video }
+        // Named by its file, not its type, so Qt Multimedia is loaded with the first clip and not
+        // at start-up.
+        source: "VideoPlayerView.qml"
+        onLoaded: {
+            item.unit = Qt.binding(() => infoLayer.u);
+            item.dialog = Qt.binding(() => infoLayer.screens.video);
+        }
     }
     // The notice also shows the leaderboard's rules, so it is drawn above the board.
     Loader {
