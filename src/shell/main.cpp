@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Ludo_AppPlugin)
@@ -28,6 +29,11 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QGuiApplication app(argc, argv);
+    // The software renderer's raster engine splits every fill taller than about a hundred rows
+    // over the global thread pool and waits for it; for the few small spots a table repaints,
+    // waking several threads costs more than the paint (a third to a half of a waiting table's
+    // CPU). Nothing of ours uses the pool, so one pooled thread is all it gets.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QGuiApplication::setApplicationName(QStringLiteral("ludo"));
     QGuiApplication::setOrganizationName(QStringLiteral("ludo"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUDO_VERSION));
