@@ -32,6 +32,11 @@ inline const QByteArray CipherIV = QByteArray::fromHex("b0b1b2b3b4b5b6b7b8b9babb
 constexpr double HubDisconnectTimeout = 5;
 // The winner's share of all entries on paid tables.
 constexpr int PrizePercent = 90;
+// The simulation's tournament (TOURNAMENT runs): its id, and entries enough for every game of a
+// run to be one user's.
+inline const QString TournamentId = QStringLiteral("SIM");
+inline qint64 tournamentMaxEntry(const OnlineOptions &options) { return options.games + 10; }
+inline double tournamentFee(const OnlineOptions &options) { return options.bet > 0 ? options.bet : TournamentFee; }
 
 // ludo-server as a child process with its own settings and data, on a free loopback port.
 class ServerChild
@@ -57,6 +62,14 @@ public:
                 "\nAPIKey = " + ApiKey.toUtf8() + "\nCipherIV = " + CipherIV.toHex() +
                 "\n[server]\nport = 0\nDisconnectTimeout = " + QByteArray::number(HubDisconnectTimeout) +
                 "\nKeepAliveTimeout = 6\n[lobby]\n" + lobby);
+        if (options.variant == GameMode::TOURNAMENT) {
+            // The tables are served on a second port (--tournament-port 0 at the start).
+            m_tournament = true;
+            f.write("[tournament]\nId = " + TournamentId.toUtf8() + "\nName = Simulation\nEntryFee = " +
+                    QByteArray::number(tournamentFee(options), 'g', 15) + "\nPrizePool = 1000\nFirstPrize = 300\n" +
+                    "MaxEntry = " + QByteArray::number(tournamentMaxEntry(options)) + "\nTotalEntries = " +
+                    QByteArray::number(options.games * 2 + options.tables + 10) + "\n");
+        }
         return true;
     }
     QStringList arguments(const QStringList &extra = {}) const
@@ -80,7 +93,10 @@ public:
     bool start(quint16 port = 0)
     {
         m_process.setProgram(executable);
-        m_process.setArguments(arguments(port ? QStringList{QStringLiteral("--port"), QString::number(port)} : QStringList{}));
+        QStringList extra = port ? QStringList{QStringLiteral("--port"), QString::number(port)} : QStringList{};
+        if (m_tournament)
+            extra << QStringLiteral("--tournament-port") << QStringLiteral("0");
+        m_process.setArguments(arguments(extra));
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
         if (!m_process.waitForStarted(10000))
@@ -91,6 +107,17 @@ public:
         if (!line.startsWith("listening on 127.0.0.1:"))
             return false;
         m_port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
+        if (m_tournament) {
+            // The second line names the tournament tables' port.
+            for (int i = 0; i < 50 && !m_process.canReadLine() && m_process.state() == QProcess::Running; ++i)
+                m_process.waitForReadyRead(100);
+            const QByteArray second = m_process.readLine().trimmed();
+            if (!second.startsWith("tournament tables on 127.0.0.1:"))
+                return false;
+            m_tournamentPort = quint16(second.mid(second.lastIndexOf(':') + 1).toUInt());
+            if (m_tournamentPort == 0)
+                return false;
+        }
         return m_port != 0;
     }
     void stop()
@@ -116,6 +143,7 @@ public:
             .arg(tail.isEmpty() ? QString() : QStringLiteral("; it printed: ") + tail);
     }
     quint16 port() const { return m_port; }
+    quint16 tournamentPort() const { return m_tournamentPort; }
     // The server's database file (the ledger is read from it).
     QString databasePath() const { return m_dir.filePath(QStringLiteral("data/ludo-server.sqlite")); }
     ~ServerChild() { stop(); }
@@ -124,6 +152,8 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
+    bool m_tournament = false;
+    quint16 m_tournamentPort = 0;
 };
 
 // A loopback relay in front of the server for one screen: it can cut the screen's sockets, refuse

@@ -70,6 +70,9 @@ QJsonObject onlineResultJson(const OnlineResult &r)
                        {QStringLiteral("fairUnchecked"), r.fairUnchecked},
                        {QStringLiteral("moneyChecked"), r.moneyChecked},
                        {QStringLiteral("moneyMismatches"), r.moneyMismatches},
+                       {QStringLiteral("scoresChecked"), r.scoresChecked},
+                       {QStringLiteral("scoreMismatches"), r.scoreMismatches},
+                       {QStringLiteral("entriesRefused"), r.entriesRefused},
                        {QStringLiteral("seconds"), r.seconds},
                        {QStringLiteral("gamesPerSecond"), r.seconds > 0 ? double(r.games) / r.seconds : 0.0},
                        {QStringLiteral("stuck"), r.stuck},
@@ -102,6 +105,9 @@ OnlineResult onlineResultFromJson(const QJsonObject &o)
     r.fairUnchecked = n("fairUnchecked");
     r.moneyChecked = n("moneyChecked");
     r.moneyMismatches = n("moneyMismatches");
+    r.scoresChecked = n("scoresChecked");
+    r.scoreMismatches = n("scoreMismatches");
+    r.entriesRefused = n("entriesRefused");
     r.seconds = o.value(QLatin1String("seconds")).toDouble();
     r.stuck = o.value(QLatin1String("stuck")).toBool();
     r.details = textsOf(o.value(QLatin1String("details")));
@@ -132,6 +138,9 @@ void addOnlineResult(OnlineResult &into, const OnlineResult &from)
     into.fairUnchecked += from.fairUnchecked;
     into.moneyChecked += from.moneyChecked;
     into.moneyMismatches += from.moneyMismatches;
+    into.scoresChecked += from.scoresChecked;
+    into.scoreMismatches += from.scoreMismatches;
+    into.entriesRefused += from.entriesRefused;
     into.stuck = into.stuck || from.stuck;
     into.details += from.details.mid(0, std::max<qsizetype>(0, 40 - into.details.size()));
     into.givenUpWhy += from.givenUpWhy.mid(0, std::max<qsizetype>(0, 10 - into.givenUpWhy.size()));

@@ -1,6 +1,7 @@
 #include "OnlineSimulation.h"
 #include "OnlineProcesses.h"
 
+#include "game/online/TournamentPanelController.h"
 #include "game/pieces/Cell.h"
 #include "game/pieces/Pawn.h"
 #include "game/session/LEventController.h"
@@ -9,6 +10,8 @@
 #include "game/table/LGameController.h"
 #include "game/table/LPlayerController.h"
 #include "net/connection/Reachability.h"
+#include "net/rest/APIController.h"
+#include "net/rpc/RpcController.h"
 #include "net/session/ServerManager.h"
 #include "platform/cipher/Encrypt.h"
 #include "platform/json/Json.h"
@@ -31,6 +34,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -74,6 +78,14 @@ struct Screen
     std::unique_ptr<net::ServerManager> server;
     std::unique_ptr<LGameController> table;
     std::unique_ptr<OnlineTableSession> session;
+    // Tournament runs: the profile call that brings the Guid the entry calls prove the user with,
+    // the entry calls, the score feed the screen shows, and the entries bought in this run.
+    std::unique_ptr<net::RpcController> rpc;
+    std::unique_ptr<net::APIController> api;
+    std::unique_ptr<TournamentPanelController> panel;
+    QString guid;
+    int entries = 0;
+    QString entryRoom; // the room of the entry bought last
     QRandomGenerator rng;
 
     bool signedIn = false;
@@ -185,10 +197,11 @@ private:
         m_server.executable = m_options.serverExecutable;
         if (!m_server.writeSettings(m_options))
             return fail(QStringLiteral("cannot write the server's settings"));
-        const int perTable = m_options.bots ? std::max(1, m_options.players - 1) : m_options.players;
+        const int perTable = tournament() ? 1 : m_options.bots ? std::max(1, m_options.players - 1) : m_options.players;
         const int count = perTable * m_options.tables;
-        // Enough for every game of the run at the table's entry.
-        const double deposit = m_options.bet > 0 ? m_options.bet * double(m_options.games + 10) : 0;
+        // Enough for every game of the run at the table's entry (the tournament's fee).
+        const double entry = tournament() ? tournamentFee(m_options) : m_options.bet;
+        const double deposit = entry > 0 ? entry * double(m_options.games + 10) : 0;
         for (int i = 0; i < count; ++i) {
             const QJsonObject user = m_server.createUser(QStringLiteral("Sim %1").arg(i + 1), deposit);
             if (user.isEmpty())
@@ -203,7 +216,7 @@ private:
         }
         if (!m_server.start())
             return fail(QStringLiteral("ludo-server did not start: ") + QString::fromUtf8(m_server.errors()));
-        if (m_options.bet > 0) {
+        if (m_options.bet > 0 || tournament()) {
             // The server's own database, read beside it (it writes in WAL mode, so a reader never
             // blocks it): the ledger rows of each game.
             m_ledger = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ludo-sim-ledger"));
@@ -249,6 +262,8 @@ private:
         s.server->setTransports({signalr::TransportKind::WebSockets});
         s.server->activate();
         s.signedIn = false;
+        if (tournament())
+            connectTournamentCalls(s);
     }
 
     // The store is the process's: the screen that signs in (or reconnects after a fault) has its
@@ -381,6 +396,10 @@ private:
         QObject::connect(s.table.get(), &LGameController::phaseChanged, s.table.get(), [this, index] { act(m_screens[size_t(index)]); });
         QObject::connect(s.table.get(), &LGameController::pawnsOffered, s.table.get(),
                          [this, index](int pos, const QList<int> &ids) { choose(m_screens[size_t(index)], pos, ids); });
+        if (tournament()) {
+            openTournamentTable(s);
+            return;
+        }
         TableInfoModel info = tableInfo();
         if (!rejoinRoom.isEmpty()) {
             info.IsJoinRoom = true;
@@ -411,6 +430,8 @@ private:
         Screen &s = m_screens[size_t(index)];
         if (!s.playing)
             return;
+        if (tournament())
+            return finishTournament(index);
         s.playing = false;
         s.leaving = true;
         m_net.after(0, [this, index] {
@@ -705,6 +726,8 @@ private:
                 ++m_result.games;
                 if (m_options.bet > 0 && *code == LEventCode::SET_WINNER)
                     checkMoney(s, room, listOf<LWinningDataModel>(envelope.Data));
+                if (tournament() && *code == LEventCode::TOURNY_GAME_END)
+                    checkTournamentEnd(s, json::fromObject<TournyGameEndData>(envelope.Data.toObject()));
                 if (m_options.faults && m_result.games % 10 == 0)
                     m_restartPending = true;
                 if (m_result.games >= m_options.games)
@@ -744,17 +767,12 @@ private:
             problems << QStringLiteral("no hand id or no winners");
         QHash<QString, qint64> entries;
         QHash<QString, qint64> prizes;
-        int rows = 0;
-        QSqlQuery q(m_ledger);
-        q.prepare(QStringLiteral("SELECT UserId, Kind, Amount FROM ledger WHERE Reference = ?"));
-        q.addBindValue(room.handId);
-        if (!q.exec())
-            problems << QStringLiteral("the ledger cannot be read: ") + q.lastError().text();
-        while (q.next()) {
-            ++rows;
-            const QString user = q.value(0).toString();
-            const QString kind = q.value(1).toString();
-            const qint64 amount = q.value(2).toLongLong();
+        const QList<LedgerRow> ledger = ledgerRows(room.handId, problems);
+        const int rows = int(ledger.size());
+        for (const LedgerRow &row : ledger) {
+            const QString &user = row.userId;
+            const QString &kind = row.kind;
+            const qint64 amount = row.amount;
             if (kind == QLatin1String("entry"))
                 entries[user] += amount;
             else if (kind == QLatin1String("winning"))
@@ -791,6 +809,212 @@ private:
                                     .arg(s.roomId, s.name, room.handId)
                                     .arg(rows)
                                     .arg(problems.join(QStringLiteral("; ")));
+    }
+
+    struct LedgerRow
+    {
+        QString userId, kind;
+        qint64 amount = 0;
+    };
+    // The ledger rows written under one reference (a hand id, a tournament entry's).
+    QList<LedgerRow> ledgerRows(const QString &reference, QStringList &problems) const
+    {
+        QList<LedgerRow> rows;
+        QSqlQuery q(m_ledger);
+        q.prepare(QStringLiteral("SELECT UserId, Kind, Amount FROM ledger WHERE Reference = ?"));
+        q.addBindValue(reference);
+        if (!q.exec())
+            problems << QStringLiteral("the ledger cannot be read: ") + q.lastError().text();
+        while (q.next())
+            rows << LedgerRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong()};
+        return rows;
+    }
+
+    // --- tournament tables: each game an entry bought with jointournament, played solo on the
+    // tournament's port, and its end checked against the screen, the board and the ledger ---
+
+    void connectTournamentCalls(Screen &s)
+    {
+        net::RpcController::Options rpc;
+        rpc.network = &m_network;
+        rpc.allowHttp = true;
+        rpc.server = s.server.get();
+        rpc.scheduler = &m_net;
+        s.rpc = std::make_unique<net::RpcController>(rpc);
+        s.rpc->activate();
+        s.api = std::make_unique<net::APIController>(s.server.get(), &m_net);
+        s.api->activate();
+        // The connection signs the user in from the process's profile each time it comes up (the
+        // moves to the tournament's port and back): this screen's profile, set as it comes up.
+        const int index = s.index;
+        // (The notifying signal: the one with the states keeps still while the connection switches.)
+        QObject::connect(s.server.get(), &net::ServerManager::connectionStateChanged, s.server.get(), [this, index] {
+            Screen &s = m_screens[size_t(index)];
+            if (s.server && s.server->ConnectionState() == signalr::ConnectionState::Connected)
+                useTournamentIdentity(s);
+        });
+    }
+    // The signed-in user with the Guid the entry calls prove it by.
+    void useTournamentIdentity(const Screen &s)
+    {
+        UserProfileModel profile;
+        profile.UserId = s.userId;
+        profile.UName = s.name;
+        profile.Name = s.name;
+        profile.Guid = s.guid;
+        PreferenceManager::SetUserProfile(profile);
+        PreferenceManager::SetUserToken(s.token);
+    }
+
+    void openTournamentTable(Screen &s)
+    {
+        // The score feed above the board, fed as the table binding feeds it.
+        s.panel = std::make_unique<TournamentPanelController>();
+        s.panel->setLocalUserId(s.userId);
+        TournamentPanelController *panel = s.panel.get();
+        QObject::connect(s.session->events(), &LEventController::pointsReceived, panel,
+                         [panel](const QList<PlayerPointsDataModel> &points, bool) { panel->applyPoints(points); });
+        s.roomId.clear();
+        s.lobbyId.clear();
+        buyEntry(s.index, s.session.get());
+    }
+
+    void tournamentProblem(const Screen &s, const QString &what)
+    {
+        ++m_result.scoreMismatches;
+        if (m_result.details.size() < 20)
+            m_result.details << QStringLiteral("seed %1, room %2, %3: tournament: %4").arg(m_options.seed).arg(s.roomId, s.name, what);
+    }
+
+    // The entry, bought as the shell buys it: the profile first (for the Guid), then jointournament;
+    // its answer opens the table, whose session moves to the tournament's port and joins there.
+    void buyEntry(int index, QPointer<OnlineTableSession> session)
+    {
+        Screen &s = m_screens[size_t(index)];
+        if (!session || session != s.session.get() || !s.playing)
+            return;
+        if (s.guid.isEmpty()) {
+            useIdentity(s);
+            s.rpc->GetUserData(s.userId, [this, index, session](const UserProfileModel &profile) {
+                Screen &s = m_screens[size_t(index)];
+                if (profile.Guid.isEmpty()) {
+                    m_result.error = QStringLiteral("getprofile gave %1 no Guid").arg(s.name);
+                    QCoreApplication::exit(1);
+                    return;
+                }
+                s.guid = profile.Guid;
+                buyEntry(index, session);
+            });
+            return;
+        }
+        useTournamentIdentity(s);
+        s.api->JoinTournament(
+            TournamentId,
+            [this, index, session](const CurrentGameDataModel &game) {
+                Screen &s = m_screens[size_t(index)];
+                // A table not joined yet is answered again, not bought again.
+                if (game.RoomId != std::exchange(s.entryRoom, game.RoomId))
+                    ++s.entries;
+                if (!session || session != s.session.get() || !s.playing)
+                    return; // never joined: the server withdraws the table and refunds the fee
+                const QString port = QStringLiteral("127.0.0.1:%1").arg(m_server.tournamentPort());
+                if (qRound64(game.Bet * 100) != qRound64(tournamentFee(m_options) * 100) || game.TId != TournamentId ||
+                    game.PluginUrl != port || game.gameMode != GameMode::TOURNAMENT || game.MaxPlayer != 1)
+                    tournamentProblem(s, QStringLiteral("the entry's answer names fee %1, tournament %2, server %3 (not %4)")
+                                             .arg(game.Bet).arg(game.TId, game.PluginUrl, port));
+                if (!s.session->open(tournamentTableRecord(game)))
+                    s.playing = false;
+            },
+            [this, index, session] {
+                // Refused (the server's reason went to the toast); tried again a moment later.
+                ++m_result.entriesRefused;
+                m_net.after(1.0, [this, index, session] { buyEntry(index, session); });
+            });
+    }
+
+    // The end of a tournament game: the score is the points the screen showed and the points the
+    // board gives (no captures at a solo table: the pawns' cells and 50 for each pawn home), the
+    // entries left are the limit less the entries bought, and the entry is stored with that score
+    // and paid by exactly its fee.
+    void checkTournamentEnd(const Screen &s, const TournyGameEndData &end)
+    {
+        ++m_result.scoresChecked;
+        QStringList problems;
+        const int pos = s.posOf.value(s.userId, -1);
+        int points = 0;
+        if (pos >= 0) {
+            for (int id = 0; id < 4; ++id)
+                points += std::max(s.mirror.positions[pos][id], 0);
+            points += 50 * s.mirror.finishedPawns(pos);
+        }
+        if (s.panel && end.YourScore != s.panel->yourScore())
+            problems << QStringLiteral("the screen shows %1 points").arg(s.panel->yourScore());
+        if (end.YourScore != points)
+            problems << QStringLiteral("the board gives %1 points").arg(points);
+        const qint64 left = tournamentMaxEntry(m_options) - s.entries;
+        if (end.EntryLeft != left)
+            problems << QStringLiteral("%1 entries left, the user bought %2 of %3").arg(end.EntryLeft).arg(s.entries).arg(tournamentMaxEntry(m_options));
+        if (end.TopScore < end.YourScore)
+            problems << QStringLiteral("the best score %1 is below this one").arg(end.TopScore);
+        if (!problems.isEmpty())
+            tournamentProblem(s, QStringLiteral("the end says %1 points: ").arg(end.YourScore) + problems.join(QStringLiteral("; ")));
+
+        ++m_result.moneyChecked;
+        QStringList money;
+        QSqlQuery q(m_ledger);
+        q.prepare(QStringLiteral("SELECT Reference, State, Score FROM tournament_entries WHERE TId = ? AND UserId = ?"
+                                 " ORDER BY Id DESC LIMIT 1"));
+        q.addBindValue(TournamentId);
+        q.addBindValue(s.userId);
+        if (!q.exec() || !q.next()) {
+            money << QStringLiteral("no entry stored");
+        } else {
+            const QString reference = q.value(0).toString();
+            if (q.value(1).toString() != QLatin1String("done") || q.value(2).toInt() != end.YourScore)
+                money << QStringLiteral("the entry is %1 with score %2").arg(q.value(1).toString(), q.value(2).toString());
+            const qint64 fee = qRound64(tournamentFee(m_options) * 100);
+            qint64 paid = 0;
+            const QList<LedgerRow> rows = ledgerRows(reference, money);
+            for (const LedgerRow &row : rows) {
+                if (row.kind == QLatin1String("tournament_entry") && row.userId == s.userId)
+                    paid -= row.amount;
+                else
+                    money << QStringLiteral("a row of kind %1 for %2").arg(row.kind, row.userId);
+            }
+            if (paid != fee || rows.isEmpty())
+                money << QStringLiteral("%1 paise paid in %2 rows, the fee is %3").arg(paid).arg(rows.size()).arg(fee);
+        }
+        if (money.isEmpty())
+            return;
+        ++m_result.moneyMismatches;
+        if (m_result.details.size() < 20)
+            m_result.details << QStringLiteral("seed %1, room %2, %3: tournament money: %4")
+                                    .arg(m_options.seed).arg(s.roomId, s.name, money.join(QStringLiteral("; ")));
+    }
+
+    // Out of the room and back to the default server as the end dialog's buttons leave, then the
+    // next entry. A table that gave up is back on the default server already.
+    void finishTournament(int index)
+    {
+        Screen &s = m_screens[size_t(index)];
+        s.playing = false;
+        s.leaving = true;
+        const auto next = [this, index] {
+            m_net.after(0, [this, index] {
+                Screen &s = m_screens[size_t(index)];
+                closeTable(s);
+                s.leaving = false;
+                openTable(s);
+            });
+        };
+        if (!s.session || !s.session->IsOnTournamentServer())
+            return next();
+        QPointer<LGameController> table = s.table.get();
+        QObject::connect(table, &LGameController::leaveTable, table, next);
+        m_net.after(0, [table] {
+            if (table)
+                table->LeavePlayerResponse();
+        });
     }
 
     int firstOf(const QString &roomId) const
@@ -924,6 +1148,8 @@ private:
         }
     }
 
+    bool tournament() const { return m_options.variant == GameMode::TOURNAMENT; }
+
     OnlineOptions m_options;
     rules::RuleSet m_rules;
     QRandomGenerator m_rng;
@@ -940,6 +1166,7 @@ private:
     ApplicationDialogManager m_dialogs;
     SceneManager m_scenes;
     DeviceManager m_device{nullptr};
+    QNetworkAccessManager m_network; // the screens' profile calls
     ServerChild m_server;
     QSqlDatabase m_ledger;
     std::vector<Screen> m_screens;

@@ -24,7 +24,8 @@ struct OnlineOptions
     // inverse rate, so both sides keep the same timing relative to each other.
     double pace = 0.1;
     double bet = 0;     // the entry in rupees; above 0 every screen starts with a deposit and the
-                        // ledger rows of each game are checked against its result
+                        // ledger rows of each game are checked against its result (TOURNAMENT:
+                        // the entry fee, TournamentFee when 0; its tables are solo and always paid)
     QString serverExecutable;
     double stallSeconds = 60; // no table event for this long (real time) ends the run as stuck
 };
@@ -56,12 +57,20 @@ struct OnlineResult
     // not exactly the entries of its players and the prize of its winner.
     qint64 moneyChecked = 0;
     qint64 moneyMismatches = 0;
+    // Tournament tables: games whose end (TOURNY_GAME_END) was checked against the screen's points
+    // and the board's, and against the entries the player has left; entries the server refused.
+    qint64 scoresChecked = 0;
+    qint64 scoreMismatches = 0;
+    qint64 entriesRefused = 0;
     double seconds = 0;
     bool stuck = false;
     QString error;             // the run could not be made at all
     QStringList details;       // the first mismatches, with what differed
     QStringList givenUpWhy;    // the log line behind the first tables given up
 };
+
+// The entry fee of the simulation's tournament when --bet gives none, in rupees.
+constexpr double TournamentFee = 10;
 
 OnlineResult runOnline(const OnlineOptions &options);
 

@@ -9,7 +9,8 @@
 // real network stack, headless), and every screen's board is compared before each table event with
 // the board its events give by the rules, and with the other screens' boards before each move. Exit
 // status there: 0 without mismatches, 1 with mismatches or a stuck run. --bet plays paid tables and
-// checks each game's ledger rows; --processes shares the tables and games out over K processes,
+// checks each game's ledger rows; --variant TOURNAMENT plays solo tournament tables, each game an
+// entry bought (fee --bet, 10 when 0) and its score, entries left and fee checked; --processes shares the tables and games out over K processes,
 // each with its own ludo-server child (process i plays with the seed + i and the i-th of a list of
 // player counts, round robin).
 //
@@ -97,6 +98,9 @@ void reportOnline(const ludo::sim::OnlineResult &result, bool json)
         << ", nothing to check: " << result.fairUnchecked << Qt::endl;
     out << "paid games checked on the ledger: " << result.moneyChecked << ", money mismatches: " << result.moneyMismatches
         << Qt::endl;
+    if (result.scoresChecked > 0 || result.entriesRefused > 0)
+        out << "tournament ends checked: " << result.scoresChecked << ", score mismatches: " << result.scoreMismatches
+            << ", entries refused: " << result.entriesRefused << Qt::endl;
     out << "seconds: " << QString::number(result.seconds, 'f', 1) << Qt::endl;
     out << "games per second: " << QString::number(result.seconds > 0 ? double(result.games) / result.seconds : 0, 'f', 2)
         << Qt::endl;
@@ -192,9 +196,13 @@ int main(int argc, char *argv[])
         online.games = options.games == 1000 && !parser.isSet(gamesOption) ? 10 : options.games;
         online.players = options.players;
         online.seed = options.seed;
-        const std::optional<ludo::GameMode> variant = ludo::onlineVariantNamed(parser.value(variantOption));
+        // TOURNAMENT: solo tables, each game an entry bought with jointournament.
+        const QString variantName = parser.value(variantOption).trimmed();
+        const std::optional<ludo::GameMode> variant =
+            variantName.compare(QLatin1String("TOURNAMENT"), Qt::CaseInsensitive) == 0 ? ludo::GameMode::TOURNAMENT
+                                                                                      : ludo::onlineVariantNamed(variantName);
         if (!variant)
-            return fail(QStringLiteral("--variant must name an online variant (CLASSIC, QUICK, ...)"));
+            return fail(QStringLiteral("--variant must name an online variant (CLASSIC, QUICK, ..., TOURNAMENT)"));
         online.variant = *variant;
         // Up to 500 tables in each process.
         const int processes = parser.value(processesOption).toInt(&ok);
@@ -214,6 +222,8 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("--bet must be an amount in rupees from 0 to 10000"));
         if (online.bet > 0 && online.bots)
             return fail(QStringLiteral("--bots are for free tables only"));
+        if (online.variant == ludo::GameMode::TOURNAMENT && (online.bots || online.faults))
+            return fail(QStringLiteral("tournament tables are solo and played without --bots or --faults"));
         if (playerCounts.size() > processes)
             return fail(QStringLiteral("a list of player counts needs a process for each"));
         const ludo::sim::OnlineResult result =
@@ -222,7 +232,8 @@ int main(int argc, char *argv[])
         if (!result.error.isEmpty())
             return fail(result.error);
         reportOnline(result, parser.isSet(jsonOption));
-        return result.mismatches == 0 && result.fairMismatches == 0 && result.moneyMismatches == 0 && !result.stuck &&
+        return result.mismatches == 0 && result.fairMismatches == 0 && result.moneyMismatches == 0 &&
+                       result.scoreMismatches == 0 && !result.stuck &&
                        result.games >= online.games
                    ? 0
                    : 1;
