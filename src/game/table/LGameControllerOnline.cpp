@@ -103,7 +103,9 @@ void LGameController::setOnlineTurn(LPlayerController *seat, const LTurnModel &d
     m_reportedRoll = 0;
     setTurn(data);
     seat->SetTurn(
-        data.DiceNumber, data.TableActionTime, data.ActionTime, [this] { setPhase(false, false); },
+        // The roll's ring ends the roll only: a choice the local roll offered before the server's
+        // selection timer came stays offered (on DICE_TURBO the ring is 1 s).
+        data.DiceNumber, data.TableActionTime, data.ActionTime, [this] { setPhase(false, m_awaitingPawn); },
         [this](const DiceRollData &roll) { OnPlayerDiceRolled(roll); }, true);
     // With the automatic roll on, the server rolls for the local user.
     if (seat->IsMine() && m_autoDiceRoll)

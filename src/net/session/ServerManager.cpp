@@ -625,8 +625,11 @@ void ServerManager::OnLeaveRoom(const RoomInfo &roomInfo)
     log(className() + QStringLiteral("::OnLeaveRoom::::\n") + QString::fromUtf8(json::write(roomInfo)));
     m_ActiveRoom->LobbyId = QString();
     m_ActiveRoom->RoomId = QString();
-    if (m_OnLeaveRoomResponse)
-        m_OnLeaveRoomResponse(std::make_shared<RoomInfo>(roomInfo));
+    // The waiting action runs once: every leave is answered, so a second leave sent before the
+    // first answer came would otherwise run the latest caller's action twice (and open its next
+    // table twice, the second time over the first).
+    if (RoomAction action = std::exchange(m_OnLeaveRoomResponse, {}))
+        action(std::make_shared<RoomInfo>(roomInfo));
 }
 
 } // namespace ludo::net

@@ -64,6 +64,32 @@ private Q_SLOTS:
         QCOMPARE(rig.offered(0), (QList<int>{0, 1, 2, 3}));
     }
 
+    // DICE_TURBO's roll ring is 1 s: a tap before it has offered the pawns, and the ring running
+    // out before the server's selection timer comes leaves the choice offered.
+    void rollRingEndingKeepsTheOfferOfTheLocalRoll()
+    {
+        OnlineTableRig rig;
+        QVERIFY(rig.openAndJoin(onlineTable(GameMode::DICE_TURBO)));
+        rig.seatAndStart(-1);
+        LTurnModel turn;
+        turn.UserId = Me;
+        turn.Pos = 0;
+        turn.TableActionTime = turn.ActionTime = 1;
+        turn.DiceNumber = 6;
+        turn.SetTimer = true;
+        rig.send(LEventCode::SET_PLAYER_TURN, turn);
+        rig.advance(0.3);
+        QVERIFY(rig.table->tapDice());
+        rig.advance(0.5);
+        QVERIFY(rig.table->awaitingPawn());
+        rig.advance(0.5); // the roll's ring runs out
+        QVERIFY(rig.table->awaitingPawn());
+        QCOMPARE(rig.offered(0), (QList<int>{0, 1, 2, 3}));
+        rig.selection(Me, 0, 6);
+        rig.advance(0.2);
+        QVERIFY(rig.table->awaitingPawn());
+    }
+
 
     // A whole two-player game scripted as the referee plays it: every turn, roll and move of both
     // seats, the local user's taps answered, and after every move the client's pawns and cells are

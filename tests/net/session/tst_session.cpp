@@ -626,6 +626,24 @@ private Q_SLOTS:
         QCOMPARE(answered->RoomId, QStringLiteral("r-1"));
     }
 
+    // Two leaves out at once (the table's own and its caller's) get two answers: the waiting action
+    // runs once, not once per answer.
+    void twoLeaveAnswersRunTheWaitingActionOnce()
+    {
+        Rig rig;
+        QVERIFY(rig.connect());
+        int first = 0, second = 0;
+        rig.session->LeaveRoom(QStringLiteral("l-1"), QStringLiteral("r-1"), [&first](const ServerManager::RoomRef &) { ++first; });
+        rig.session->LeaveRoom(QStringLiteral("l-1"), QStringLiteral("r-1"), [&second](const ServerManager::RoomRef &) { ++second; });
+        rig.settle();
+        QCOMPARE(rig.sent(QStringLiteral("LeaveRoom")).size(), 2);
+        QVERIFY(rig.push(QStringLiteral("OnLeaveRoom"), roomOf(QStringLiteral("l-1"), QStringLiteral("r-1"), QStringLiteral("Left"))));
+        QVERIFY(rig.push(QStringLiteral("OnLeaveRoom"),
+                         roomOf(QStringLiteral("l-1"), QStringLiteral("r-1"), QStringLiteral("Not a member of this room"))));
+        QCOMPARE(first, 0);
+        QCOMPARE(second, 1);
+    }
+
     // The ids of ActiveRoom are read when the request goes out, not when it was asked for.
     void leaveActiveRoomUsesTheIdsAtSending()
     {
