@@ -143,6 +143,7 @@ void Referee::sendTurn(bool timer, int onlyTo)
     turn.ActionTime = remaining(m_turn.phaseStart + m_turn.tableActionTime);
     turn.SetTimer = timer;
     turn.IsExtra = m_turn.extra;
+    turn.Seq = m_turn.seq;
     for (int pos = 0; pos < 4; ++pos) {
         if (onlyTo >= 0 && pos != onlyTo)
             continue;

@@ -76,6 +76,7 @@ struct LTurnModel
     Q_PROPERTY(qint32 DNumber MEMBER DNumber)
     Q_PROPERTY(bool SetTimer MEMBER SetTimer)
     Q_PROPERTY(bool IsExtra MEMBER IsExtra)
+    Q_PROPERTY(qint32 Seq MEMBER Seq)
 
 public:
     QString UserId;
@@ -87,6 +88,7 @@ public:
     qint32 DNumber = 0;
     bool SetTimer = false;
     bool IsExtra = false;
+    qint32 Seq = 0; // the turn's number in the fair dice (1 first); 0 from a server without them
 
     bool operator==(const LTurnModel &) const = default;
 };

@@ -11,6 +11,7 @@ QString FairDiceCheck::committed(const QString &handId, const QString &seedHash)
     if (handId != m_handId) {
         m_handId = handId;
         m_seen.clear();
+        m_turnSeq.clear();
         m_mySeed.clear();
     }
     m_seedHash = hash.size() == 32 ? hash : QByteArray();
@@ -24,10 +25,24 @@ QString FairDiceCheck::committed(const QString &handId, const QString &seedHash)
     return QString::fromLatin1(m_mySeed.toHex());
 }
 
+void FairDiceCheck::turnGiven(const QString &userId, int pos, int seq)
+{
+    seat(userId, pos);
+    m_turnSeq.insert(userId, seq);
+}
+
 void FairDiceCheck::rolledHere(const QString &userId, int number)
 {
-    if (!m_seedHash.isEmpty())
-        m_seen << Seen{userId, number, true};
+    if (m_seedHash.isEmpty())
+        return;
+    const int seq = m_turnSeq.value(userId);
+    // Nothing shown since the last tap, in the same turn: the turn came back without its roll.
+    if (seq > 0 && !m_seen.isEmpty()) {
+        const Seen &last = m_seen.last();
+        if (last.tapped && last.userId == userId && last.seq == seq && last.number == number)
+            return;
+    }
+    m_seen << Seen{userId, number, true, seq};
 }
 
 void FairDiceCheck::rollShown(const QString &userId, int pos, int number)

@@ -254,6 +254,7 @@ void LEventController::dispatch(LEventCode code, const QJsonValue &data)
         return;
     case LEventCode::SET_PLAYER_TURN: {
         LUDO_RECORD(LTurnModel, turn)
+        m_fair.turnGiven(turn->UserId, turn->Pos, turn->Seq);
         LTurnModel filled = *turn;
         filled.DNumber = filled.DiceNumber;
         if (table)
