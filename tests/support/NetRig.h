@@ -4,6 +4,7 @@
 // under the hub connection, an access manager that answers HTTP from the test, the shell's
 // feedback objects and a preference store in a temporary folder.
 
+#include "support/FakeReply.h"
 #include "support/FakeServer.h"
 #include "support/ManualClock.h"
 
@@ -74,72 +75,7 @@ inline bool logContains(const QString &needle)
                        [&needle](const QString &l) { return l.contains(needle); });
 }
 
-// A reply the test finishes by hand; until then the request is open.
-class FakeReply : public QNetworkReply
-{
-    Q_OBJECT
-public:
-    FakeReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request, QObject *parent)
-        : QNetworkReply(parent)
-    {
-        setOperation(operation);
-        setRequest(request);
-        setUrl(request.url());
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-
-    void respond(const QByteArray &body, int status = 200)
-    {
-        if (isFinished())
-            return;
-        m_data = body;
-        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
-        setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-        if (status >= 400)
-            setError(QNetworkReply::ContentNotFoundError, QStringLiteral("status %1").arg(status));
-        Q_EMIT metaDataChanged();
-        Q_EMIT readyRead();
-        finish();
-    }
-    void failWith(QNetworkReply::NetworkError error)
-    {
-        if (isFinished())
-            return;
-        setError(error, QStringLiteral("failed"));
-        Q_EMIT errorOccurred(error);
-        finish();
-    }
-
-    void abort() override
-    {
-        if (!isFinished()) {
-            setError(QNetworkReply::OperationCanceledError, QStringLiteral("aborted"));
-            finish();
-        }
-    }
-    qint64 bytesAvailable() const override { return m_data.size() - m_offset + QIODevice::bytesAvailable(); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 n = std::min<qint64>(maxSize, m_data.size() - m_offset);
-        if (n <= 0)
-            return isFinished() ? -1 : 0;
-        std::memcpy(data, m_data.constData() + m_offset, size_t(n));
-        m_offset += n;
-        return n;
-    }
-
-private:
-    void finish()
-    {
-        setFinished(true);
-        Q_EMIT finished();
-    }
-    QByteArray m_data;
-    qint64 m_offset = 0;
-};
+using FakeReply = ludo::test::FakeReply;
 
 // Records every request; the test answers them through their replies.
 class FakeNetwork : public QNetworkAccessManager

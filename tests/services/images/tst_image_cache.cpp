@@ -1,6 +1,7 @@
 // The picture cache and its per-request loader, against an access manager the test answers, on
 // the manual clock.
 
+#include "support/FakeReply.h"
 #include "support/ManualClock.h"
 
 #include "platform/Tween.h"
@@ -23,69 +24,7 @@ using namespace ludo;
 
 namespace {
 
-// A reply the test finishes by hand; until then the request is open.
-class HttpReply : public QNetworkReply
-{
-    Q_OBJECT
-public:
-    HttpReply(const QNetworkRequest &request, QObject *parent) : QNetworkReply(parent)
-    {
-        setOperation(QNetworkAccessManager::GetOperation);
-        setRequest(request);
-        setUrl(request.url());
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    // Answers with a body; announced is the Content-Length the server claims (-1: the body's).
-    void respond(const QByteArray &body, int status = 200, qint64 announced = -1)
-    {
-        m_data = body;
-        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
-        setHeader(QNetworkRequest::ContentLengthHeader, announced < 0 ? body.size() : announced);
-        if (status >= 400)
-            setError(QNetworkReply::ContentNotFoundError, QStringLiteral("status %1").arg(status));
-        Q_EMIT metaDataChanged();
-        Q_EMIT downloadProgress(body.size(), announced < 0 ? body.size() : announced);
-        Q_EMIT readyRead();
-        finish();
-    }
-    void failWith(QNetworkReply::NetworkError error)
-    {
-        setError(error, QStringLiteral("connection refused"));
-        Q_EMIT errorOccurred(error);
-        finish();
-    }
-    void abort() override
-    {
-        if (!isFinished()) {
-            setError(QNetworkReply::OperationCanceledError, QStringLiteral("aborted"));
-            finish();
-        }
-    }
-    qint64 bytesAvailable() const override { return m_data.size() - m_offset + QIODevice::bytesAvailable(); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 n = std::min<qint64>(maxSize, m_data.size() - m_offset);
-        if (n <= 0)
-            return isFinished() ? -1 : 0;
-        std::memcpy(data, m_data.constData() + m_offset, size_t(n));
-        m_offset += n;
-        return n;
-    }
-
-private:
-    void finish()
-    {
-        if (isFinished())
-            return;
-        setFinished(true);
-        Q_EMIT finished();
-    }
-    QByteArray m_data;
-    qint64 m_offset = 0;
-};
+using HttpReply = ludo::test::FakeReply;
 
 class HttpRig : public QNetworkAccessManager
 {
@@ -97,7 +36,7 @@ public:
 protected:
     QNetworkReply *createRequest(Operation, const QNetworkRequest &request, QIODevice *) override
     {
-        auto *reply = new HttpReply(request, this);
+        auto *reply = new HttpReply(QNetworkAccessManager::GetOperation, request, this);
         replies << reply;
         urls << request.url();
         return reply;
@@ -211,7 +150,7 @@ private Q_SLOTS:
         HttpReply *reply = network->replies[0];
         const QByteArray body = png();
         if (how == 0)
-            reply->failWith(QNetworkReply::ConnectionRefusedError);
+            reply->failWith(QNetworkReply::ConnectionRefusedError, QStringLiteral("connection refused"));
         else if (how == 1)
             reply->respond("missing", 404);
         else if (how == 2)
