@@ -39,6 +39,14 @@ bool ResultStore::put(const QList<GameResult> &results, QString *error)
     return true;
 }
 
+int ResultStore::gamesPlayed(const QString &userId) const
+{
+    QSqlQuery q(m_database.db());
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM game_results WHERE UserId = ?"));
+    q.addBindValue(userId);
+    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+}
+
 QList<GameResult> ResultStore::resultsOf(const QString &userId, const QString &kind, int limit) const
 {
     QSqlQuery q(m_database.db());

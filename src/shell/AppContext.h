@@ -29,6 +29,7 @@ class LoginScreenController;
 class MobileVerificationDialogController;
 class QuickPlay;
 class StartupController;
+class TableScreens;
 class LGameController;
 class OnlineTablePanels;
 class OnlineTableSession;
@@ -69,6 +70,7 @@ class AppContext : public QObject
     Q_PROPERTY(double coins READ coins NOTIFY profileChanged)
     Q_PROPERTY(bool mobileVerified READ mobileVerified NOTIFY profileChanged)
     Q_PROPERTY(QObject *info READ infoObject CONSTANT) // InfoScreens: the information screens and the leaderboards
+    Q_PROPERTY(QObject *tables READ tablesObject CONSTANT) // TableScreens: the table set-up dialogs
     Q_PROPERTY(bool developerMenuEnabled READ developerMenuEnabled CONSTANT)
     Q_PROPERTY(QString connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
     Q_PROPERTY(QObject *game READ gameObject NOTIFY gameChanged)
@@ -123,6 +125,7 @@ public:
     LocalizationManager &localization() { return *m_localization; }
     ImageCache &images() { return *m_images; }
     InfoScreens &info() { return *m_info; }
+    TableScreens &tables() { return *m_tables; }
 
     QObject *scenesObject() const;
     QObject *dialogsObject() const;
@@ -149,6 +152,7 @@ public:
     // Ends the session on this device and opens the login screen.
     Q_INVOKABLE void logout();
     QObject *infoObject() const;
+    QObject *tablesObject() const;
     bool developerMenuEnabled() const { return m_options.developerMenu; }
     // The server session and its request layers, null without deployment settings.
     ServerManager *server() const { return m_server; }
@@ -177,6 +181,11 @@ public:
     // connection to the tournament's server itself. False, with a toast, when nobody is signed in
     // or no game server is configured; a refusal of the server is toasted by the API layer.
     bool joinTournament(const QString &tournamentId = {});
+    // Opens a table set-up dialog the way the lobby does, for the developer menu: "online" (2
+    // players), "one_goti" (the online dialog for 4), "turbo", "timer", "computer", "offline". The
+    // online ones first sign the stored user in on the game server (their lists are the user's);
+    // without a server or a user they toast why. False for a name that is no dialog.
+    bool openTableDialog(const QString &name);
 
 Q_SIGNALS:
     void connectionStatusChanged();
@@ -198,6 +207,7 @@ private:
     LocalizationManager *m_localization = nullptr;
     ImageCache *m_images = nullptr;
     InfoScreens *m_info = nullptr;
+    TableScreens *m_tables = nullptr;
     DeveloperMenu *m_developerMenu = nullptr;
     QuickPlay *m_quickPlay = nullptr;
     StartupController *m_startup = nullptr;

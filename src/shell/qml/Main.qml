@@ -1,6 +1,7 @@
 import QtQuick
 import Ludo.Feedback
 import Ludo.Info
+import Ludo.Tables
 
 // The one window. Every screen is laid out at the window's own size: each one sizes its parts in
 // units of a 360 x 640 design (u = min(width / 360, height / 640)), so edges, dice and text are
@@ -33,6 +34,12 @@ Window {
                 if (item.hasOwnProperty("online"))
                     item.online = Qt.binding(() => App.tablePanels)
             }
+        }
+
+        TablesLayer {
+            objectName: "tablesLayer"
+            anchors.fill: parent
+            screens: App.tables
         }
 
         InfoLayer {

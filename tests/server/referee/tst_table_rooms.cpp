@@ -9,6 +9,7 @@
 #include "rpc/LobbyRpcs.h"
 #include "rpc/RpcDispatcher.h"
 #include "store/FairStore.h"
+#include "store/ResultStore.h"
 
 #include <chrono>
 
@@ -207,6 +208,52 @@ private Q_SLOTS:
         QCOMPARE(gotBets, bets);
         QCOMPARE(gotPrizes, prizes);
         QCOMPARE(gotPlaying, playing);
+    }
+
+    // Levels from LockedFrom up are locked for a player with fewer than GamesToUnlock finished
+    // games: the list says so and the join refuses them whatever the screen sent; once played
+    // enough, the same level is open.
+    void lockedLevels_data()
+    {
+        QTest::addColumn<int>("played");
+        QTest::addColumn<QList<bool>>("locked");
+        QTest::addColumn<bool>("joinsTheTopLevel");
+        QTest::newRow("new player") << 0 << QList<bool>{false, false, true, true} << false;
+        QTest::newRow("one game short") << 2 << QList<bool>{false, false, true, true} << false;
+        QTest::newRow("played enough") << 3 << QList<bool>{false, false, false, false} << true;
+    }
+    void lockedLevels()
+    {
+        QFETCH(int, played);
+        QFETCH(QList<bool>, locked);
+        QFETCH(bool, joinsTheTopLevel);
+        TableSettings settings;
+        settings.ClassicBets = QStringLiteral("100, 0, 50, 10");
+        settings.LockedFrom = 50;
+        settings.GamesToUnlock = 3;
+        TablesRig rig(settings);
+        ResultStore results(*rig.hub.db);
+        rig.tables->setResultStore(&results);
+        Client a = rig.player(QStringLiteral("a"), 50000);
+        QList<GameResult> games;
+        for (int i = 0; i < played; ++i)
+            games << GameResult{QStringLiteral("hand-%1").arg(i), rig.userOf(a), QStringLiteral("TWO_PLAYER"), QStringLiteral("CLASSIC"), 0, 1, 0, 1000 + i};
+        QVERIFY(results.put(games));
+
+        const auto answer = rig.hub.rpc(a, RPC::GET_ONLINE_BETLIST, QJsonObject{{"UserId", rig.userOf(a)}, {"Lobby", "ONLINE_CLASSIC_2"}, {"Players", 2}});
+        QVERIFY(answer.last().Status);
+        QList<bool> gotLocked;
+        for (const QJsonValue &entry : answer.last().Data.toArray())
+            gotLocked << entry.toObject().value("IsLocked").toBool();
+        QCOMPARE(gotLocked, locked);
+
+        const HubFixture::Call join = rig.join(a, TablesRig::joinPayload(QStringLiteral("ONLINE_CLASSIC_2_100"), "1", {}, GameMode::CLASSIC, 100));
+        if (joinsTheTopLevel) {
+            QVERIFY2(join.method != QLatin1String("OnRoomJoinFailed"), qPrintable(join.data.value("Msg").toString()));
+        } else {
+            QCOMPARE(join.method, QStringLiteral("OnRoomJoinFailed"));
+            QCOMPARE(join.data.value("Msg").toString(), QStringLiteral("Play More Games To Unlock!"));
+        }
     }
 
     // A screen that lost its connection comes back with ReJoinRoom and sees the table as it is,
