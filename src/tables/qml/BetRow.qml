@@ -68,7 +68,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 10 * row.unit
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.max(72 * row.unit, winText.implicitWidth + 40 * row.unit)
+        width: Math.max(76 * row.unit, winText.implicitWidth + 44 * row.unit)
         height: 38 * row.unit
         radius: 10 * row.unit
         border.color: "#fff3b0"
@@ -77,13 +77,21 @@ Rectangle {
             GradientStop { position: 0.0; color: "#ffd23f" }
             GradientStop { position: 1.0; color: "#d98c00" }
         }
-        Column {
+        // A coin of our own: a rim, a face and a shine.
+        Rectangle {
             x: 7 * row.unit
             anchors.verticalCenter: parent.verticalCenter
-            spacing: -3 * row.unit
-            Repeater {
-                model: 3
-                Rectangle { width: 16 * row.unit; height: 7 * row.unit; radius: height / 2; color: "#f9a825"; border.color: "#8a5a00"; border.width: 1 * row.unit }
+            width: 22 * row.unit; height: width; radius: width / 2
+            color: "#f9a825"; border.color: "#8a5a00"; border.width: 1.5 * row.unit
+            Rectangle {
+                anchors.centerIn: parent
+                width: parent.width * 0.62; height: width; radius: width / 2
+                color: "#ffd23f"; border.color: "#c77c00"; border.width: 1 * row.unit
+            }
+            Rectangle {
+                x: parent.width * 0.22; y: parent.height * 0.18
+                width: parent.width * 0.2; height: width * 0.6; radius: height / 2
+                color: "#fff8d0"; opacity: 0.9
             }
         }
         Column {
@@ -114,9 +122,9 @@ Rectangle {
     Item {
         objectName: "lock"
         visible: row.bet !== undefined && row.bet !== null && row.bet.locked
-        anchors.right: winBox.left
-        anchors.rightMargin: 6 * row.unit
-        anchors.verticalCenter: parent.verticalCenter
+        anchors.horizontalCenter: winBox.left
+        anchors.verticalCenter: winBox.top
+        z: 1
         width: 18 * row.unit
         height: 22 * row.unit
         Rectangle {

@@ -6,7 +6,7 @@ import Ludo.Tables
 TableFrame {
     id: view
     objectName: "computerDialogView"
-    bodyHeight: 330 * unit
+    bodyHeight: body.implicitHeight + 8 * unit
     title: L10n.text("tables.title.computer", L10n.revision)
     onCloseClicked: dialog.back()
 
@@ -18,7 +18,7 @@ TableFrame {
     component Seat: Rectangle {
         property string name
         property bool bot
-        width: 64 * view.unit; height: 62 * view.unit; radius: 12 * view.unit
+        width: 74 * view.unit; height: 62 * view.unit; radius: 12 * view.unit
         color: "#0c3a2a"; border.color: bot ? "#4fb58a" : "#f4d000"; border.width: 2 * view.unit
         // A face for people, a little robot for the computer.
         Rectangle {
@@ -33,11 +33,13 @@ TableFrame {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter; anchors.bottom: parent.bottom; anchors.bottomMargin: 5 * view.unit
-            text: parent.name; textFormat: Text.PlainText; color: "#ffffff"; font.pixelSize: 10 * view.unit; font.bold: true
+            width: parent.width - 6 * view.unit; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight
+            text: parent.name; textFormat: Text.PlainText; color: "#ffffff"; font.pixelSize: 9 * view.unit; font.bold: true
         }
     }
 
     Column {
+        id: body
         width: parent.width
         spacing: 8 * view.unit
         Caption { text: L10n.text("tables.players", L10n.revision) }
@@ -50,7 +52,8 @@ TableFrame {
         ColorToggles { unit: view.unit; choices: view.dialog.colorChoices; selected: view.dialog.color; onChosen: (c) => view.dialog.selectColor(c) }
         Caption { text: L10n.text("tables.seats", L10n.revision) }
         Row {
-            spacing: 8 * view.unit
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 4 * view.unit
             Seat { name: L10n.text("tables.you", L10n.revision); bot: false }
             Repeater {
                 model: view.dialog.players === 4 ? 3 : 1

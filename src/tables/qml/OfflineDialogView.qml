@@ -5,13 +5,14 @@ import Ludo.Tables
 TableFrame {
     id: view
     objectName: "offlineDialogView"
-    bodyHeight: 350 * unit
+    bodyHeight: body.implicitHeight + 8 * unit
     title: L10n.text("tables.title.offline", L10n.revision)
     onCloseClicked: dialog.back()
 
     readonly property var rowColors: ["#e53935", "#43a047", "#fdd835", "#1e88e5"]
 
     Column {
+        id: body
         width: parent.width
         spacing: 8 * view.unit
         Text { text: L10n.text("tables.players", L10n.revision); color: "#f4d000"; font.pixelSize: 12 * view.unit; font.bold: true }
