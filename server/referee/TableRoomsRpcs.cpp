@@ -101,6 +101,39 @@ void TableRooms::registerWith(RpcDispatcher &dispatcher)
             return RpcReply::fail(QStringLiteral("There are no tables of this kind"));
         return RpcReply::ok(list);
     });
+    dispatcher.add(RPC::GET_PRIVATE_GAME_INFO, RpcDispatcher::Scope::ActiveUser, [this](const RpcCall &call) {
+        // A look-up is a try at a code like a join by code: they share the per-minute limit.
+        const double now = m_scheduler.now();
+        QList<double> &tries = m_codeTries[call.userId];
+        tries.erase(std::remove_if(tries.begin(), tries.end(), [now](double t) { return now - t >= 60; }), tries.end());
+        if (tries.size() >= CodeTriesPerMinute)
+            return RpcReply::fail(QStringLiteral("Too many tries, please wait a minute"));
+        tries << now;
+        const QString code = call.data.value(QLatin1String("TblId")).toString().trimmed().left(16);
+        for (const auto &[roomId, table] : m_tables) {
+            if (code.isEmpty() || table->code != code)
+                continue;
+            const Referee &r = *table->referee;
+            if (r.state() == Referee::State::Over || r.state() == Referee::State::Closed)
+                break;
+            if (!r.hasFreeSeat())
+                return RpcReply::fail(QStringLiteral("The table is full"));
+            // What the creator's room really is: its variant, size and stake.
+            const TableConfig &c = r.config();
+            PvtTblInfoModel info;
+            info.UserId = m_codes.value(code).owner;
+            info.BetAmount = LobbyCatalog::amountText(c.betPaise);
+            info.Players = QString::number(c.maxPlayer);
+            info.TblId = code;
+            info.Game = QStringLiteral("Ludo");
+            info.GameMode = c.mode == GameMode::QUICK ? QStringLiteral("One Goti") : QStringLiteral("Classic");
+            info.WinAmt = LobbyCatalog::amountText(c.prizePaise);
+            return RpcReply::record(info);
+        }
+        if (!code.isEmpty() && m_codes.contains(code) && !m_codes.value(code).used)
+            return RpcReply::fail(QStringLiteral("The table is not open yet"));
+        return RpcReply::fail(QStringLiteral("No table with this code"));
+    });
     dispatcher.add(RPC::CREATE_PVT_TABLE, RpcDispatcher::Scope::ActiveUser, [this](const RpcCall &call) {
         const auto request = json::fromObject<CreatePvtTblReqModel>(call.data);
         const double now = m_scheduler.now();

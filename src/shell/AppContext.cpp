@@ -523,6 +523,8 @@ bool AppContext::openTableDialog(const QString &name)
         open = [this] { m_tables->OpenTurboTimerSettings(GameMode::TURBO); };
     else if (name == QLatin1String("timer"))
         open = [this] { m_tables->OpenTurboTimerSettings(GameMode::CLASSICFIXTIME); };
+    else if (name == QLatin1String("private"))
+        open = [this] { m_tables->OpenPrivateGameSettings(); };
     else
         return false;
     if (!m_server) {

@@ -182,7 +182,7 @@ public:
     // or no game server is configured; a refusal of the server is toasted by the API layer.
     bool joinTournament(const QString &tournamentId = {});
     // Opens a table set-up dialog the way the lobby does, for the developer menu: "online" (2
-    // players), "one_goti" (the online dialog for 4), "turbo", "timer", "computer", "offline". The
+    // players), "one_goti" (the online dialog for 4), "turbo", "timer", "private", "computer", "offline". The
     // online ones first sign the stored user in on the game server (their lists are the user's);
     // without a server or a user they toast why. False for a name that is no dialog.
     bool openTableDialog(const QString &name);

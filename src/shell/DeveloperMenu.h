@@ -44,7 +44,7 @@ public:
     Q_INVOKABLE void showVideo();
     Q_INVOKABLE void showLeaderboard();
     // The table set-up dialogs, as the lobby opens them (AppContext::openTableDialog): "online",
-    // "one_goti", "turbo", "timer", "computer", "offline".
+    // "one_goti", "turbo", "timer", "private", "computer", "offline".
     Q_INVOKABLE bool showTableDialog(const QString &name);
 
 Q_SIGNALS:

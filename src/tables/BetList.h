@@ -21,6 +21,7 @@ struct ItemBet
     Q_PROPERTY(bool active MEMBER active)
     Q_PROPERTY(bool locked MEMBER locked)
     Q_PROPERTY(bool free MEMBER free)
+    Q_PROPERTY(bool selected MEMBER selected)
 public:
     QString playersText;
     QString entryText;
@@ -28,6 +29,7 @@ public:
     bool active = false;
     bool locked = false;
     bool free = false;
+    bool selected = false; // the chosen amount of a toggle group (private tables)
 
     static ItemBet of(const OnlineGameBetResModel &entry);
 };

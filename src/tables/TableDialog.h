@@ -35,6 +35,7 @@ Q_SIGNALS:
     void visibleChanged();
 
 protected:
+    friend class JoinPrivateTableDialogController;
     void openPanel();
     void closePanel();
     void playClick() const;

@@ -13,6 +13,7 @@
 #include "tables/LocalTableDialogs.h"
 #include "tables/OnlineGameSettingsController.h"
 #include "tables/OnlineTurboTimerController.h"
+#include "tables/PrivateTableDialogs.h"
 #include "tables/TableScreens.h"
 
 #include <QJsonArray>
@@ -110,6 +111,7 @@ struct TablesRig : Rig
 
     OnlineGameSettingsController &online() { return screens->online(); }
     OnlineTurboTimerController &turbo() { return screens->turboTimer(); }
+    PrivateGameSettingsController &privateTable() { return screens->privateTable(); }
 
     // The requests of one RPC the client sent, as their data, oldest first.
     QList<QJsonObject> requests(const QString &method) const

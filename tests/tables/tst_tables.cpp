@@ -4,6 +4,7 @@
 #include "TablesRig.h"
 
 #include "records/LGameRecords.h"
+#include "services/feedback/ConfirmationDialogController.h"
 #include "tables/BetList.h"
 
 #include <QLocale>
@@ -483,6 +484,184 @@ private Q_SLOTS:
         QCOMPARE(d.names().first().size(), PlayOfflineSettingsController::MaxNameLength);
         d.back();
         QCOMPARE(d.names(), (QStringList{"", "", "", ""}));
+    }
+    // The private create panel: the server's order, free levels hidden, and an amount kept across
+    // a reload only while the new list offers it.
+    void privateAmounts_data()
+    {
+        QTest::addColumn<QList<double>>("reloaded");
+        QTest::addColumn<double>("kept");
+        QTest::newRow("the new list has it") << QList<double>{50, 10, 0} << 10.0;
+        QTest::newRow("the new list lacks it") << QList<double>{50, 25} << 0.0;
+        QTest::newRow("only free in the new list") << QList<double>{0} << 0.0;
+    }
+    void privateAmounts()
+    {
+        QFETCH(QList<double>, reloaded);
+        QFETCH(double, kept);
+        TablesRig rig(100);
+        PrivateGameSettingsController &d = rig.privateTable();
+        d.InitDialog();
+        rig.settle();
+        QCOMPARE(rig.requests(QStringLiteral("getonlinegamebetlist")).last().value("Lobby").toString(), QStringLiteral("PRIVATE_CLASSIC_2"));
+        QVERIFY(rig.answerBets({level(25, 45), level(0, 0), level(10, 18), level(5, 9)}));
+        QStringList entries;
+        for (const QVariant &row : d.bets())
+            entries << row.value<ItemBet>().entryText;
+        QCOMPARE(entries, (QStringList{"Entry: 25", "Entry: 10", "Entry: 5"}));
+        d.chooseAmount(1);
+        QCOMPARE(d.amount(), 10.0);
+        QVERIFY(d.bets().at(1).value<ItemBet>().selected);
+        d.selectPlayers(4);
+        d.selectOneGoti();
+        rig.settle();
+        QCOMPARE(rig.requests(QStringLiteral("getonlinegamebetlist")).last().value("Lobby").toString(), QStringLiteral("PRIVATE_QUICK_4"));
+        QList<OnlineGameBetResModel> levels;
+        for (double bet : reloaded)
+            levels << level(bet, bet * 3.6);
+        QVERIFY(rig.answerBets(levels));
+        QCOMPARE(d.amount(), kept);
+        int selected = 0;
+        for (const QVariant &row : d.bets())
+            selected += row.value<ItemBet>().selected ? 1 : 0;
+        QCOMPARE(selected, kept > 0 ? 1 : 0);
+    }
+
+    // Create: no amount, a short balance, and a created table stored as the creator opens it.
+    void privateCreate_data()
+    {
+        QTest::addColumn<QList<double>>("levels");
+        QTest::addColumn<int>("choose"); // -1: nothing
+        QTest::addColumn<bool>("oneGoti");
+        QTest::addColumn<double>("coins");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("shops");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("no amount") << QList<double>{10, 25} << -1 << false << 100.0 << "Please select your bet amount!" << 0 << false;
+        QTest::newRow("free only") << QList<double>{0} << 0 << false << 100.0 << "Please select your bet amount!" << 0 << false;
+        QTest::newRow("short balance") << QList<double>{10, 25} << 1 << false << 20.0 << "Insufficient coin to play game!" << 1 << false;
+        QTest::newRow("classic") << QList<double>{10, 25} << 1 << false << 25.0 << "" << 0 << true;
+        QTest::newRow("one goti") << QList<double>{25, 10} << 1 << true << 10.0 << "" << 0 << true;
+    }
+    void privateCreate()
+    {
+        QFETCH(QList<double>, levels);
+        QFETCH(int, choose);
+        QFETCH(bool, oneGoti);
+        QFETCH(double, coins);
+        QFETCH(QString, toast);
+        QFETCH(int, shops);
+        QFETCH(bool, sent);
+        TablesRig rig(coins);
+        PrivateGameSettingsController &d = rig.privateTable();
+        d.InitDialog();
+        if (oneGoti)
+            d.selectOneGoti();
+        d.selectPlayers(3);
+        rig.settle();
+        QList<OnlineGameBetResModel> list;
+        for (double bet : levels)
+            list << level(bet, bet * 2.7);
+        QVERIFY(rig.answerBets(list));
+        d.chooseAmount(choose);
+        d.create();
+        rig.settle();
+        QCOMPARE(rig.toasts, toast.isEmpty() ? QStringList{} : QStringList{toast});
+        QCOMPARE(rig.shops, shops);
+        const QList<QJsonObject> requests = rig.requests(QStringLiteral("createpvttable"));
+        QCOMPARE(requests.size(), sent ? 1 : 0);
+        if (!sent)
+            return;
+        QCOMPARE(requests.first().value("Players").toInt(), 3);
+        QCOMPARE(requests.first().value("Game").toString(), QStringLiteral("Ludo"));
+        QCOMPARE(requests.first().value("GameMode").toString(), QStringLiteral("Classic"));
+        const double amount = requests.first().value("BetAmount").toDouble();
+        QCOMPARE(amount, levels.at(choose));
+        QVERIFY(rig.answer(rpcAnswer(QStringLiteral("createpvttable"), true, QJsonObject{{"TblId", "4815162342"}})));
+        const TableInfoModel table = *PreferenceManager::GetTableInfo();
+        QCOMPARE(table.gameType, GameType::PRIVATE);
+        QCOMPARE(table.gameMode, oneGoti ? GameMode::QUICK : GameMode::CLASSIC);
+        QCOMPARE(table.LobbyName, QStringLiteral("PRIVATE"));
+        QCOMPARE(table.RoomName, QStringLiteral("4815162342"));
+        QCOMPARE(table.MaxPlayer, 3);
+        QCOMPARE(table.BetAmount, amount);
+        QVERIFY(!table.IsJoinRoom);
+        QCOMPARE(rig.tablesOpened, 1);
+        QCOMPARE(rig.loaderText(), QStringLiteral("Connecting"));
+    }
+
+    // The keypad: at most ten digits, back on an empty code does nothing, clear empties it.
+    void keypad_data()
+    {
+        QTest::addColumn<QString>("keys"); // digits, 'b' back, 'c' clear
+        QTest::addColumn<QString>("code");
+        QTest::newRow("ten digits") << "1234567890" << "1234567890";
+        QTest::newRow("the eleventh ignored") << "12345678901" << "1234567890";
+        QTest::newRow("back") << "123b" << "12";
+        QTest::newRow("back on empty") << "bb5" << "5";
+        QTest::newRow("clear") << "123c4" << "4";
+        QTest::newRow("back after the limit") << "123456789012b3" << "1234567893";
+    }
+    void keypad()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, code);
+        TablesRig rig;
+        rig.privateTable().InitDialog();
+        rig.privateTable().selectJoin();
+        JoinPrivateTableDialogController &pad = rig.privateTable().keypad();
+        QVERIFY(pad.isVisible());
+        for (const QChar k : keys) {
+            if (k == u'b')
+                pad.backspace();
+            else if (k == u'c')
+                pad.clear();
+            else
+                pad.key(k.digitValue());
+        }
+        QCOMPARE(pad.code(), code);
+        rig.privateTable().selectCreate();
+        QVERIFY(!pad.isVisible());
+        QCOMPARE(pad.code(), QString());
+    }
+
+    // Join: an empty code asks nothing; a code is looked up and confirmed in "Game Info" with the
+    // server's words, then stored as a join by code.
+    void joinByCode()
+    {
+        TablesRig rig;
+        PrivateGameSettingsController &d = rig.privateTable();
+        d.InitDialog();
+        d.selectJoin();
+        rig.settle();
+        JoinPrivateTableDialogController &pad = d.keypad();
+        pad.join();
+        QCOMPARE(rig.toasts, QStringList{QStringLiteral("Please enter room code!")});
+        QVERIFY(rig.requests(QStringLiteral("getpvttable")).isEmpty());
+        for (int digit : {4, 8, 1, 5})
+            pad.key(digit);
+        pad.join();
+        rig.settle();
+        QCOMPARE(rig.requests(QStringLiteral("getpvttable")).last().value("TblId").toString(), QStringLiteral("4815"));
+        PvtTblInfoModel info{QStringLiteral("u-1"), QStringLiteral("10"), QStringLiteral("4"), QStringLiteral("4815"),
+                             QStringLiteral("Ludo"), QStringLiteral("One Goti"), QStringLiteral("36")};
+        QVERIFY(rig.answer(rpcAnswer(QStringLiteral("getpvttable"), true, json::toObject(info))));
+        ConfirmationDialogController &question = rig.dialogs.ConfirmationDialog();
+        QVERIFY(question.isVisible());
+        QCOMPARE(question.title(), QStringLiteral("Game Info"));
+        QCOMPARE(question.message(), QStringLiteral("Do you want to join game?\nRoom Name: 4815\nGame Mode: One Goti\nMax Player: 4\nBet Amount: 10"));
+        QVERIFY(!PreferenceManager::GetTableInfo());
+        question.clickConfirm();
+        rig.settle();
+        const TableInfoModel table = *PreferenceManager::GetTableInfo();
+        QCOMPARE(table.gameType, GameType::PRIVATE);
+        QCOMPARE(table.LobbyName, QStringLiteral("PRIVATE"));
+        QCOMPARE(table.RoomName, QStringLiteral("4815"));
+        QVERIFY(table.IsJoinRoom);
+        QVERIFY(table.RoomId.isEmpty() && table.LobbyId.isEmpty());
+        QCOMPARE(table.BetAmount, 0.0);
+        QCOMPARE(rig.tablesOpened, 1);
+        QVERIFY(rig.loaderShown());
     }
 };
 

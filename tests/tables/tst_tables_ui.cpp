@@ -83,7 +83,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("language");
-        for (const char *dialog : {"online_classic", "online_one_goti", "turbo_timer", "computer_dialog", "offline_dialog"}) {
+        for (const char *dialog : {"online_classic", "online_one_goti", "turbo_timer", "computer_dialog", "offline_dialog",
+                                   "private_create", "private_join"}) {
             for (const QSize size : {QSize(360, 640), QSize(1080, 1920)})
                 QTest::addRow("%s %dx%d", dialog, size.width(), size.height()) << dialog << size << "en";
         }
@@ -117,6 +118,19 @@ private Q_SLOTS:
             s.computer().selectPlayers(4);
             s.computer().selectColor(QStringLiteral("blue"));
             viewName = QStringLiteral("computerDialogView");
+        } else if (dialog == QLatin1String("private_create")) {
+            s.OpenPrivateGameSettings();
+            s.privateTable().selectPlayers(4);
+            rig->settle();
+            QVERIFY(rig->answerBets({level(0, 0), level(10, 36), level(25, 90), level(50, 180), level(100, 360)}));
+            s.privateTable().chooseAmount(1);
+            viewName = QStringLiteral("privateDialogView");
+        } else if (dialog == QLatin1String("private_join")) {
+            s.OpenPrivateGameSettings();
+            s.privateTable().selectJoin();
+            for (int digit : {4, 8, 1, 5, 1, 6, 2, 3})
+                s.privateTable().keypad().key(digit);
+            viewName = QStringLiteral("privateDialogView");
         } else {
             s.OpenOfflineGameSettings();
             s.offline().selectPlayers(4);
@@ -152,6 +166,24 @@ private Q_SLOTS:
         tap(QStringLiteral("bet_1"));
         rig->pop();
         QCOMPARE(PreferenceManager::GetTableInfo()->LobbyName, QStringLiteral("ONLINE_CLASSIC_4_10"));
+    }
+
+    // The keypad's keys reach the code.
+    void keypadTaps()
+    {
+        show(QSize(360, 640));
+        rig->screens->OpenPrivateGameSettings();
+        rig->pop();
+        QTRY_VERIFY(item(QStringLiteral("toggleJoin")));
+        QTest::qWait(50);
+        tap(QStringLiteral("toggleJoin"));
+        QTRY_VERIFY(item(QStringLiteral("key_0")));
+        QTest::qWait(50);
+        for (const char *key : {"key_0", "key_10", "key_8", "key_11", "key_2"}) // 1, 0, 9, back, 3
+            tap(QString::fromLatin1(key));
+        QCOMPARE(rig->screens->privateTable().keypad().code(), QStringLiteral("103"));
+        tap(QStringLiteral("key_9")); // clear
+        QCOMPARE(rig->screens->privateTable().keypad().code(), QString());
     }
 
     // The pass-and-play count group: tapping the toggle that is on leaves it on; a typed name

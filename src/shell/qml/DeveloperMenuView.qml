@@ -73,6 +73,7 @@ Item {
             MenuButton { visible: root.tablesPage; objectName: "developerMenuOneGotiDialog"; label: L10n.text("tables.dev.one_goti", L10n.revision); onTapped: root.menu.showTableDialog("one_goti") }
             MenuButton { visible: root.tablesPage; objectName: "developerMenuTurboDialog"; label: L10n.text("tables.dev.turbo", L10n.revision); onTapped: root.menu.showTableDialog("turbo") }
             MenuButton { visible: root.tablesPage; objectName: "developerMenuTimerDialog"; label: L10n.text("tables.dev.timer", L10n.revision); onTapped: root.menu.showTableDialog("timer") }
+            MenuButton { visible: root.tablesPage; objectName: "developerMenuPrivateDialog"; label: L10n.text("tables.dev.private", L10n.revision); onTapped: root.menu.showTableDialog("private") }
             MenuButton { visible: root.tablesPage; objectName: "developerMenuComputerDialog"; label: L10n.text("tables.dev.computer", L10n.revision); onTapped: root.menu.showTableDialog("computer") }
             MenuButton { visible: root.tablesPage; objectName: "developerMenuOfflineDialog"; label: L10n.text("tables.dev.offline", L10n.revision); onTapped: root.menu.showTableDialog("offline") }
             MenuButton { visible: root.tablesPage; label: L10n.text("dev.back", L10n.revision); onTapped: root.tablesPage = false }

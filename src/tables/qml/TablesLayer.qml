@@ -23,6 +23,12 @@ Item {
     }
     Loader {
         anchors.fill: parent
+        active: tablesLayer.screens !== null && tablesLayer.screens.privateTable.visible
+        z: tablesLayer.screens !== null ? tablesLayer.screens.privateTable.panel.z : 0
+        sourceComponent: PrivateDialogView { unit: tablesLayer.u; dialog: tablesLayer.screens.privateTable }
+    }
+    Loader {
+        anchors.fill: parent
         active: tablesLayer.screens !== null && tablesLayer.screens.computer.visible
         z: tablesLayer.screens !== null ? tablesLayer.screens.computer.panel.z : 0
         sourceComponent: ComputerDialogView { unit: tablesLayer.u; dialog: tablesLayer.screens.computer }
