@@ -2,6 +2,8 @@
 // real clock: the online dialog shows the server's levels (a free one, locked ones for a new
 // player) and a chosen bet opens an online table the server seats; the turbo dialog's list comes
 // from api/bet-list, which answers only the proved user. Every wait is bounded.
+#include "game/online/OnlineTablePanels.h"
+#include "game/online/PrivateWaitingDialogController.h"
 #include "game/session/LEventController.h"
 #include "game/session/OnlineTableSession.h"
 #include "platform/cipher/Encrypt.h"
@@ -12,9 +14,11 @@
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
 #include "shell/AppContext.h"
+#include "support/HubClient.h"
 #include "support/ServerProcess.h"
 #include "tables/OnlineGameSettingsController.h"
 #include "tables/OnlineTurboTimerController.h"
+#include "tables/PrivateTableDialogs.h"
 #include "tables/TableScreens.h"
 
 #include <QJsonArray>
@@ -33,8 +37,17 @@ class TestTablesServer : public QObject
     QTemporaryDir m_dir;
     QJsonObject m_asha;
     QJsonObject m_ravi;
+    QJsonObject m_meera; // with coins, for a paid private table
+    QJsonObject m_dev;
 
-    std::unique_ptr<AppContext> client(const QJsonObject &user, const QString &folder)
+    QJsonObject richUser(const QString &name)
+    {
+        const auto run = m_server.runOnce({QStringLiteral("--create-user"), name, QStringLiteral("--credit"), QStringLiteral("100"),
+                                           QStringLiteral("--quiet")});
+        return run.code == 0 ? QJsonDocument::fromJson(run.out).object() : QJsonObject();
+    }
+
+    std::unique_ptr<AppContext> client(const QJsonObject &user, const QString &folder, double coins = 0)
     {
         AppContext::Options o;
         o.settingsFile = m_dir.filePath(folder + QStringLiteral("/prefs.ini"));
@@ -53,6 +66,7 @@ class TestTablesServer : public QObject
         auto context = std::make_unique<AppContext>(o);
         UserProfileModel profile;
         profile.UserId = user.value(QStringLiteral("UserId")).toString();
+        profile.Coins = coins;
         PreferenceManager::SetUserProfile(profile);
         PreferenceManager::SetUserToken(user.value(QStringLiteral("UserToken")).toString());
         // What getcontactusdata brings at start-up: the service address.
@@ -81,6 +95,9 @@ private Q_SLOTS:
     {
         m_asha = m_server.createUser(QStringLiteral("asha"));
         m_ravi = m_server.createUser(QStringLiteral("ravi"));
+        m_meera = richUser(QStringLiteral("meera"));
+        m_dev = richUser(QStringLiteral("dev"));
+        QVERIFY(!m_meera.value(QStringLiteral("UserToken")).toString().isEmpty());
         QVERIFY(!m_asha.value(QStringLiteral("UserToken")).toString().isEmpty());
         QVERIFY(m_server.start());
     }
@@ -114,6 +131,49 @@ private Q_SLOTS:
         QCOMPARE(amounts(dialog.betList()), (QList<double>{0, 10, 25, 50}));
         QCOMPARE(locks(dialog.betList()), (QList<bool>{false, false, false, true}));
         QVERIFY(!context->dialogs().LoaderDialog().isVisible());
+    }
+
+    // A private one-goti table for friends: the creator's table opens in the waiting room with the
+    // code, a friend's look-up hears the real variant and stake, and the friend sits down by the
+    // code alone.
+    void privateTableForFriends()
+    {
+        auto context = client(m_meera, QStringLiteral("meera"), 100);
+        QVERIFY(context->openTableDialog(QStringLiteral("private")));
+        PrivateGameSettingsController &dialog = context->tables().privateTable();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.betList().isEmpty(), Wait);
+        // The paid private levels of the settings, free ones hidden.
+        QCOMPARE(amounts(dialog.betList()), (QList<double>{10, 25, 50, 100}));
+        dialog.selectOneGoti();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.betList().isEmpty(), Wait);
+        dialog.chooseAmount(0);
+        QCOMPARE(dialog.amount(), 10.0);
+        dialog.create();
+        QTRY_COMPARE_WITH_TIMEOUT(context->scenes().activeScene(), Constant::SCENE_GAME, Wait);
+        const TableInfoModel created = *PreferenceManager::GetTableInfo();
+        QCOMPARE(created.gameType, GameType::PRIVATE);
+        QCOMPARE(created.gameMode, GameMode::QUICK);
+        QVERIFY(!created.RoomName.isEmpty() && created.RoomName.size() <= 10);
+        QTRY_VERIFY_WITH_TIMEOUT(!context->onlineSession()->events()->ActiveRoom().RoomId.isEmpty(), Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(context->tablePanels()->privateWaiting()->roomCode(), created.RoomName, Wait);
+
+        HubClient friendly(m_server.port(), m_server.key, m_server.iv);
+        QVERIFY(friendly.open());
+        QVERIFY(friendly.signIn(m_dev));
+        const auto info = friendly.rpc(QStringLiteral("getpvttable"),
+                                       {{"UserId", m_dev.value(QStringLiteral("UserId"))}, {"TblId", created.RoomName}});
+        QVERIFY(info && info->Status);
+        const auto table = json::fromObject<PvtTblInfoModel>(info->Data.toObject());
+        QCOMPARE(table.GameMode, QStringLiteral("One Goti"));
+        QCOMPARE(table.BetAmount, QStringLiteral("10"));
+        QCOMPARE(table.Players, QStringLiteral("2"));
+        const qsizetype before = friendly.calls.size();
+        friendly.send(QStringLiteral("JoinRoom"), {{"lobby", "PRIVATE"}, {"roomName", created.RoomName}, {"lobbyId", ""}, {"roomId", ""},
+                                                   {"Plugin", "LudoPlugin"}, {"Method", "3"}});
+        QVERIFY(QTest::qWaitFor([&] { return friendly.calls.size() > before; }, Wait));
+        QCOMPARE(friendly.calls.last().first, QStringLiteral("OnRoomJoined"));
+        QCOMPARE(friendly.calls.last().second.value(QStringLiteral("RoomId")).toString(),
+                 context->onlineSession()->events()->ActiveRoom().RoomId);
     }
 
     // api/bet-list answers the bearer's user only, with the loss information beside the list.
