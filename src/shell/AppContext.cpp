@@ -491,8 +491,10 @@ void AppContext::connectSignedInUser(std::function<void()> then)
             if (!self)
                 return;
             self->m_server->ConnectUser(userId, then, [self] {
-                if (self)
-                    self->m_application->ShowToast(Constant::MESSAGE_CONNET_USER_FAILED, true);
+                if (!self)
+                    return;
+                self->m_dialogs->HideLoader();
+                self->m_application->ShowToast(Constant::MESSAGE_CONNET_USER_FAILED, true);
             });
         },
         [self](const QString &) {

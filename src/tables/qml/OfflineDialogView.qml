@@ -67,6 +67,7 @@ TableFrame {
                     visible: input.text.length === 0
                     anchors.fill: input
                     verticalAlignment: Text.AlignVCenter
+                    // The name the seat gets when the field stays empty (stored as it reads).
                     text: L10n.text("tables.player_n", L10n.revision).arg([1, 2, 3, 4][index])
                     color: "#7fb8a2"
                     font.pixelSize: 15 * view.unit
