@@ -37,7 +37,8 @@ Item {
         id: card
         objectName: "card"
         width: Math.min(view.width - 28 * view.unit, 330 * view.unit)
-        height: Math.min(view.height - 90 * view.unit, 470 * view.unit)
+        // As tall as its fields and buttons, at most the screen.
+        height: Math.min(view.height - 90 * view.unit, fields.height + 172 * view.unit)
         anchors.centerIn: parent
         anchors.verticalCenterOffset: 10 * view.unit
         scale: view.panel ? view.panel.scale : 1
@@ -118,7 +119,7 @@ Item {
                     width: parent.width - 16 * view.unit
                     text: view.sheet ? view.sheet.text : ""
                     textFormat: Text.PlainText
-                    wrapMode: Text.WrapAnywhere
+                    wrapMode: Text.Wrap
                     color: "#ffffff"
                     font.pixelSize: 13 * view.unit
                     lineHeight: 1.15
