@@ -596,9 +596,16 @@ void AppContext::claimWelcomeBonus()
         rpc->ClaimWelcomeBonus();
         return;
     }
+    // A live bonus comes with the verification itself (the server credits it in the same
+    // transaction); the claim follows only where the fresh profile says it did not.
     m_mobileVerification->InitDialog([rpc] {
-        if (rpc)
-            rpc->ClaimWelcomeBonus();
+        if (!rpc)
+            return;
+        const QString userId = PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).UserId;
+        rpc->GetUserData(userId, [rpc](const UserProfileModel &profile) {
+            if (rpc && !profile.IsClaimedBonus)
+                rpc->ClaimWelcomeBonus();
+        });
     });
 }
 

@@ -165,7 +165,8 @@ public:
     QObject *welcomeBonusObject() const;
     QObject *shareObject() const;
     // The lobby's welcome bonus offer: claiming verifies the number first where it is not yet
-    // verified, then sends claimwelcomebonus (the answer updates the balance or is toasted).
+    // verified, then sends claimwelcomebonus unless the verification credited the bonus itself
+    // (the answer updates the balance or is toasted).
     void openWelcomeBonus();
     void claimWelcomeBonus();
     // The lobby's invitation: the application icon as "capture.png", "Let's Play " and the brand
