@@ -61,7 +61,7 @@ Item {
         Text {
             id: warnText
             anchors.centerIn: parent
-            text: qsTr("1 minute left!")
+            text: L10n.text("table.one_minute", L10n.revision)
             color: TextPalette.clockWarning.ink
             font.pixelSize: 16 * view.u
             font.bold: true

@@ -166,7 +166,7 @@ Item {
             visible: view.count === 2
             anchors.centerIn: places
             anchors.verticalCenterOffset: -18 * view.u
-            text: qsTr("VS")
+            text: L10n.text("table.searching.vs", L10n.revision)
             color: TextPalette.roomCode.ink
             font.pixelSize: 20 * view.u
             font.bold: true

@@ -57,7 +57,7 @@ Item {
             border.width: 3 * view.u
         }
         Text {
-            text: qsTr("Game")
+            text: L10n.text("table.countdown.game", L10n.revision)
             color: "#ffd659"
             font.pixelSize: 46 * view.u
             font.bold: true
@@ -67,7 +67,7 @@ Item {
             x: (parent.width / 2 - implicitWidth - 8 * view.u) * parent.t - implicitWidth * (1 - parent.t)
         }
         Text {
-            text: qsTr("Start")
+            text: L10n.text("table.countdown.start", L10n.revision)
             color: "#ffffff"
             font.pixelSize: 46 * view.u
             font.bold: true

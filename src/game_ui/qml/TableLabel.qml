@@ -44,7 +44,7 @@ Row {
             anchors.centerIn: parent
             spacing: 6 * label.u
             Text {
-                text: qsTr("Prize")
+                text: L10n.text("table.prize", L10n.revision)
                 color: TextPalette.prize.ink
                 font.pixelSize: 12 * label.u
                 font.bold: true
@@ -83,7 +83,7 @@ Row {
                 }
             }
             Text {
-                text: qsTr("LUDO")
+                text: L10n.text("table.logo", L10n.revision)
                 color: TextPalette.labelText
                 font.pixelSize: 16 * label.u
                 font.bold: true

@@ -10,7 +10,19 @@ namespace ludo {
 
 namespace {
 LocalizationManager *g_instance = nullptr;
+
+// The shipped English file, read once, for Text() without an instance.
+const Language *shippedEnglish()
+{
+    static const std::optional<Language> english = [] {
+        LanguageParse parsed = parseLanguageFile(LocalizationManager::ShippedFolder + QStringLiteral("/en.xml"));
+        if (!parsed.language)
+            Log::write(QStringLiteral("[Localization] ") + parsed.error);
+        return parsed.language;
+    }();
+    return english ? &*english : nullptr;
 }
+} // namespace
 
 LocalizationManager::LocalizationManager(const QStringList &files, QObject *parent) : QObject(parent)
 {
@@ -56,7 +68,14 @@ QStringList LocalizationManager::shippedFiles()
     return files;
 }
 
-QString LocalizationManager::Text(const QString &key) { return g_instance ? g_instance->text(key) : Undefined; }
+QString LocalizationManager::Text(const QString &key)
+{
+    if (g_instance)
+        return g_instance->text(key);
+    const Language *english = shippedEnglish();
+    const std::optional<QString> found = english ? english->find(key) : std::nullopt;
+    return found ? *found : Undefined;
+}
 
 QString LocalizationManager::Localize(const QString &englishText)
 {

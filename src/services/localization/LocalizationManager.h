@@ -43,9 +43,19 @@ public:
     // The language files the application ships, by file name.
     static QStringList shippedFiles();
 
-    // Through the instance; "Undefined" without one. Localize: the text unchanged without one.
+    // Through the instance. Without one (a component used headless, in a test or a tool) Text()
+    // reads the shipped English file, "Undefined" for a key it lacks, and Localize() gives the
+    // text unchanged.
     static QString Text(const QString &key);
     static QString Localize(const QString &englishText);
+    // Runs `slot` on `receiver` whenever the instance's language changes (nothing without one), so a
+    // component can announce its composed texts again: a property that reads Text() at its read.
+    template<typename Slot>
+    static void OnLanguageChanged(const QObject *receiver, Slot slot)
+    {
+        if (LocalizationManager *manager = Instance())
+            QObject::connect(manager, &LocalizationManager::languageChanged, receiver, std::move(slot));
+    }
 
     Q_INVOKABLE QString text(const QString &key, int revision = 0) const;
     Q_INVOKABLE QString localize(const QString &englishText, int revision = 0) const;

@@ -16,7 +16,7 @@ Item {
         width: parent.width - 32 * view.u
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        text: view.connectionText
+        text: L10n.localize(view.connectionText, L10n.revision)
         textFormat: Text.PlainText
         color: "#f4d000"
         font.pixelSize: 13 * view.u
@@ -42,7 +42,7 @@ Item {
         color: "#80052017"
         Text {
             anchors.centerIn: parent
-            text: "18+ only. Play responsibly."
+            text: L10n.text("startup.responsible", L10n.revision)
             color: "#ffffff"
             font.pixelSize: 12 * view.u
         }
