@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Account
 
 // The Google sign-in stand-in: the development server's accounts, "Add account…", "Cancel" and
 // "Simulate error".

@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Account
 
 // The login screen over the shell's background and logo: the mobile number, the agreements, the
 // ways in, and the dialogs they open.

@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Account
 
 // Mobile verification: the number, the code sent to it, and the note the server's answers leave.
 AccountPanel {

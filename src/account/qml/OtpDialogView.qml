@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Account
 
 // The OTP dialog of login and of registration: the code field, the status line, the resend
 // countdown and, on a development server, where the sent code can be read.

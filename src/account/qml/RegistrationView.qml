@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Account
 
 // The registration form.
 AccountPanel {

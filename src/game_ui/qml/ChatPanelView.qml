@@ -106,7 +106,7 @@ Item {
                     Text {
                         id: quick
                         anchors.centerIn: parent
-                        text: modelData
+                        text: L10n.localize(modelData, L10n.revision)
                         color: TextPalette.blueButton.ink
                         font.pixelSize: 12 * view.u
                         font.bold: true

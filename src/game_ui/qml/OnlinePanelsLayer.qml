@@ -111,7 +111,7 @@ Item {
             border.width: 1 * panels.u
             Text {
                 anchors.centerIn: parent
-                text: score.modelData.moverText.length > 0 ? score.modelData.moverText + " · " + score.modelData.text
+                text: score.modelData.moverText.length > 0 ? L10n.localize(score.modelData.moverText, L10n.revision) + " · " + score.modelData.text
                                                            : score.modelData.text
                 color: TextPalette.onlinePanel.ink
                 font.pixelSize: 9.5 * panels.u
@@ -331,7 +331,7 @@ Item {
                 width: parent.width - 32 * panels.u
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: panels.chat ? panels.chat.enableQuestionText : ""
+                text: panels.chat ? L10n.localize(panels.chat.enableQuestionText, L10n.revision) : ""
                 color: TextPalette.onlinePanel.ink
                 font.pixelSize: 13 * panels.u
             }

@@ -109,7 +109,7 @@ Item {
                 width: parent.width - 40 * view.u
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: view.dialog ? view.dialog.leaveQuestionText : ""
+                text: view.dialog ? L10n.localize(view.dialog.leaveQuestionText, L10n.revision) : ""
                 color: TextPalette.onlinePanel.ink
                 font.pixelSize: 16 * view.u
             }

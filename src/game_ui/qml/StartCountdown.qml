@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Game
 
 // The start countdown over the board, bound to the GameStartController: 3, 2, 1 and then the words
 // "Game" and "Start" sliding in from the sides.

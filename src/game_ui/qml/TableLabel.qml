@@ -21,7 +21,7 @@ Row {
         Text {
             id: variantText
             anchors.centerIn: parent
-            text: label.game ? label.game.variantLabel : ""
+            text: label.game ? L10n.localize(label.game.variantLabel, L10n.revision) : ""
             textFormat: Text.PlainText
             color: TextPalette.labelText
             font.pixelSize: 13 * label.u

@@ -218,7 +218,7 @@ Item {
         y: -height + (destination + height) * (view.dialog ? view.dialog.bannerProgress : 1)
         scale: view.dialog ? view.dialog.bannerScale : 1
         gold: view.bannerWon
-        text: view.dialog ? view.dialog.bannerText : ""
+        text: view.dialog ? L10n.localize(view.dialog.bannerText, L10n.revision) : ""
     }
 
     Confetti {

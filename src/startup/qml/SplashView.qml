@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Startup
 
 // What the start-up screen says over the shell's background and logo: where the start is, the
 // build's version and, outside free-play mode, the footer.
