@@ -59,6 +59,12 @@ LocalizationManager::~LocalizationManager()
 
 LocalizationManager *LocalizationManager::Instance() { return g_instance; }
 
+LanguageSignal *LocalizationManager::languageSignal()
+{
+    static LanguageSignal signal;
+    return &signal;
+}
+
 QStringList LocalizationManager::shippedFiles()
 {
     QStringList files;
@@ -118,6 +124,7 @@ bool LocalizationManager::setLanguage(const QString &code)
     PreferenceManager::SetLanguage(code);
     ++m_revision;
     Q_EMIT languageChanged();
+    Q_EMIT languageSignal()->changed();
     return true;
 }
 
