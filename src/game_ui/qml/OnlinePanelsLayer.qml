@@ -111,6 +111,11 @@ Item {
             border.width: 1 * panels.u
             Text {
                 anchors.centerIn: parent
+                // Drawn smaller rather than out of the pill.
+                width: parent.width - 8 * panels.u
+                horizontalAlignment: Text.AlignHCenter
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 6 * panels.u
                 text: score.modelData.moverText.length > 0 ? L10n.localize(score.modelData.moverText, L10n.revision) + " · " + score.modelData.text
                                                            : score.modelData.text
                 color: TextPalette.onlinePanel.ink

@@ -150,7 +150,7 @@ Item {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: frame.height + 6 * view.u
-                        width: parent.width + 6 * view.u
+                        width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: place.slot.shown ? place.slot.name : ""
                         textFormat: Text.PlainText
