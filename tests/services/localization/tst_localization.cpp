@@ -13,7 +13,6 @@
 #include <QtTest>
 
 #include <algorithm>
-
 #include <memory>
 
 using namespace ludo;
@@ -201,6 +200,7 @@ private Q_SLOTS:
     // language files do not feed, is not used.
     void localisedViewsShowNoLiteralTexts()
     {
+        // Words that read the same in every language (a developer build's tag).
         static const QStringList allowed = {QStringLiteral("DEV")};
         static const QRegularExpression property(
             QStringLiteral("\\b(?:text|title|placeholder|label|caption|actionText)\\s*:(.*)$"),
