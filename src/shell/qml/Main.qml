@@ -12,7 +12,7 @@ Window {
     width: 360
     height: 640
     visible: true
-    title: qsTr("Ludo")
+    title: L10n.text("shell.title", L10n.revision)
     color: "#0b3d2e"
 
     Item {
