@@ -57,7 +57,8 @@ QString firstStatement(const QString &rest)
 // The folders whose views read every text they show from the language files.
 const QStringList LocalisedViews = {QStringLiteral("startup/qml"), QStringLiteral("account/qml"),
                                     QStringLiteral("game_ui/qml"), QStringLiteral("shell/qml"),
-                                    QStringLiteral("shell/feedback"), QStringLiteral("info/qml")};
+                                    QStringLiteral("shell/feedback"), QStringLiteral("info/qml"),
+                                    QStringLiteral("wallet/qml")};
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &xml)
 {
