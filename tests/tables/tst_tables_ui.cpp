@@ -59,6 +59,31 @@ class TestTablesUi : public QObject
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
     }
+    // overflowingLabels over the dialog, where a list's rows count only while wholly in view (a
+    // row the list cuts at its edge runs out of the list by design).
+    QStringList overflowingOutsideLists() const
+    {
+        QList<QQuickItem *> lists, items{view->rootObject()};
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            items << items.at(i)->childItems();
+            if (items.at(i)->inherits("QQuickListView"))
+                lists << items.at(i);
+        }
+        QStringList out;
+        for (QQuickItem *list : std::as_const(lists)) {
+            const QRectF shown = sceneRect(list).adjusted(-1, -1, 1, 1);
+            const QList<QQuickItem *> rows = list->property("contentItem").value<QQuickItem *>()->childItems();
+            for (QQuickItem *row : rows) {
+                if (isShown(row) && shown.contains(sceneRect(row)))
+                    out << overflowingLabels(row);
+            }
+            list->setVisible(false);
+        }
+        out << overflowingLabels(view->rootObject());
+        for (QQuickItem *list : std::as_const(lists))
+            list->setVisible(true);
+        return out;
+    }
     static QList<OnlineGameBetResModel> sampleLevels()
     {
         return {level(50, 90, "3", true), level(0, 0, "14"), level(10, 18, "7"), level(25, 45, "0"), level(12.5, 22.5, "2")};
@@ -143,6 +168,9 @@ private Q_SLOTS:
         QVERIFY2(shown, qPrintable(viewName));
         QVERIFY(isShown(shown));
         save(dialog);
+        // A longer word of another language stays inside its box.
+        const QStringList overflowing = overflowingOutsideLists();
+        QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(QLatin1String(", "))));
     }
 
     // Taps reach the components: a count toggle asks for the new list, a row is a bet press.

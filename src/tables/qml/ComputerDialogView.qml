@@ -54,13 +54,13 @@ TableFrame {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 4 * view.unit
-            Seat { name: L10n.text("tables.you", L10n.revision); bot: false }
+            Seat { name: L10n.text("table.seat.you", L10n.revision); bot: false }
             Repeater {
                 model: view.dialog.players === 4 ? 3 : 1
                 Seat {
                     bot: true
-                    name: view.dialog.players === 4 ? L10n.text("tables.computer_n", L10n.revision).arg(index + 1)
-                                                    : L10n.text("tables.computer", L10n.revision)
+                    name: view.dialog.players === 4 ? L10n.text("table.seat.computer_n", L10n.revision).arg(index + 1)
+                                                    : L10n.text("table.seat.computer", L10n.revision)
                 }
             }
         }

@@ -31,13 +31,14 @@ Column {
         columns: 3
         spacing: 8 * pad.unit
         Repeater {
-            model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "C", "0", "\u232b"]
+            // Digits, then clear, 0 and back (index 9 and 11).
+            model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", "\u232b"]
             Rectangle {
                 objectName: "key_" + index
                 width: 72 * pad.unit
                 height: 40 * pad.unit
                 radius: 10 * pad.unit
-                border.color: modelData === "C" || index === 11 ? "#ef9a9a" : "#4fb58a"
+                border.color: index === 9 || index === 11 ? "#ef9a9a" : "#4fb58a"
                 border.width: 2 * pad.unit
                 gradient: Gradient {
                     GradientStop { position: 0.0; color: keyArea.pressed ? "#2e9e72" : "#1d5c44" }
@@ -45,16 +46,20 @@ Column {
                 }
                 Text {
                     anchors.centerIn: parent
-                    text: modelData
+                    width: parent.width - 8 * pad.unit
+                    horizontalAlignment: Text.AlignHCenter
+                    text: index === 9 ? L10n.text("tables.private.clear", L10n.revision) : modelData
                     color: "#ffffff"
-                    font.pixelSize: 18 * pad.unit
+                    font.pixelSize: (index === 9 ? 14 : 18) * pad.unit
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 9 * pad.unit
                     font.bold: true
                 }
                 MouseArea {
                     id: keyArea
                     anchors.fill: parent
                     onClicked: {
-                        if (modelData === "C") pad.keypad.clear()
+                        if (index === 9) pad.keypad.clear()
                         else if (index === 11) pad.keypad.backspace()
                         else pad.keypad.key(parseInt(modelData))
                     }

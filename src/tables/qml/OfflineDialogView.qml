@@ -68,7 +68,7 @@ TableFrame {
                     anchors.fill: input
                     verticalAlignment: Text.AlignVCenter
                     // The name the seat gets when the field stays empty (stored as it reads).
-                    text: L10n.text("tables.player_n", L10n.revision).arg([1, 2, 3, 4][index])
+                    text: L10n.text("table.seat.player_n", L10n.revision).arg([1, 2, 3, 4][index])
                     color: "#7fb8a2"
                     font.pixelSize: 15 * view.unit
                     font.italic: true
