@@ -87,20 +87,24 @@ TableFrame {
         }
     }
 
-    Column {
+    Item {
         visible: !view.dialog.creating
         anchors.top: tabs.bottom
-        anchors.topMargin: 14 * view.unit
+        anchors.bottom: parent.bottom
         width: parent.width
-        spacing: 10 * view.unit
-        Caption { text: L10n.text("tables.private.code", L10n.revision) }
-        Keypad { width: parent.width; unit: view.unit; keypad: view.dialog.keypad }
-        TableActionButton {
-            objectName: "join"
-            anchors.horizontalCenter: parent.horizontalCenter
-            unit: view.unit
-            label: L10n.text("tables.private.join_button", L10n.revision)
-            onTapped: view.dialog.keypad.join()
+        Column {
+            anchors.centerIn: parent
+            width: parent.width
+            spacing: 10 * view.unit
+            Caption { text: L10n.text("tables.private.code", L10n.revision) }
+            Keypad { width: parent.width; unit: view.unit; keypad: view.dialog.keypad }
+            TableActionButton {
+                objectName: "join"
+                anchors.horizontalCenter: parent.horizontalCenter
+                unit: view.unit
+                label: L10n.text("tables.private.join_button", L10n.revision)
+                onTapped: view.dialog.keypad.join()
+            }
         }
     }
 }
