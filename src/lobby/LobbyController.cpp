@@ -610,7 +610,7 @@ void LobbyController::OnReconnectUser()
                 if (!self)
                     return;
                 self->m_reconnecting = false;
-                self->connectUser(true);
+                self->connectUser();
             },
             [self](const QString &) {
                 if (!self)
@@ -631,10 +631,10 @@ void LobbyController::OnReconnectedToServer()
     if (m_reconnecting)
         return;
     showConnecting();
-    connectUser(true);
+    connectUser();
 }
 
-void LobbyController::connectUser(bool)
+void LobbyController::connectUser()
 {
     net::ServerManager *server = m_services.server;
     const bool offline = m_services.application && m_services.application->IsOfflineMode();

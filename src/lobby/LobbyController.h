@@ -138,8 +138,8 @@ private:
     void ShowBannerDialog();
     void afterBalance(const UserCoinBalanceResModel &balance);
     void refreshProfileFromServer();
-    void connectUser(bool reconnecting);
-
+    // Signs the stored user in on the game server again, then asks for the profile.
+    void connectUser();
     void userRefused();
     void showConnecting();
     void hideConnecting();

@@ -70,7 +70,8 @@ void ScreenRouter::OpenProfileModification() { placeholder(ProfileModification);
 void ScreenRouter::OpenMobileVerification(std::function<void()> onVerified)
 {
     if (!m_services.mobileVerification) {
-        LUDO_LOG(QStringLiteral("ScreenRouter::no mobile verification without a game server"));
+        // Without a game server there is nobody to send the code: said, never nothing.
+        placeholder(MobileVerification);
         return;
     }
     // The dialog closes itself before it reports the proved number.

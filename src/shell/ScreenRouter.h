@@ -91,6 +91,7 @@ public:
     static inline const QString TimerTable = QStringLiteral("timer_table");
     static inline const QString PrivateTable = QStringLiteral("private_table");
     static inline const QString ShareSheet = QStringLiteral("share");
+    static inline const QString MobileVerification = QStringLiteral("mobile_verification");
 
 Q_SIGNALS:
     void changed();

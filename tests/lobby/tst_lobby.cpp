@@ -241,6 +241,54 @@ private Q_SLOTS:
         QCOMPARE(rig.methods().contains(RPC::CLAIM_WELCOME_BONUS), claimed);
     }
 
+    // What activation opens by itself besides the balance's dialogs: the tournament the player
+    // came back from, the banners of a locked profile, the profile completion; none of the last
+    // two in free play.
+    void activationOpens_data()
+    {
+        QTest::addColumn<bool>("fun");
+        QTest::addColumn<QString>("tournament");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("screens");
+        QTest::addColumn<QStringList>("info");
+        QTest::newRow("cash, complete profile") << false << "" << false << "9000000007" << "7" << QStringList{} << QStringList{};
+        QTest::newRow("cash, back from a tournament")
+            << false << "T1" << false << "9000000007" << "7" << QStringList{"tournaments T1"} << QStringList{};
+        QTest::newRow("cash, locked profile") << false << "" << true << "9000000007" << "7" << QStringList{}
+                                              << QStringList{"banners 2"};
+        QTest::newRow("cash, no number") << false << "" << false << "" << "7" << QStringList{"profile modification"} << QStringList{};
+        QTest::newRow("cash, no state") << false << "" << false << "9000000007" << "0" << QStringList{"profile modification"}
+                                        << QStringList{};
+        QTest::newRow("free play, locked, incomplete, back from a tournament")
+            << true << "T2" << true << "" << "0" << QStringList{"tournaments T2"} << QStringList{};
+    }
+    void activationOpens()
+    {
+        QFETCH(bool, fun);
+        QFETCH(QString, tournament);
+        QFETCH(bool, locked);
+        QFETCH(QString, mobile);
+        QFETCH(QString, state);
+        QFETCH(QStringList, screens);
+        QFETCH(QStringList, info);
+        LobbyRig rig(false);
+        Constant::IsFun = fun;
+        storeProfile([&](UserProfileModel &p) {
+            p.IsProfileLock = locked;
+            p.MobNo = mobile;
+            p.StateId = state;
+        });
+        if (!tournament.isEmpty())
+            PreferenceManager::SetTournamentId(tournament);
+        PreferenceManager::SetBannerData(QStringLiteral("[{\"Id\":\"1\",\"Url\":\"\",\"Img\":\"\"},{\"Id\":\"2\",\"Url\":\"\",\"Img\":\"\"}]"));
+        rig.lobby->Activate();
+        QCOMPARE(rig.music, 1);
+        QCOMPARE(rig.entries.opened, screens);
+        QCOMPARE(rig.info.opened, info);
+    }
+
     void noticeBadge_data()
     {
         QTest::addColumn<QDate>("openedOn");

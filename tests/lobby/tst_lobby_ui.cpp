@@ -3,6 +3,7 @@
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
 #include "shell/AppContext.h"
+#include "services/localization/LocalizationManager.h"
 #include "shell/ScreenRouter.h"
 #include "support/SceneItems.h"
 
@@ -136,6 +137,12 @@ private Q_SLOTS:
             QVERIFY2(isShown(item(entry)), entry);
         QVERIFY(isShown(item("BtnNotice")));
         shoot(QStringLiteral("lobby_cash"));
+        // In Hindi, the counts included.
+        m_context->localization().setLanguage(QStringLiteral("hi"));
+        QCoreApplication::processEvents();
+        QVERIFY(!m_context->lobby()->classicPlayers().startsWith(QLatin1String("Players")));
+        shoot(QStringLiteral("lobby_cash_hi"));
+        m_context->localization().setLanguage(QStringLiteral("en"));
     }
 
     void funLobby()
@@ -164,6 +171,46 @@ private Q_SLOTS:
         m_context->screenRouter()->OpenComputerGameSettings();
         QVERIFY(isShown(item("quickPlayPanel")));
         m_context->screenRouter()->closeQuickPlay();
+    }
+
+    // Every screen of another feature opens something: the quick-play panel or a placeholder naming it.
+    void routerOpensEveryScreen()
+    {
+        ScreenRouter &router = *m_context->screenRouter();
+        const QList<std::pair<std::function<void()>, QString>> cases = {
+            {[&] { router.OpenShop(); }, ScreenRouter::Shop},
+            {[&] { router.OpenWithdrawAmount(); }, ScreenRouter::Withdraw},
+            {[&] { router.OpenWithdrawHistory(); }, ScreenRouter::WithdrawHistory},
+            {[&] { router.OpenWelcomeBonus({}); }, ScreenRouter::WelcomeBonus},
+            {[&] { router.OpenKyc(); }, ScreenRouter::Kyc},
+            {[&] { router.OpenProfile(); }, ScreenRouter::Profile},
+            {[&] { router.OpenProfileModification(); }, ScreenRouter::ProfileModification},
+            {[&] { router.OpenMobileVerification({}); }, ScreenRouter::MobileVerification}, // no game server here
+            {[&] { router.OpenSettings(); }, ScreenRouter::Settings},
+            {[&] { router.OpenTournaments(QString()); }, ScreenRouter::Tournaments},
+            {[&] { router.OpenOnlineGameSettings(4); }, ScreenRouter::OnlineTable},
+            {[&] { router.OpenTurboTimerSettings(GameMode::TURBO); }, ScreenRouter::TurboTable},
+            {[&] { router.OpenTurboTimerSettings(GameMode::CLASSICFIXTIME); }, ScreenRouter::TimerTable},
+            {[&] { router.OpenPrivateGameSettings(); }, ScreenRouter::PrivateTable},
+            {[&] { router.Share({}, QStringLiteral("s"), QStringLiteral("t")); }, ScreenRouter::ShareSheet},
+            {[&] { router.OpenComputerGameSettings(); }, QString()},
+            {[&] { router.OpenOfflineGameSettings(); }, QString()},
+        };
+        for (const auto &[open, screen] : cases) {
+            open();
+            QCOMPARE(router.placeholderScreen(), screen);
+            QCOMPARE(router.quickPlayVisible(), screen.isEmpty());
+            if (!screen.isEmpty())
+                QVERIFY2(m_context->localization().text(router.placeholderTitle()) != QStringLiteral("Undefined"),
+                         qPrintable(screen));
+            router.closePlaceholder();
+            router.closeQuickPlay();
+        }
+        // The welcome bonus's claim runs the caller's claim once the placeholder has closed.
+        int claims = 0;
+        router.OpenWelcomeBonus([&] { claims += router.placeholderVisible() ? 100 : 1; });
+        router.claimBonus();
+        QCOMPARE(claims, 1);
     }
 
     // Names, counts and the shared text come from outside: drawn as they are, never as markup, so
