@@ -125,10 +125,8 @@ AppContext::AppContext(const Options &options, QObject *parent)
             m_login->shown();
         if (scene == Constant::SCENE_LOBBY && m_mobileVerification && m_mobileVerification->visible())
             m_mobileVerification->HideDialog();
-        if (m_screenRouter) {
-            m_screenRouter->closePlaceholder();
-            m_screenRouter->closeQuickPlay();
-        }
+        if (m_screenRouter)
+            m_screenRouter->dismiss();
         Q_EMIT profileChanged();
         // The lobby's subscriptions and its count poll live exactly as long as its screen.
         if (m_lobby) {

@@ -37,6 +37,16 @@ void ScreenRouter::closePlaceholder()
     Q_EMIT changed();
 }
 
+void ScreenRouter::dismiss()
+{
+    if (m_screen.isEmpty() && !m_quickPlay)
+        return;
+    m_screen.clear();
+    m_quickPlay = false;
+    m_onClaim = nullptr;
+    Q_EMIT changed();
+}
+
 void ScreenRouter::closeQuickPlay()
 {
     if (!m_quickPlay)

@@ -70,6 +70,8 @@ public:
 
     Q_INVOKABLE void closePlaceholder();
     Q_INVOKABLE void closeQuickPlay();
+    // Closes whatever is open without a sound (the screen under it went).
+    void dismiss();
     // The online placeholder's quick table and the tournament placeholder's quick entry.
     Q_INVOKABLE void playOnline();
     Q_INVOKABLE void joinTournament();

@@ -9,7 +9,7 @@ Item {
     property color face: "#1d5c44"
     property int badge: 0
     signal clicked()
-    implicitWidth: 54 * u
+    implicitWidth: (caption.length > 0 ? 54 : 44) * u
     implicitHeight: (caption.length > 0 ? 62 : 44) * u
 
     Rectangle {

@@ -9,6 +9,8 @@ Item {
     property QtObject lobby: null
     property QtObject developerMenu: null
     property real u: Math.min(width / 360, height / 640)
+    // Room for the developer menu's corner button, when the window shows one.
+    property bool reserveCorner: false
     signal logoutRequested()
 
     readonly property var entryLook: ({
@@ -76,10 +78,14 @@ Item {
         Column {
             anchors.left: avatar.right
             anchors.leftMargin: 9 * view.u
+            anchors.right: topButtons.left
+            anchors.rightMargin: 4 * view.u
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4 * view.u
             Text {
                 objectName: "lobbyUserName"
+                width: parent.width
+                elide: Text.ElideRight
                 text: view.lobby ? view.lobby.userName : ""
                 textFormat: Text.PlainText
                 color: "white"
@@ -113,10 +119,11 @@ Item {
             }
         }
         Row {
+            id: topButtons
             anchors.right: parent.right
-            anchors.rightMargin: 8 * view.u
+            anchors.rightMargin: (view.reserveCorner ? 56 : 8) * view.u
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 4 * view.u
+            spacing: (view.reserveCorner ? 0 : 4) * view.u
             LobbyRoundButton {
                 objectName: "BtnNotice"
                 u: view.u

@@ -14,6 +14,7 @@ Item {
         anchors.fill: parent
         lobby: App.lobby === undefined ? null : App.lobby
         developerMenu: App.developerMenu === undefined ? null : App.developerMenu
+        reserveCorner: App.developerMenuEnabled === true
         onLogoutRequested: App.logout()
     }
     ScreenPlaceholderView {
