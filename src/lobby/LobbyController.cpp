@@ -199,13 +199,14 @@ void LobbyController::subscribe()
         m_subscriptions << connect(server, &net::SignalRConnection::InternetStateChange, this,
                                    &LobbyController::OnInternetStateChange)
                         << connect(server, &net::SignalRConnection::ConnectionStateChanged, this,
-                                   [this](signalr::HubConnection *, signalr::ConnectionState,
+                                   [this](signalr::HubConnection *, signalr::ConnectionState from,
                                           signalr::ConnectionState to) {
-                                       // Only a connection this screen saw go down is signed in
-                                       // again here; every other connect is its caller's.
-                                       if (to != signalr::ConnectionState::Connected)
+                                       // Only a connection this screen saw drop is signed in again
+                                       // here; every other connect is its caller's.
+                                       using State = signalr::ConnectionState;
+                                       if (from == State::Connected && to != State::Connected)
                                            m_lostWhileShown = true;
-                                       else if (std::exchange(m_lostWhileShown, false))
+                                       else if (to == State::Connected && std::exchange(m_lostWhileShown, false))
                                            OnReconnectedToServer();
                                    });
     }

@@ -211,7 +211,7 @@ private Q_SLOTS:
             QTest::qWait(20);
         }
         const QStringList after = seen().filter(QRegularExpression(QStringLiteral("^(ConnectUser|getprofile)$")));
-        QCOMPARE(after, (QStringList{"ConnectUser", "getprofile"}));
+        QVERIFY2(after == (QStringList{"ConnectUser", "getprofile"}), qPrintable(seen().join(u' ')));
         QVERIFY(pump(*app, [&] { return !app->dialogs().LoaderDialog().isVisible(); }));
     }
 };
