@@ -258,6 +258,9 @@ void LobbyController::refreshProfileFromServer()
 void LobbyController::InitProfile()
 {
     const UserProfileModel profile = storedProfile();
+    // The layout follows the profile as it is now: a profile the server sent after activation
+    // (the first sign-in's) brings its own.
+    OrganizePlayButtons(profile.LobbyGames);
     m_userName = lobby::displayName(profile.UName.isEmpty() ? profile.Name : profile.UName);
     const QString picture = profile.PPic.trimmed();
     m_avatarUrl.clear();

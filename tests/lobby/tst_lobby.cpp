@@ -439,6 +439,9 @@ private Q_SLOTS:
         rig.lobby->Deactivate();
         rig.clock.advance(60.0);
         QCOMPARE(rig.methods().count(RPC::GET_ONLINE_PLAYERS), 2);
+        // Hidden, the lobby hears nothing any more.
+        QVERIFY(rig.answerRpc(RPC::GET_ONLINE_PLAYERS, QJsonObject{{"Classic", "99"}}));
+        QCOMPARE(rig.lobby->classicPlayers(), QStringLiteral("Players: 12"));
     }
 
     // After a reconnection the user is connected again: accepted, the profile is asked for; refused

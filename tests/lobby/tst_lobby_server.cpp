@@ -141,6 +141,13 @@ private Q_SLOTS:
         QVERIFY(pump(*app, [&] { return seen().contains(QStringLiteral("getprofile")); }));
         // The server does not answer "giftlist" yet: it was asked, which is what counts here.
         QCOMPARE(seen(), (QStringList{"getusercoinbalanceguid", "notice", "giftlist", "getprofile"}));
+        // The server's layout arrived with the profile.
+        QVERIFY(pump(*app, [&] {
+            const QVariantList shown = app->lobby()->playEntriesModel();
+            return std::any_of(shown.cbegin(), shown.cend(), [](const QVariant &e) {
+                return e.toMap().value(QStringLiteral("name")) == lobby::BtnPlayOnlineGame;
+            });
+        }));
 
         const auto counts = [&] { return seen().count(QStringLiteral("getonlineplayers")); };
         app->scheduler().advance(0.99);
