@@ -27,14 +27,17 @@
 #include "rpc/AccountRpcs.h"
 #include "rpc/BackendSettings.h"
 #include "rpc/InfoRpcs.h"
+#include "rpc/InputRules.h"
 #include "rpc/LobbyRpcs.h"
 #include "rpc/RoomIndex.h"
 #include "rpc/RpcDispatcher.h"
 #include "rpc/RpcPush.h"
 #include "rpc/SignInRpcs.h"
 #include "rpc/SmsOutbox.h"
+#include "rpc/WalletRpcs.h"
 #include "store/Database.h"
 #include "store/FairStore.h"
+#include "store/OperatorStore.h"
 #include "store/ProfileStore.h"
 #include "store/SignInStore.h"
 #include "store/TournamentStore.h"
@@ -148,12 +151,13 @@ void removePortFile(const QString &dataDir, quint16 port)
     }
 }
 
-// --push USER KIND: the admin command, sent to the server that runs on dataDir.
-int pushToRunningServer(const QString &dataDir, const ludo::server::AdminSettings &admin, const QString &userId,
-                        const QString &kind, const QString &message, const QString &credit)
+// An admin command (option names the command line's form of it), posted to the server that runs
+// on dataDir; its answer is printed.
+int postToRunningServer(const QString &dataDir, const ludo::server::AdminSettings &admin, const char *path,
+                        const QJsonObject &command, const QString &option)
 {
     if (!admin.enabled()) {
-        printLine(stderr, QStringLiteral("ludo-server: --push needs AdminToken in the [admin] section of the settings file"));
+        printLine(stderr, QStringLiteral("ludo-server: %1 needs AdminToken in the [admin] section of the settings file").arg(option));
         return 2;
     }
     QFile file(portFilePath(dataDir));
@@ -163,20 +167,8 @@ int pushToRunningServer(const QString &dataDir, const ludo::server::AdminSetting
         printLine(stderr, QStringLiteral("ludo-server: no running server found for %1").arg(dataDir));
         return 1;
     }
-    QJsonObject command{{QStringLiteral("UserId"), userId}, {QStringLiteral("Kind"), kind}};
-    if (!message.isEmpty())
-        command.insert(QStringLiteral("Message"), message);
-    if (!credit.isEmpty()) {
-        const double amount = credit.toDouble(&ok);
-        if (!ok) {
-            printLine(stderr, QStringLiteral("ludo-server: --credit must be an amount in rupees"));
-            return 2;
-        }
-        command.insert(QStringLiteral("Credit"), amount);
-    }
     QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port) +
-                                 QLatin1String(ludo::server::AdminEndpoint::PushPath)));
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port) + QLatin1String(path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Authorization", "Bearer " + admin.AdminToken.toUtf8());
     request.setTransferTimeout(10000);
@@ -193,6 +185,25 @@ int pushToRunningServer(const QString &dataDir, const ludo::server::AdminSetting
     }
     printLine(stdout, QString::fromUtf8(body));
     return answer.value(QLatin1String("Status")).toBool() ? 0 : 1;
+}
+
+// --push USER KIND: the admin push, sent to the server that runs on dataDir.
+int pushToRunningServer(const QString &dataDir, const ludo::server::AdminSettings &admin, const QString &userId,
+                        const QString &kind, const QString &message, const QString &credit)
+{
+    QJsonObject command{{QStringLiteral("UserId"), userId}, {QStringLiteral("Kind"), kind}};
+    if (!message.isEmpty())
+        command.insert(QStringLiteral("Message"), message);
+    if (!credit.isEmpty()) {
+        bool ok = false;
+        const double amount = credit.toDouble(&ok);
+        if (!ok) {
+            printLine(stderr, QStringLiteral("ludo-server: --credit must be an amount in rupees"));
+            return 2;
+        }
+        command.insert(QStringLiteral("Credit"), amount);
+    }
+    return postToRunningServer(dataDir, admin, ludo::server::AdminEndpoint::PushPath, command, QStringLiteral("--push"));
 }
 
 } // namespace
@@ -234,9 +245,28 @@ int main(int argc, char **argv)
         QStringLiteral("credit"), QStringLiteral("With --push getusercoinbalanceguid: rupees put into the deposit wallet first; with "
                                           "--create-user: the new user's opening deposit."),
         QStringLiteral("RUPEES"));
+    const QCommandLineOption mobileOption(
+        QStringLiteral("mobile"), QStringLiteral("With --create-user: the new user's mobile number, taken as verified."),
+        QStringLiteral("NUMBER"));
+    const QCommandLineOption setLobbyGamesOption(
+        QStringLiteral("set-lobby-games"),
+        QStringLiteral("Give the user its own lobby layout (a JSON object of LobbyGames keys, over the settings' default) "
+                       "through the server running on --data, and exit."),
+        QStringLiteral("USER"));
+    const QCommandLineOption clearLobbyGamesOption(
+        QStringLiteral("clear-lobby-games"),
+        QStringLiteral("Let the settings' lobby layout apply to the user again (through the running server), and exit."),
+        QStringLiteral("USER"));
+    const QCommandLineOption setNoticeOption(
+        QStringLiteral("set-notice"),
+        QStringLiteral("Set the notice text (plain text, kept across restarts) through the running server, and exit."),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption clearNoticeOption(
+        QStringLiteral("clear-notice"), QStringLiteral("Let the settings' notice apply again (through the running server), and exit."));
     parser.addOptions({configOption, dataOption, portOption, tournamentPortOption, createUserOption, quietOption, pushOption, messageOption,
-                       creditOption});
-    parser.addPositionalArgument(QStringLiteral("KIND"), QStringLiteral("With --push: what to send."), QStringLiteral("[KIND]"));
+                       creditOption, mobileOption, setLobbyGamesOption, clearLobbyGamesOption, setNoticeOption, clearNoticeOption});
+    parser.addPositionalArgument(QStringLiteral("KIND"), QStringLiteral("With --push: what to send. With --set-lobby-games: the JSON."),
+                                 QStringLiteral("[KIND|JSON]"));
     parser.process(app);
 
     ludo::Log::setEnabled(!parser.isSet(quietOption));
@@ -289,6 +319,35 @@ int main(int argc, char **argv)
                                    parser.positionalArguments().first(), parser.value(messageOption),
                                    parser.value(creditOption));
     }
+    if (parser.isSet(setLobbyGamesOption) || parser.isSet(clearLobbyGamesOption)) {
+        const bool set = parser.isSet(setLobbyGamesOption);
+        const QString option = set ? QStringLiteral("--set-lobby-games") : QStringLiteral("--clear-lobby-games");
+        QJsonObject command{{QStringLiteral("UserId"), parser.value(set ? setLobbyGamesOption : clearLobbyGamesOption)},
+                            {QStringLiteral("LobbyGames"), QJsonValue::Null}};
+        if (set) {
+            if (parser.positionalArguments().size() != 1) {
+                printLine(stderr, QStringLiteral("ludo-server: --set-lobby-games USER takes one JSON object"));
+                return 2;
+            }
+            QJsonParseError problem;
+            const QJsonDocument layout = QJsonDocument::fromJson(parser.positionalArguments().first().toUtf8(), &problem);
+            if (problem.error != QJsonParseError::NoError || !layout.isObject()) {
+                printLine(stderr, QStringLiteral("ludo-server: --set-lobby-games: the layout is not a JSON object (%1)")
+                                      .arg(problem.error != QJsonParseError::NoError ? problem.errorString()
+                                                                                     : QStringLiteral("another JSON value")));
+                return 2;
+            }
+            command.insert(QStringLiteral("LobbyGames"), layout.object());
+        }
+        return postToRunningServer(parser.value(dataOption), backend.settings.admin,
+                                   ludo::server::AdminEndpoint::LobbyGamesPath, command, option);
+    }
+    if (parser.isSet(setNoticeOption) || parser.isSet(clearNoticeOption)) {
+        const bool set = parser.isSet(setNoticeOption);
+        const QJsonObject command{{QStringLiteral("Notice"), set ? QJsonValue(parser.value(setNoticeOption)) : QJsonValue::Null}};
+        return postToRunningServer(parser.value(dataOption), backend.settings.admin, ludo::server::AdminEndpoint::NoticePath,
+                                   command, set ? QStringLiteral("--set-notice") : QStringLiteral("--clear-notice"));
+    }
     const QString tournamentPath = ludo::server::RestEndpoint::tournamentPath(deployment.TournamentApiUrl);
     if (const QString problem = ludo::server::RestEndpoint::checkTournamentPath(tournamentPath); !problem.isEmpty()) {
         printLine(stderr, QStringLiteral("ludo-server: TournamentApiUrl: ") + problem);
@@ -307,6 +366,7 @@ int main(int argc, char **argv)
     ludo::server::WalletStore wallet(*database);
     ludo::server::TournamentStore tournamentEntries(*database, wallet);
     ludo::server::ResultStore results(*database);
+    ludo::server::OperatorStore operatorStore(*database);
 
     if (parser.isSet(createUserOption)) {
         std::optional<qint64> deposit;
@@ -319,10 +379,25 @@ int main(int argc, char **argv)
                 return 2;
             }
         }
+        using ludo::server::InputRules::Input;
+        const QString mobile = ludo::server::InputRules::canonical(Input::Mobile, parser.value(mobileOption));
+        if (parser.isSet(mobileOption) && !ludo::server::InputRules::check(Input::Mobile, mobile).isEmpty()) {
+            printLine(stderr, QStringLiteral("ludo-server: --mobile must be a mobile number of 10 digits"));
+            return 2;
+        }
         const auto created = users.createUser(parser.value(createUserOption), &error);
         if (!created) {
             printLine(stderr, QStringLiteral("ludo-server: cannot create the user: ") + error);
             return 1;
+        }
+        // The operator vouches for the number: it is verified without a code, and no bonus comes with it.
+        if (parser.isSet(mobileOption)) {
+            ludo::server::SignInStore numbers(*database, QByteArray());
+            if (numbers.verifyMobile(created->UserId, mobile, {}, 0, QDateTime::currentMSecsSinceEpoch(), &error) !=
+                ludo::server::SignInStore::Verified::Ok) {
+                printLine(stderr, QStringLiteral("ludo-server: the user was made, but the number was refused: ") + error);
+                return 1;
+            }
         }
         if (deposit && !wallet.credit(created->UserId, ludo::server::WalletStore::Wallet::Deposit, *deposit,
                                       QStringLiteral("deposit"), QStringLiteral("development"), &error)) {
@@ -431,6 +506,8 @@ int main(int argc, char **argv)
 
     ludo::server::LobbyRpcs lobbyRpcs(own.contact, roomIndex);
     ludo::server::AccountRpcs accountRpcs(profiles, wallet, own.lobby, own.wallet);
+    accountRpcs.setLayouts(&operatorStore);
+    accountRpcs.setResults(&results);
     ludo::server::RpcDispatcher rpcs(guidOf);
     lobbyRpcs.registerWith(rpcs);
     accountRpcs.registerWith(rpcs);
@@ -474,6 +551,7 @@ int main(int argc, char **argv)
         infoTexts.leaderboardRules = own.info.LeaderboardRules;
     infoTexts.resolve(QStringLiteral("http://127.0.0.1:%1").arg(bound));
     ludo::server::InfoRpcs infoRpcs(infoTexts, results);
+    infoRpcs.setOperatorTexts(&operatorStore);
     infoRpcs.registerWith(rpcs);
     ludo::server::SmsOutbox outbox(parser.value(dataOption), clock);
     ludo::server::SignInRpcs::Options signinOptions;
@@ -490,6 +568,12 @@ int main(int argc, char **argv)
     };
     ludo::server::SignInRpcs signinRpcs(signin, accountRpcs, &hub, outbox, signinOptions, clock);
     signinRpcs.registerWith(rpcs);
+    ludo::server::WalletRpcs::Options walletOptions;
+    walletOptions.contact = own.contact;
+    walletOptions.gifts = own.gifts.gifts();
+    walletOptions.balanceChanged = [&push](const QString &userId) { push.balance(userId); };
+    ludo::server::WalletRpcs walletRpcs(signin, accountRpcs, &hub, walletOptions, clock);
+    walletRpcs.registerWith(rpcs);
     rpcs.install(hub, &scheduler);
     ludo::server::DevEndpoint devEndpoint(outbox, idpKey, own.signin.GoogleClientId, own.signin.IdpAccounts, clock);
     devEndpoint.install(router);
@@ -541,6 +625,7 @@ int main(int argc, char **argv)
                                                     [&push](const QString &userId) { push.balance(userId); });
     tournamentTables.registerApiWith(apiMethods);
     ludo::server::AdminEndpoint admin(push, wallet, own.admin.AdminToken, infoRpcs.texts().banners);
+    admin.setOperatorStore(&operatorStore, own.lobby);
     own.admin.AdminToken.fill(QLatin1Char('\0'));
     admin.install(router);
     // Routes are complete before the first socket is served: the I/O threads read them unlocked.

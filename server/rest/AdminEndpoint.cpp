@@ -5,12 +5,17 @@
 #include "platform/json/Json.h"
 #include "platform/Log.h"
 #include "records/RpcNames.h"
+#include "rpc/AccountRpcs.h"
 #include "rpc/RpcPush.h"
+#include "store/OperatorStore.h"
 #include "store/WalletStore.h"
 
 #include "hub/http/HttpRouter.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+
+#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -62,8 +67,20 @@ bool AdminEndpoint::tokenMatches(const QByteArray &authorization) const
     return diff == 0;
 }
 
+void AdminEndpoint::setOperatorStore(OperatorStore *store, LobbyGames defaultLayout)
+{
+    m_operator = store;
+    m_defaultLayout = defaultLayout;
+}
+
 AdminEndpoint::Outcome AdminEndpoint::handle(const QHostAddress &peer, const QByteArray &authorization,
                                              const QByteArray &body)
+{
+    return handle(QLatin1String(PushPath), peer, authorization, body);
+}
+
+AdminEndpoint::Outcome AdminEndpoint::handle(const QString &path, const QHostAddress &peer,
+                                             const QByteArray &authorization, const QByteArray &body)
 {
     if (!isLoopback(peer))
         return outcome(403, false, QStringLiteral("Admin commands are taken from this machine only"));
@@ -76,7 +93,73 @@ AdminEndpoint::Outcome AdminEndpoint::handle(const QHostAddress &peer, const QBy
     const auto command = json::parseObject(body);
     if (!command)
         return outcome(400, false, QStringLiteral("The command must be a JSON object"));
+    if (path == QLatin1String(LobbyGamesPath))
+        return lobbyGames(*command);
+    if (path == QLatin1String(NoticePath))
+        return notice(*command);
+    return push(*command);
+}
 
+AdminEndpoint::Outcome AdminEndpoint::lobbyGames(const QJsonObject &command)
+{
+    if (!m_operator)
+        return outcome(404, false, QStringLiteral("This server keeps no lobby layouts"));
+    const QString userId = command.value(QLatin1String("UserId")).toString();
+    if (userId.isEmpty())
+        return outcome(400, false, QStringLiteral("UserId is missing"));
+    const QJsonValue given = command.value(QLatin1String("LobbyGames"));
+    QString why;
+    if (given.isNull()) {
+        bool removed = false;
+        if (!m_operator->clearLobbyGames(userId, &removed, &why))
+            return outcome(500, false, QStringLiteral("The layout was not cleared: ") + why);
+        LUDO_LOG(QStringLiteral("admin::lobby layout of %1 cleared").arg(userId));
+        return outcome(200, true, removed ? QStringLiteral("The default layout applies again")
+                                          : QStringLiteral("The user had no layout of its own"));
+    }
+    if (!given.isObject())
+        return outcome(400, false, QStringLiteral("LobbyGames must be a JSON object of LobbyGames keys, or null to clear"));
+    const auto layout = AccountRpcs::lobbyGamesFrom(given.toObject(), m_defaultLayout, &why);
+    if (!layout)
+        return outcome(400, false, QStringLiteral("LobbyGames refused: ") + why);
+    if (!m_operator->setLobbyGames(userId, *layout, QDateTime::currentMSecsSinceEpoch(), &why))
+        return outcome(404, false, QStringLiteral("The layout was not stored: ") + why);
+    LUDO_LOG(QStringLiteral("admin::lobby layout of %1 set").arg(userId));
+    return outcome(200, true, QStringLiteral("Layout stored; it applies from the next getprofile"));
+}
+
+AdminEndpoint::Outcome AdminEndpoint::notice(const QJsonObject &command)
+{
+    if (!m_operator)
+        return outcome(404, false, QStringLiteral("This server keeps no run-time texts"));
+    if (!command.contains(QLatin1String("Notice")))
+        return outcome(400, false, QStringLiteral("Notice is missing (a text, or null for the settings' text)"));
+    const QJsonValue given = command.value(QLatin1String("Notice"));
+    QString why;
+    if (given.isNull()) {
+        if (!m_operator->clearText(OperatorStore::NoticeKey, &why))
+            return outcome(500, false, QStringLiteral("The notice was not cleared: ") + why);
+        LUDO_LOG(QStringLiteral("admin::notice back to the settings' text"));
+        return outcome(200, true, QStringLiteral("The settings' notice applies again"));
+    }
+    const QString text = given.toString();
+    // Shown as plain text by the client; control characters other than line breaks and tabs
+    // are refused rather than passed on.
+    const bool controls = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control && c != QLatin1Char('\n') && c != QLatin1Char('\t');
+    });
+    if (!given.isString() || text.trimmed().isEmpty() || text.size() > MaxNoticeLength || controls)
+        return outcome(400, false, QStringLiteral("Notice must be a text of 1 to %1 characters without control characters")
+                                       .arg(MaxNoticeLength));
+    if (!m_operator->setText(OperatorStore::NoticeKey, text, QDateTime::currentMSecsSinceEpoch(), &why))
+        return outcome(500, false, QStringLiteral("The notice was not stored: ") + why);
+    LUDO_LOG(QStringLiteral("admin::notice set (%1 characters)").arg(text.size()));
+    return outcome(200, true, QStringLiteral("Notice stored"));
+}
+
+AdminEndpoint::Outcome AdminEndpoint::push(const QJsonObject &commandObject)
+{
+    const QJsonObject *command = &commandObject;
     const QString userId = command->value(QLatin1String("UserId")).toString();
     const QString kind = command->value(QLatin1String("Kind")).toString().toLower();
     if (userId.isEmpty())
@@ -130,14 +213,17 @@ AdminEndpoint::Outcome AdminEndpoint::handle(const QHostAddress &peer, const QBy
 
 void AdminEndpoint::install(http::HttpRouter &router)
 {
-    router.route(QLatin1String(PushPath), [this](const http::HttpRequest &request, http::HttpResponder &&responder) {
-        if (request.method != http::HttpRequest::Method::Post)
-            return http::write(responder, 405, outcome(405, false, QStringLiteral("Only POST is accepted here")).json());
-        const Outcome o = handle(request.peer, request.header("authorization"), request.body);
-        if (o.status >= 400)
-            LUDO_LOG(QStringLiteral("admin::refused (%1): %2").arg(o.status).arg(o.message));
-        http::write(responder, o.status, o.json());
-    }, MaxBodyBytes);
+    for (const char *path : {PushPath, LobbyGamesPath, NoticePath}) {
+        const QString route = QLatin1String(path);
+        router.route(route, [this, route](const http::HttpRequest &request, http::HttpResponder &&responder) {
+            if (request.method != http::HttpRequest::Method::Post)
+                return http::write(responder, 405, outcome(405, false, QStringLiteral("Only POST is accepted here")).json());
+            const Outcome o = handle(route, request.peer, request.header("authorization"), request.body);
+            if (o.status >= 400)
+                LUDO_LOG(QStringLiteral("admin::refused (%1): %2").arg(o.status).arg(o.message));
+            http::write(responder, o.status, o.json());
+        }, MaxBodyBytes);
+    }
 }
 
 } // namespace ludo::server

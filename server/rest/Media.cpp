@@ -140,6 +140,40 @@ QByteArray boardBanner(quint32 ground)
     return Media::png(c.w, c.h, c.rgb);
 }
 
+// The gift catalogue's pictures: a rose, a cup and a golden die on a round plate.
+QByteArray gift(int which)
+{
+    Canvas c(128, 128);
+    c.gradient(0x3a1c71, 0x1a0b3a);
+    c.disc(64, 64, 58, 0x5b2c9a);
+    c.disc(64, 64, 52, 0x2a1456);
+    if (which == 0) { // rose
+        c.rect(61, 64, 6, 46, 0x2e7d32);
+        c.disc(50, 88, 9, 0x43a047);
+        c.disc(78, 80, 8, 0x43a047);
+        for (int i = 0; i < 5; ++i)
+            c.disc(64 + int(16 * std::cos(i * 1.2566)), 50 + int(16 * std::sin(i * 1.2566)), 14, Red);
+        c.disc(64, 50, 12, 0xb71c1c);
+        c.disc(64, 50, 6, 0xef5350);
+    } else if (which == 1) { // cup
+        c.disc(64, 52, 30, Gold);
+        c.rect(34, 22, 60, 30, Gold);
+        c.disc(30, 44, 10, Gold);
+        c.disc(30, 44, 5, 0x2a1456);
+        c.disc(98, 44, 10, Gold);
+        c.disc(98, 44, 5, 0x2a1456);
+        c.rect(58, 80, 12, 14, Gold);
+        c.rect(42, 94, 44, 12, 0xffa000);
+        c.disc(56, 40, 6, 0xffecb3);
+    } else { // die
+        c.rect(34, 34, 60, 60, Gold);
+        c.rect(38, 38, 52, 52, 0xffd54f);
+        for (const auto &[x, y] : {std::pair(50, 50), std::pair(78, 50), std::pair(64, 64), std::pair(50, 78), std::pair(78, 78)})
+            c.disc(x, y, 6, 0x4e342e);
+    }
+    return Media::png(c.w, c.h, c.rgb);
+}
+
 // A pawn walking past four cells, with a die that counts up.
 QList<QByteArray> clipFrames(int w, int h, int count)
 {
@@ -242,13 +276,17 @@ Media::Media()
             << std::pair(QStringLiteral("banner-rules.png"), banner(3))
             << std::pair(QStringLiteral("leaderboard-refer.png"), boardBanner(0x6a1b9a))
             << std::pair(QStringLiteral("leaderboard-win.png"), boardBanner(0xb71c1c))
+            << std::pair(QStringLiteral("gift-rose.png"), gift(0))
+            << std::pair(QStringLiteral("gift-cup.png"), gift(1))
+            << std::pair(QStringLiteral("gift-dice.png"), gift(2))
             << std::pair(QString::fromLatin1(VideoName), avi(128, 96, 10, clipFrames(128, 96, 30)));
 }
 
 QStringList Media::names()
 {
     return {QStringLiteral("banner-welcome.png"), QStringLiteral("banner-rules.png"), QStringLiteral("leaderboard-refer.png"),
-            QStringLiteral("leaderboard-win.png"), QString::fromLatin1(VideoName)};
+            QStringLiteral("leaderboard-win.png"), QStringLiteral("gift-rose.png"), QStringLiteral("gift-cup.png"),
+            QStringLiteral("gift-dice.png"), QString::fromLatin1(VideoName)};
 }
 
 QByteArray Media::bytes(const QString &name) const

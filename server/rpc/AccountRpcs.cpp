@@ -3,8 +3,13 @@
 #include "records/RpcNames.h"
 #include "rpc/RpcDispatcher.h"
 
+#include "platform/json/Json.h"
+#include "store/OperatorStore.h"
 #include "store/ProfileStore.h"
+#include "store/ResultStore.h"
 #include "store/WalletStore.h"
+
+#include <QMetaProperty>
 
 #include <cmath>
 
@@ -45,6 +50,42 @@ void AccountRpcs::registerWith(RpcDispatcher &dispatcher)
     });
 }
 
+LobbyGames AccountRpcs::lobbyGamesOf(const QString &userId) const
+{
+    if (m_layouts) {
+        if (const auto own = m_layouts->lobbyGames(userId))
+            return *own;
+    }
+    return m_lobby;
+}
+
+std::optional<LobbyGames> AccountRpcs::lobbyGamesFrom(const QJsonObject &given, const LobbyGames &base, QString *problem)
+{
+    const QMetaObject &meta = LobbyGames::staticMetaObject;
+    QJsonObject merged = json::toObject(base);
+    for (auto it = given.constBegin(); it != given.constEnd(); ++it) {
+        const int index = meta.indexOfProperty(it.key().toUtf8().constData());
+        if (index < meta.propertyOffset()) {
+            *problem = QStringLiteral("LobbyGames has no key %1").arg(it.key().left(64));
+            return std::nullopt;
+        }
+        if (meta.property(index).metaType().id() == QMetaType::Bool) {
+            if (!it.value().isBool()) {
+                *problem = QStringLiteral("%1 must be true or false").arg(it.key());
+                return std::nullopt;
+            }
+        } else {
+            const double n = it.value().toDouble(-1);
+            if (!it.value().isDouble() || n < 0 || n > 99 || n != std::floor(n)) {
+                *problem = QStringLiteral("%1 must be a whole number from 0 to 99").arg(it.key());
+                return std::nullopt;
+            }
+        }
+        merged.insert(it.key(), it.value());
+    }
+    return json::fromObject<LobbyGames>(merged);
+}
+
 std::optional<UserProfileModel> AccountRpcs::profile(const QString &userId) const
 {
     const auto stored = m_profiles.profile(userId);
@@ -67,19 +108,22 @@ std::optional<UserProfileModel> AccountRpcs::profile(const QString &userId) cons
     p.StateId = stored->StateId;
     p.Earnings = moneyText(m_wallet.creditedOfKind(userId, WinningKind));
     p.Coins = WalletStore::rupees(money->total());
-    p.GWon = QString::number(stored->GamesWon);
-    p.WinR = stored->GamesPlayed > 0
-                 ? QString::number(std::lround(100.0 * stored->GamesWon / stored->GamesPlayed))
-                 : QStringLiteral("0");
-    p.TwoPWin = QString::number(stored->TwoPWin);
-    p.FourPWin = QString::number(stored->FourPWin);
-    p.PvtTblWin = QString::number(stored->PvtTblWin);
+    // The statistics are counted from the finished games' results (the users' counter columns
+    // stay for stores without them).
+    GameStats stats{stored->GamesPlayed, stored->GamesWon, stored->TwoPWin, stored->FourPWin, stored->PvtTblWin};
+    if (m_results)
+        stats = m_results->statsOf(userId);
+    p.GWon = QString::number(stats.won);
+    p.WinR = stats.played > 0 ? QString::number(std::lround(100.0 * stats.won / stats.played)) : QStringLiteral("0");
+    p.TwoPWin = QString::number(stats.twoPlayerWins);
+    p.FourPWin = QString::number(stats.fourPlayerWins);
+    p.PvtTblWin = QString::number(stats.privateWins);
     p.IsKYC = stored->IsKYC;
     p.userType = UserProfileModel::UserType::Registered;
     p.RefferCode = stored->RefferCode;
     p.IsActive = stored->IsActive;
     p.IsClaimedBonus = stored->IsClaimedBonus;
-    p.LobbyGames = m_lobby;
+    p.LobbyGames = lobbyGamesOf(userId);
     // The stored number whether proved or not; whether it was travels on its own.
     p.IsMobileVerified = stored->MobileVerified;
     return p;

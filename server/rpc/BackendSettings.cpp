@@ -49,6 +49,7 @@ QStringList validate(const BackendSettings &s)
     if (s.signin.PinHashRounds < 1000)
         errors << QStringLiteral("PinHashRounds must be at least 1000");
     errors << s.tournament.problems();
+    s.gifts.gifts(&errors);
     return errors;
 }
 
@@ -83,6 +84,49 @@ QStringList TournamentSettings::problems() const
     if (Id.size() > 32 || Id.contains(QLatin1Char('_')))
         errors << QStringLiteral("the tournament's Id must be at most 32 characters, without underscores");
     return errors;
+}
+
+QList<GiftModel> GiftSettings::gifts(QStringList *problems) const
+{
+    static const QRegularExpression idPattern(QStringLiteral("^[a-z0-9-]{1,32}$"));
+    static const QRegularExpression costPattern(QStringLiteral("^[0-9]{1,7}(\\.[0-9]{1,2})?$"));
+    QList<GiftModel> list;
+    QStringList found;
+    const QStringList entries = Catalogue.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (entries.size() > MaxGifts)
+        found << QStringLiteral("the gift catalogue holds at most %1 gifts").arg(MaxGifts);
+    for (qsizetype i = 0; i < entries.size() && i < MaxGifts; ++i) {
+        const QStringList parts = entries[i].split(QLatin1Char('|'));
+        const auto part = [&parts](int k) { return parts.value(k).trimmed(); };
+        GiftModel gift{part(0), part(1), part(3), part(2)};
+        const QString where = QStringLiteral("gift %1 of the catalogue").arg(i + 1);
+        if (parts.size() < 3 || parts.size() > 4) {
+            found << where + QStringLiteral(" must be \"Id | Name | Cost\" or \"Id | Name | Cost | Pic\"");
+            continue;
+        }
+        if (!idPattern.match(gift.Id).hasMatch())
+            found << where + QStringLiteral(": the Id must be 1 to 32 of a-z, 0-9 and -");
+        else if (std::any_of(list.cbegin(), list.cend(), [&gift](const GiftModel &g) { return g.Id == gift.Id; }))
+            found << where + QStringLiteral(": the Id is given twice");
+        if (gift.Name.isEmpty() || gift.Name.size() > MaxNameLength)
+            found << where + QStringLiteral(": the Name must be 1 to %1 characters").arg(MaxNameLength);
+        const bool costOk = costPattern.match(gift.Cost).hasMatch() && gift.Cost.toDouble() > 0;
+        if (!costOk)
+            found << where + QStringLiteral(": the Cost must be a positive amount in rupees with at most two decimals");
+        else
+            gift.Cost = QString::number(gift.Cost.toDouble(), 'g', 12); // "10.50" is "10.5"
+        if (!gift.Pic.isEmpty() && !gift.Pic.startsWith(QLatin1String("https://")) &&
+            !gift.Pic.startsWith(QLatin1String("http://")) && !gift.Pic.startsWith(Origin))
+            found << where + QStringLiteral(": the Pic must be an http(s) address or start with {origin}");
+        if (gift.Pic.isEmpty())
+            gift.Pic = QStringLiteral("{origin}/media/gift-%1.png").arg(gift.Id);
+        if (!origin.isEmpty())
+            gift.Pic.replace(Origin, origin);
+        list << gift;
+    }
+    if (problems)
+        *problems << found;
+    return found.isEmpty() ? list : QList<GiftModel>();
 }
 
 QString StartupSettings::announcedVersion()
@@ -128,6 +172,8 @@ void BackendSettings::resolve(const QString &origin, const QString &brand)
     resolveTexts(&contact, ContactModel::staticMetaObject, origin);
     resolveTexts(&startup, StartupSettings::staticMetaObject, origin);
     resolveTexts(&wallet, WalletSettings::staticMetaObject, origin);
+    resolveTexts(&gifts, GiftSettings::staticMetaObject, origin);
+    gifts.origin = origin;
     if (contact.BrandName.isEmpty())
         contact.BrandName = brand.isEmpty() ? QStringLiteral("Ludo") : brand;
 }
@@ -136,7 +182,7 @@ QStringList BackendSettingsFile::sectionNames()
 {
     return {QStringLiteral("contact"), QStringLiteral("startup"), QStringLiteral("lobby"), QStringLiteral("wallet"),
             QStringLiteral("admin"), QStringLiteral("tournament"), QLatin1String(SignInSection),
-            QStringLiteral("info")};
+            QStringLiteral("info"), QStringLiteral("gifts")};
 }
 
 BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const QString &origin)
@@ -149,6 +195,7 @@ BackendSettingsResult BackendSettingsFile::parse(const QByteArray &text, const Q
         {QStringLiteral("lobby"), &s.lobby, &LobbyGames::staticMetaObject},
         {QStringLiteral("wallet"), &s.wallet, &WalletSettings::staticMetaObject},
         {QStringLiteral("info"), &s.info, &InfoSettings::staticMetaObject},
+        {QStringLiteral("gifts"), &s.gifts, &GiftSettings::staticMetaObject},
         {QStringLiteral("admin"), &s.admin, &AdminSettings::staticMetaObject},
         {QStringLiteral("tournament"), &s.tournament, &TournamentSettings::staticMetaObject},
         {QLatin1String(SignInSection), &s.signin, &SignInSettings::staticMetaObject},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/ContactModel.h"
+#include "records/GiftModel.h"
 #include "records/LobbyGames.h"
 #include "rpc/TableSettings.h"
 
@@ -11,7 +12,8 @@
 
 // The backend's own sections of the shared settings file, next to [deployment] and [server]:
 // [contact] (the ContactModel keys), [startup] (what the start-up check answers), [lobby] (the
-// LobbyGames keys), [wallet] (payout conditions), [info] (the notice and leaderboard rules), [admin] and [signin]. Every key has a development default,
+// LobbyGames keys), [wallet] (payout conditions), [info] (the notice and leaderboard rules), [gifts] (the gift
+// catalogue), [admin] and [signin]. Every key has a development default,
 // so a file without these sections gives a working server. Texts may contain {origin}, replaced by
 // the server's own address (http://127.0.0.1:PORT) once it listens.
 namespace ludo::server {
@@ -107,6 +109,27 @@ public:
     QString LeaderboardRules;
 
     bool operator==(const InfoSettings &) const = default;
+};
+
+// [gifts]: the catalogue the lobby fetches with giftlist. Catalogue holds the gifts separated by
+// ";", each "Id | Name | Cost" with an optional "| Pic" (an address); without one the picture is
+// the server's own /media/gift-<Id>.png, which it draws for the ids rose, cup and dice.
+struct GiftSettings
+{
+    Q_GADGET
+    Q_PROPERTY(QString Catalogue MEMBER Catalogue)
+
+public:
+    QString Catalogue = QStringLiteral("rose | Rose | 10; cup | Trophy | 50; dice | Golden Dice | 100");
+    QString origin; // the server's own address once it listens (BackendSettings::resolve)
+
+    static constexpr int MaxGifts = 20;
+    static constexpr int MaxNameLength = 40;
+    // The gifts in the catalogue's order (Cost as an amount in rupees, "10" or "12.5"); the
+    // problems of a catalogue that does not read, each naming the gift's place, are appended.
+    QList<GiftModel> gifts(QStringList *problems = nullptr) const;
+
+    bool operator==(const GiftSettings &) const = default;
 };
 
 struct AdminSettings
@@ -207,6 +230,7 @@ struct BackendSettings
     TableSettings tables; // the online tables' keys of [lobby]
     WalletSettings wallet;
     InfoSettings info;
+    GiftSettings gifts;
     AdminSettings admin;
     SignInSettings signin;
     TournamentSettings tournament;
@@ -241,6 +265,7 @@ public:
 Q_DECLARE_METATYPE(ludo::server::StartupSettings)
 Q_DECLARE_METATYPE(ludo::server::WalletSettings)
 Q_DECLARE_METATYPE(ludo::server::InfoSettings)
+Q_DECLARE_METATYPE(ludo::server::GiftSettings)
 Q_DECLARE_METATYPE(ludo::server::AdminSettings)
 Q_DECLARE_METATYPE(ludo::server::SignInSettings)
 Q_DECLARE_METATYPE(ludo::server::TournamentSettings)

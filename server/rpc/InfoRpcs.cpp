@@ -6,6 +6,7 @@
 #include "records/LeaderboardRecords.h"
 #include "records/LobbyRecords.h"
 #include "records/RpcNames.h"
+#include "store/OperatorStore.h"
 #include "store/ResultStore.h"
 
 #include <QJsonArray>
@@ -85,6 +86,15 @@ InfoRpcs::InfoRpcs(InfoTexts texts, ResultStore &results, Clock now)
 {
 }
 
+QString InfoRpcs::notice() const
+{
+    if (m_operator) {
+        if (const auto set = m_operator->text(OperatorStore::NoticeKey))
+            return *set;
+    }
+    return m_texts.notice;
+}
+
 QString InfoRpcs::maskedNumber(const QString &number)
 {
     const QString digits = number.trimmed();
@@ -103,7 +113,7 @@ QString InfoRpcs::moneyText(qint64 paise)
 void InfoRpcs::registerWith(RpcDispatcher &dispatcher)
 {
     using Scope = RpcDispatcher::Scope;
-    dispatcher.add(RPC::NOTICE, Scope::User, [this](const RpcCall &) { return RpcReply::record(NoticeModel{m_texts.notice}); });
+    dispatcher.add(RPC::NOTICE, Scope::User, [this](const RpcCall &) { return RpcReply::record(NoticeModel{notice()}); });
     dispatcher.add(RPC::LEADERBOARD_RULES, Scope::User,
                    [this](const RpcCall &) { return RpcReply::record(NoticeModel{m_texts.leaderboardRules}); });
     // The rules are asked before sign-in too (the settings dialog of a guest).

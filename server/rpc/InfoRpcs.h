@@ -12,6 +12,7 @@
 
 namespace ludo::server {
 
+class OperatorStore;
 class ResultStore;
 class RpcDispatcher;
 
@@ -47,6 +48,9 @@ public:
     void registerWith(RpcDispatcher &dispatcher);
 
     const InfoTexts &texts() const { return m_texts; }
+    // With a store, a notice the operator set at run time replaces the settings' one.
+    void setOperatorTexts(OperatorStore *store) { m_operator = store; }
+    QString notice() const;
 
     // "98******12": the first and last two digits of a number of six or more, the rest starred;
     // a shorter number is all stars, so nothing of it is told.
@@ -58,6 +62,7 @@ private:
     InfoTexts m_texts;
     ResultStore &m_results;
     Clock m_now;
+    OperatorStore *m_operator = nullptr;
 };
 
 } // namespace ludo::server

@@ -217,6 +217,17 @@ const QList<Migration> &Database::migrations()
                          " PRIMARY KEY (HandId, UserId))"),
           QStringLiteral("CREATE INDEX game_results_by_user ON game_results(UserId, Kind, FinishedAt)"),
           QStringLiteral("CREATE INDEX game_results_by_time ON game_results(FinishedAt)")}},
+        {9,
+         QStringLiteral("the operator's run-time changes: a user's own lobby layout, the run-time texts"),
+         // The layout is the LobbyGames record as the codec writes it; a user who goes takes it along.
+         {QStringLiteral("CREATE TABLE lobby_layouts ("
+                         " UserId TEXT PRIMARY KEY NOT NULL REFERENCES users(UserId) ON DELETE CASCADE,"
+                         " Layout TEXT NOT NULL,"
+                         " UpdatedAt INTEGER NOT NULL) STRICT"),
+          QStringLiteral("CREATE TABLE operator_texts ("
+                         " Key TEXT PRIMARY KEY NOT NULL,"
+                         " Text TEXT NOT NULL,"
+                         " UpdatedAt INTEGER NOT NULL) STRICT")}},
     };
     return steps;
 }

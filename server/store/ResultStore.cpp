@@ -39,6 +39,26 @@ bool ResultStore::put(const QList<GameResult> &results, QString *error)
     return true;
 }
 
+GameStats ResultStore::statsOf(const QString &userId) const
+{
+    QSqlQuery q(m_database.db());
+    q.prepare(QStringLiteral("SELECT COUNT(*), ifnull(SUM(WinRank = 1), 0),"
+                             " ifnull(SUM(WinRank = 1 AND Kind = 'TWO_PLAYER'), 0),"
+                             " ifnull(SUM(WinRank = 1 AND Kind = 'FOUR_PLAYER'), 0),"
+                             " ifnull(SUM(WinRank = 1 AND Kind = 'PRIVATE'), 0)"
+                             " FROM game_results WHERE UserId = ?"));
+    q.addBindValue(userId);
+    GameStats s;
+    if (!q.exec() || !q.next())
+        return s;
+    s.played = q.value(0).toInt();
+    s.won = q.value(1).toInt();
+    s.twoPlayerWins = q.value(2).toInt();
+    s.fourPlayerWins = q.value(3).toInt();
+    s.privateWins = q.value(4).toInt();
+    return s;
+}
+
 QList<GameResult> ResultStore::resultsOf(const QString &userId, const QString &kind, int limit) const
 {
     QSqlQuery q(m_database.db());

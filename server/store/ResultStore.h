@@ -31,6 +31,17 @@ struct BoardEntry
     qint64 points = 0; // paise for winnings, a count for referrals
 };
 
+// What a user's results add up to: the profile's statistics.
+struct GameStats
+{
+    int played = 0;
+    int won = 0;      // rank 1
+    int twoPlayerWins = 0;
+    int fourPlayerWins = 0;
+    int privateWins = 0;
+    bool operator==(const GameStats &) const = default;
+};
+
 // The results of finished games, kept for good, and the boards ranked from them and from the
 // referrals the users table records. Every query binds its values.
 class ResultStore
@@ -44,6 +55,7 @@ public:
     bool put(const QList<GameResult> &results, QString *error = nullptr);
     // The user's own results of one kind, newest first.
     QList<GameResult> resultsOf(const QString &userId, const QString &kind, int limit = MaxRows) const;
+    GameStats statsOf(const QString &userId) const;
     // Players by what they won from `from` (inclusive) to `to` (exclusive), best first; players
     // who won nothing are not ranked. Ties go to whoever got there first.
     QList<BoardEntry> winBoard(qint64 from, qint64 to, int limit = MaxRows) const;

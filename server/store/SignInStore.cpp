@@ -241,6 +241,58 @@ SignInStore::Verified SignInStore::verifyMobile(const QString &userId, const QSt
     return credited ? Verified::WithBonus : Verified::Ok;
 }
 
+SignInStore::Claim SignInStore::claimWelcomeBonus(const QString &userId, const QString &deviceId, qint64 amountPaise,
+                                                  qint64 now, QString *error)
+{
+    QSqlDatabase db = m_database.db();
+    if (userId.isEmpty() || amountPaise <= 0) {
+        setError(error, QStringLiteral("a user and an amount"));
+        return Claim::Failed;
+    }
+    // IMMEDIATE takes the write lock before the checks: a claim racing this one on another
+    // connection waits for it and then finds the bonus claimed, instead of failing at its write.
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        setError(error, begin.lastError().text());
+        return Claim::Failed;
+    }
+    const auto fail = [&](Claim outcome, const QString &why) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        setError(error, why);
+        return outcome;
+    };
+    QSqlQuery user(db);
+    user.prepare(QStringLiteral("SELECT MobNo, MobileVerified, IsClaimedBonus,"
+                                " EXISTS (SELECT 1 FROM bonus_claims WHERE UserId = users.UserId AND Kind = 'welcome')"
+                                " FROM users WHERE UserId = ?"));
+    user.addBindValue(userId);
+    if (!user.exec())
+        return fail(Claim::Failed, user.lastError().text());
+    if (!user.next())
+        return fail(Claim::Failed, QStringLiteral("unknown user"));
+    const QString mobNo = user.value(0).toString();
+    const bool verified = user.value(1).toBool() && !mobNo.isEmpty();
+    const bool claimed = user.value(2).toBool() || user.value(3).toBool();
+    user.finish();
+    if (claimed)
+        return fail(Claim::AlreadyClaimed, QStringLiteral("claimed before"));
+    if (!verified)
+        return fail(Claim::NotVerified, QStringLiteral("no verified number"));
+    QString why;
+    const auto granted = grantWelcomeBonus(userId, mobNo, deviceId, amountPaise, now, &why);
+    if (!granted) {
+        // The claim row's UNIQUE (UserId, Kind) stops a claim that raced this one past the check.
+        const bool raced = why.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive);
+        return fail(raced ? Claim::AlreadyClaimed : Claim::Failed, why);
+    }
+    if (!*granted)
+        return fail(Claim::HadElsewhere, QStringLiteral("the number or the device had it"));
+    QSqlQuery commit(db);
+    if (!commit.exec(QStringLiteral("COMMIT")))
+        return fail(Claim::Failed, commit.lastError().text());
+    return Claim::Credited;
+}
+
 bool SignInStore::referralExists(const QString &code) const
 {
     const QString canonical = code.trimmed().toUpper();

@@ -66,6 +66,15 @@ public:
     Verified verifyMobile(const QString &userId, const QString &mobNo, const QString &deviceId, qint64 welcomeBonusPaise,
                           qint64 now, QString *error = nullptr);
 
+    // The welcome bonus asked for by the user: credited to the bonus wallet as one ledger row, in
+    // one transaction with the user's claim and IsClaimedBonus, only for a verified number, once
+    // per user and once per number and device (a device unknown here is not counted).
+    // AlreadyClaimed: the user had it (also from a claim that won a race); HadElsewhere: the number
+    // or the device had it on another account.
+    enum class Claim { Credited, AlreadyClaimed, HadElsewhere, NotVerified, Failed };
+    Claim claimWelcomeBonus(const QString &userId, const QString &deviceId, qint64 amountPaise, qint64 now,
+                            QString *error = nullptr);
+
     // An active user's code or an active house code; code as typed is trimmed and upper-cased.
     bool referralExists(const QString &code) const;
     // added: whether the code is new to the store (false when it was there already).

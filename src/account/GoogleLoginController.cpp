@@ -3,6 +3,7 @@
 #include "net/signalr/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/json/Json.h"
+#include "services/localization/LocalizationManager.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -57,7 +58,7 @@ void GoogleLoginController::OnSignIn(Result onResult)
             return;
         self->setBusy(false);
         if (!r.ok()) {
-            self->setNote(QStringLiteral("The accounts could not be listed: ") + r.error);
+            self->setNote(LocalizationManager::Text(QStringLiteral("account.google.list_failed")).arg(r.error));
             return;
         }
         const std::optional<QJsonObject> body = json::parseObject(r.body);
@@ -146,7 +147,7 @@ void GoogleLoginController::fail(const QString &code, const QString &message)
     setBusy(false);
     setVisible(false);
     m_pending = {};
-    addStatus(QStringLiteral("Got Error: ") + code + QLatin1Char(' ') + message);
+    addStatus(LocalizationManager::Text(QStringLiteral("account.google.error")).arg(code, message));
 }
 
 void GoogleLoginController::succeed(const GoogleSignInUser &user)
@@ -154,7 +155,7 @@ void GoogleLoginController::succeed(const GoogleSignInUser &user)
     ++m_attempt;
     setVisible(false);
     m_signedIn = true;
-    addStatus(QStringLiteral("Welcome: ") + user.DisplayName + QStringLiteral("!"));
+    addStatus(LocalizationManager::Text(QStringLiteral("account.google.welcome")).arg(user.DisplayName));
     if (const Result result = std::exchange(m_pending, {}))
         result(user);
 }

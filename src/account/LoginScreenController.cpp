@@ -12,6 +12,7 @@
 #include "services/core/ApplicationManager.h"
 #include "services/core/SceneManager.h"
 #include "services/feedback/ApplicationDialogManager.h"
+#include "services/localization/LocalizationManager.h"
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
 
@@ -31,6 +32,7 @@ LoginScreenController::LoginScreenController(const AccountServices &services, Go
     if (m_google)
         connect(m_google, &GoogleLoginController::statusMessagesChanged, this,
                 &LoginScreenController::googleStatusChanged);
+    LocalizationManager::OnLanguageChanged(this, [this] { Q_EMIT versionTextChanged(); });
 }
 
 LoginScreenController::~LoginScreenController() = default;

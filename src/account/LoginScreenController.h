@@ -28,7 +28,7 @@ class LoginScreenController : public QObject
     Q_PROPERTY(bool userAgreementError READ userAgreementError NOTIFY togglesChanged)
     Q_PROPERTY(bool age18AgreementError READ age18AgreementError NOTIFY togglesChanged)
     Q_PROPERTY(bool freePlay READ freePlay NOTIFY freePlayChanged)
-    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged)
     Q_PROPERTY(QString googleStatus READ googleStatus NOTIFY googleStatusChanged)
     Q_PROPERTY(QObject *otpDialog READ otpDialogObject CONSTANT)
     Q_PROPERTY(QObject *registration READ registrationObject CONSTANT)
@@ -72,6 +72,7 @@ public:
 
 Q_SIGNALS:
     void mobileNoChanged();
+    void versionTextChanged();
     void rememberMeChanged();
     void togglesChanged();
     void freePlayChanged();

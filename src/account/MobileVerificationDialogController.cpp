@@ -3,6 +3,7 @@
 #include "account/Validation.h"
 #include "net/rpc/RpcController.h"
 #include "services/core/ApplicationManager.h"
+#include "services/localization/LocalizationManager.h"
 
 #include <QPointer>
 
@@ -14,6 +15,12 @@ MobileVerificationDialogController::MobileVerificationDialogController(const Acc
 {
     if (!m_services.scheduler)
         m_services.scheduler = Scheduler::Instance();
+    LocalizationManager::OnLanguageChanged(this, [this] { Q_EMIT changed(); });
+}
+
+QString MobileVerificationDialogController::getOtpCaption() const
+{
+    return m_caption.isEmpty() ? LocalizationManager::Text(QStringLiteral("account.seconds")).arg(m_remaining) : m_caption;
 }
 
 QString MobileVerificationDialogController::developmentHint() const { return m_services.outboxHint(); }
@@ -85,7 +92,7 @@ void MobileVerificationDialogController::getOtp()
             self->stopCountdown();
             self->m_remaining = Seconds;
             self->m_mobileLocked = true;
-            self->m_caption = QString::number(self->m_remaining) + QStringLiteral(" s");
+            self->m_caption.clear();
             Q_EMIT self->changed();
             self->m_timer = self->m_services.scheduler->every(
                 1.0, 1.0,
@@ -101,7 +108,7 @@ void MobileVerificationDialogController::tick()
 {
     --m_remaining;
     if (m_remaining > 0) {
-        m_caption = QString::number(m_remaining) + QStringLiteral(" s");
+        m_caption.clear();
         m_getOtpEnabled = false;
         Q_EMIT changed();
         return;

@@ -49,7 +49,8 @@ public:
     bool getOtpEnabled() const { return m_getOtpEnabled; }
     bool verifyEnabled() const { return m_verifyEnabled; }
     bool mobileLocked() const { return m_mobileLocked; }
-    QString getOtpCaption() const { return m_caption; }
+    // "Get OTP", or the seconds left ("42 s", in the current language) while a code is fresh.
+    QString getOtpCaption() const;
     QString note() const { return m_note; }
     QString noteColor() const { return m_noteColor; }
     QString developmentHint() const;

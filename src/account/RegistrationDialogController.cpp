@@ -4,6 +4,7 @@
 #include "net/rpc/RpcController.h"
 #include "net/session/DeviceIdentity.h"
 #include "services/core/ApplicationManager.h"
+#include "services/localization/LocalizationManager.h"
 #include "services/preferences/PreferenceManager.h"
 
 #include <QPointer>
@@ -14,6 +15,7 @@ RegistrationDialogController::RegistrationDialogController(const AccountServices
                                                            QObject *parent)
     : QObject(parent), m_services(services), m_otpSent(std::move(otpSent))
 {
+    LocalizationManager::OnLanguageChanged(this, [this] { Q_EMIT versionTextChanged(); });
 }
 
 QString RegistrationDialogController::versionText() const

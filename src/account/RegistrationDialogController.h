@@ -23,7 +23,7 @@ class RegistrationDialogController : public QObject
     Q_PROPERTY(bool agreement READ agreement WRITE setAgreement NOTIFY agreementChanged)
     Q_PROPERTY(bool getOtpEnabled READ getOtpEnabled NOTIFY getOtpEnabledChanged)
     Q_PROPERTY(QString referralNote READ referralNote NOTIFY getOtpEnabledChanged)
-    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged)
 public:
     // The request to finish with the code, once the server has sent it.
     using OtpSent = std::function<void(const RegisterReqModel &)>;
@@ -55,6 +55,7 @@ public:
 
 Q_SIGNALS:
     void visibleChanged();
+    void versionTextChanged();
     void userNameChanged();
     void mobileNoChanged();
     void pinChanged();

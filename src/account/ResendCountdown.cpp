@@ -1,10 +1,18 @@
 #include "account/ResendCountdown.h"
 
+#include "services/localization/LocalizationManager.h"
+
 namespace ludo {
 
 ResendCountdown::ResendCountdown(Scheduler *scheduler, QObject *parent)
     : QObject(parent), m_scheduler(scheduler ? scheduler : Scheduler::Instance())
 {
+    LocalizationManager::OnLanguageChanged(this, [this] { Q_EMIT changed(); });
+}
+
+QString ResendCountdown::resendText() const
+{
+    return m_counting ? LocalizationManager::Text(QStringLiteral("account.otp.resend_in")).arg(m_remaining) : m_resendText;
 }
 
 void ResendCountdown::start()
@@ -15,7 +23,7 @@ void ResendCountdown::start()
     m_statusColor = QStringLiteral("#75F589");
     m_resendColor = QStringLiteral("#FFFFFF");
     m_resendEnabled = false;
-    m_resendText = QStringLiteral("Resend %1s").arg(m_remaining);
+    m_counting = true;
     Q_EMIT changed();
     m_timer = m_scheduler->every(
         1.0, 1.0, [this] { tick(); }, this);
@@ -35,7 +43,6 @@ void ResendCountdown::tick()
         finish();
         return;
     }
-    m_resendText = QStringLiteral("Resend %1s").arg(m_remaining);
     Q_EMIT changed();
 }
 
@@ -46,6 +53,7 @@ void ResendCountdown::finish()
     m_statusText = QStringLiteral("Did not receive an OTP?");
     m_statusColor = QStringLiteral("#FFE500");
     m_resendColor = QStringLiteral("#FFE500");
+    m_counting = false;
     m_resendText = QStringLiteral("Resend OTP");
     m_resendEnabled = true;
     Q_EMIT changed();

@@ -29,7 +29,8 @@ public:
 
     QString statusText() const { return m_statusText; }
     QString statusColor() const { return m_statusColor; }
-    QString resendText() const { return m_resendText; }
+    // "Resend 59s" in the current language while counting, else the fixed English caption.
+    QString resendText() const;
     QString resendColor() const { return m_resendColor; }
     bool resendEnabled() const { return m_resendEnabled; }
     int remaining() const { return m_remaining; }
@@ -47,6 +48,7 @@ private:
     QString m_statusText;
     QString m_statusColor;
     QString m_resendText = QStringLiteral("Resend OTP");
+    bool m_counting = false;
     QString m_resendColor = QStringLiteral("#FFE500");
     bool m_resendEnabled = true;
 };

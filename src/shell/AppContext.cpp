@@ -35,10 +35,13 @@
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
 #include "services/preferences/PreferenceStore.h"
+#include "services/share/AppIcon.h"
+#include "services/share/ShareDialogController.h"
 #include "shell/DeveloperMenu.h"
 #include "shell/QuickPlay.h"
 #include "shell/ScreenRouter.h"
 #include "startup/StartupController.h"
+#include "wallet/WelcomeBonusDialogController.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -241,6 +244,15 @@ AppContext::AppContext(const Options &options, QObject *parent)
     if (!options.dataDirectory.isEmpty())
         lobby.shareFolder = QDir(options.dataDirectory).absoluteFilePath(QStringLiteral("share"));
     m_lobby = new LobbyController(lobby, this);
+
+    // The wallet's offer and the desktop's share sheet.
+    WelcomeBonusDialogController::Services bonus;
+    bonus.clickSound = [this] { m_audio->Play(AUDIO::BUTTON_CLICK); };
+    m_welcomeBonus = new WelcomeBonusDialogController(bonus, this);
+    ShareDialogController::Services share;
+    share.clickSound = [this] { m_audio->Play(AUDIO::BUTTON_CLICK); };
+    share.openUrl = [](const QUrl &url) { return url.isLocalFile() && QDesktopServices::openUrl(url); };
+    m_share = new ShareDialogController(share, this);
 
     StartupController::Dependencies startup;
     startup.rpc = m_rpc;
@@ -600,5 +612,53 @@ QObject *AppContext::quickPlayObject() const { return m_quickPlay; }
 
 QObject *AppContext::imagesObject() const { return m_images; }
 QObject *AppContext::infoObject() const { return m_info; }
+
+QObject *AppContext::welcomeBonusObject() const { return m_welcomeBonus; }
+
+QObject *AppContext::shareObject() const { return m_share; }
+
+ShareSheet &AppContext::shareSheet() { return m_options.shareSheet ? *m_options.shareSheet : *m_share; }
+
+void AppContext::openWelcomeBonus()
+{
+    QPointer<AppContext> self(this);
+    m_welcomeBonus->InitDialog([self] {
+        if (self)
+            self->claimWelcomeBonus();
+    });
+}
+
+void AppContext::claimWelcomeBonus()
+{
+    if (!m_rpc) {
+        m_application->ShowToast(QStringLiteral("No game server configured"), true);
+        return;
+    }
+    QPointer<RpcController> rpc(m_rpc);
+    if (mobileVerified() || !m_mobileVerification) {
+        rpc->ClaimWelcomeBonus();
+        return;
+    }
+    // A live bonus comes with the verification itself (the server credits it in the same
+    // transaction); the claim follows only where the fresh profile says it did not.
+    m_mobileVerification->InitDialog([rpc] {
+        if (!rpc)
+            return;
+        const QString userId = PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).UserId;
+        rpc->GetUserData(userId, [rpc](const UserProfileModel &profile) {
+            if (rpc && !profile.IsClaimedBonus)
+                rpc->ClaimWelcomeBonus();
+        });
+    });
+}
+
+void AppContext::shareInvitation()
+{
+    const ContactModel contact = PreferenceManager::GetContactUsData();
+    const UserProfileModel profile = PreferenceManager::GetUserProfile().value_or(UserProfileModel{});
+    const QString folder = m_options.shareCacheFolder.isEmpty() ? AppIcon::temporaryCacheFolder() : m_options.shareCacheFolder;
+    const QString file = AppIcon::writeCapture(folder);
+    shareSheet().Share(file, QStringLiteral("Let's Play ") + contact.BrandName, contact.ShareLink + QLatin1Char(' ') + profile.RefferCode);
+}
 
 } // namespace ludo

@@ -30,6 +30,9 @@ class GoogleLoginController;
 class LoginScreenController;
 class MobileVerificationDialogController;
 class QuickPlay;
+class ShareDialogController;
+class ShareSheet;
+class WelcomeBonusDialogController;
 class StartupController;
 class LGameController;
 class OnlineTablePanels;
@@ -73,6 +76,8 @@ class AppContext : public QObject
     Q_PROPERTY(double coins READ coins NOTIFY profileChanged)
     Q_PROPERTY(bool mobileVerified READ mobileVerified NOTIFY profileChanged)
     Q_PROPERTY(QObject *info READ infoObject CONSTANT) // InfoScreens: the information screens and the leaderboards
+    Q_PROPERTY(QObject *welcomeBonus READ welcomeBonusObject CONSTANT) // WelcomeBonusDialogController
+    Q_PROPERTY(QObject *share READ shareObject CONSTANT) // ShareDialogController: the desktop's share sheet
     Q_PROPERTY(bool developerMenuEnabled READ developerMenuEnabled CONSTANT)
     Q_PROPERTY(QString connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
     Q_PROPERTY(QObject *game READ gameObject NOTIFY gameChanged)
@@ -94,6 +99,10 @@ public:
         // The start-up screen checks the server and signs in again; off for a table opened from
         // the command line, which signs in by itself.
         bool startupFlow = true;
+        // The share sheet; null: the desktop's share dialog (ShareDialogController).
+        ShareSheet *shareSheet = nullptr;
+        // Where the shared picture ("capture.png") is written; empty: the platform's temporary cache folder.
+        QString shareCacheFolder;
     };
 
     explicit AppContext(const Options &options, QObject *parent = nullptr);
@@ -127,6 +136,10 @@ public:
     LocalizationManager &localization() { return *m_localization; }
     ImageCache &images() { return *m_images; }
     InfoScreens &info() { return *m_info; }
+    WelcomeBonusDialogController &welcomeBonus() { return *m_welcomeBonus; }
+    ShareDialogController &shareDialog() { return *m_share; }
+    // The share sheet in use: the options' one, else the desktop's dialog.
+    ShareSheet &shareSheet();
 
     QObject *scenesObject() const;
     QObject *dialogsObject() const;
@@ -157,6 +170,16 @@ public:
     // Ends the session on this device and opens the login screen.
     Q_INVOKABLE void logout();
     QObject *infoObject() const;
+    QObject *welcomeBonusObject() const;
+    QObject *shareObject() const;
+    // The lobby's welcome bonus offer: claiming verifies the number first where it is not yet
+    // verified, then sends claimwelcomebonus unless the verification credited the bonus itself
+    // (the answer updates the balance or is toasted).
+    void openWelcomeBonus();
+    void claimWelcomeBonus();
+    // The lobby's invitation: the application icon as "capture.png", "Let's Play " and the brand
+    // as the subject, the contact record's ShareLink and the user's referral code as the text.
+    void shareInvitation();
     bool developerMenuEnabled() const { return m_options.developerMenu; }
     // The server session and its request layers, null without deployment settings.
     ServerManager *server() const { return m_server; }
@@ -206,6 +229,8 @@ private:
     LocalizationManager *m_localization = nullptr;
     ImageCache *m_images = nullptr;
     InfoScreens *m_info = nullptr;
+    WelcomeBonusDialogController *m_welcomeBonus = nullptr;
+    ShareDialogController *m_share = nullptr;
     DeveloperMenu *m_developerMenu = nullptr;
     QuickPlay *m_quickPlay = nullptr;
     StartupController *m_startup = nullptr;

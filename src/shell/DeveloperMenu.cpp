@@ -161,4 +161,16 @@ void DeveloperMenu::showLeaderboard()
         s->OpenLeaderboard();
 }
 
+void DeveloperMenu::showWelcomeBonus()
+{
+    setOpen(false);
+    m_context.openWelcomeBonus();
+}
+
+void DeveloperMenu::showShare()
+{
+    setOpen(false);
+    m_context.shareInvitation();
+}
+
 } // namespace ludo

@@ -43,6 +43,10 @@ public:
     Q_INVOKABLE void showWebPage();
     Q_INVOKABLE void showVideo();
     Q_INVOKABLE void showLeaderboard();
+    // The wallet's welcome bonus offer (claiming verifies the number first) and the invitation
+    // through the share sheet, as the lobby opens them.
+    Q_INVOKABLE void showWelcomeBonus();
+    Q_INVOKABLE void showShare();
 
 Q_SIGNALS:
     void openChanged();

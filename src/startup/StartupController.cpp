@@ -7,6 +7,7 @@
 #include "services/core/ApplicationManager.h"
 #include "services/core/SceneManager.h"
 #include "services/feedback/ApplicationDialogManager.h"
+#include "services/localization/LocalizationManager.h"
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
 
@@ -41,6 +42,7 @@ StartupController::StartupController(Dependencies dependencies, QObject *parent)
 {
     if (m_deps.buildVersion.isEmpty())
         m_deps.buildVersion = ApplicationManager::versionText();
+    LocalizationManager::OnLanguageChanged(this, [this] { Q_EMIT versionTextChanged(); });
 }
 
 StartupController::~StartupController()
@@ -58,7 +60,7 @@ bool StartupController::isNewer(const QString &announced, const QString &own)
 
 QString StartupController::versionText() const
 {
-    return QStringLiteral("Version ") + m_deps.buildVersion;
+    return LocalizationManager::Text(QStringLiteral("app.version")).arg(m_deps.buildVersion);
 }
 
 QString StartupController::stepName() const

@@ -32,7 +32,7 @@ class ServerManager;
 class StartupController : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged)
     Q_PROPERTY(bool footerVisible READ footerVisible NOTIFY footerVisibleChanged)
     Q_PROPERTY(bool offline READ offline CONSTANT)
     Q_PROPERTY(QString stepName READ stepName NOTIFY stepChanged)
@@ -85,6 +85,7 @@ public:
 
 Q_SIGNALS:
     void footerVisibleChanged();
+    void versionTextChanged();
     void stepChanged();
 
 private:

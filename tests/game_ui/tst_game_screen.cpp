@@ -13,6 +13,7 @@
 #include "game/table/LPlayerController.h"
 #include "platform/Scheduler.h"
 #include "rules/Board.h"
+#include "services/localization/LocalizationManager.h"
 #include "services/text/TextPalette.h"
 #include "support/Contrast.h"
 #include "support/ManualClock.h"
@@ -129,6 +130,8 @@ private Q_SLOTS:
     void midGame();
     void winDialog_data();
     void winDialog();
+    void winDialogInHindi_data();
+    void winDialogInHindi();
     void winDialogFairDice_data();
     void winDialogFairDice();
     void seatAndCornerDisplays_data();
@@ -769,6 +772,31 @@ void tst_GameScreen::midGame()
     QCOMPARE(blink->opacity(), game->GetHomePanel(turn->HomePosition())->backgroundOpacity());
     // The picture's yard that blinks is the one turned onto that seat's corner.
     QVERIFY(sceneRect(findItem(root, QStringLiteral("corner%1").arg(turn->HomePosition()))).contains(sceneCentre(blink)));
+}
+
+void tst_GameScreen::winDialogInHindi_data() { winDialog_data(); }
+
+// The table and its win dialog in Hindi: the banner and the buttons read the Hindi file, and no
+// label runs out of its box.
+void tst_GameScreen::winDialogInHindi()
+{
+    QFETCH(QSize, size);
+    LocalizationManager l10n; // the views' L10n, made before them as the application does
+    QVERIFY(l10n.setLanguage(QStringLiteral("hi")));
+    auto game = openTable(GameType::COMPUTER, PinColor::red);
+    GameWinDialogController *dialog = game->winDialogController();
+    QVERIFY(playUntil(*game, [&] { return dialog->isVisible(); }, 20000));
+    m_scheduler->advance(1.2);
+    auto view = showScreen(game.get(), size);
+    QVERIFY(view);
+    save(*view, QStringLiteral("win_dialog_hi"));
+    QQuickItem *root = view->rootObject();
+    QCOMPARE(findItem(root, QStringLiteral("banner"))->property("text").toString(), QStringLiteral("विजय"));
+    QCOMPARE(findItem(root, QStringLiteral("backToLobby"))->property("text").toString(), QStringLiteral("लॉबी"));
+    const QStringList overflowing = overflowingLabels(root);
+    QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(u'\n')));
+    view.reset();
+    l10n.setLanguage(QStringLiteral("en"));
 }
 
 void tst_GameScreen::winDialog_data()

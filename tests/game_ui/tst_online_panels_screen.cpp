@@ -1,6 +1,7 @@
 // The online table's panels on the game screen, over a table of real seats on the manual clock:
-// each panel drawn at a small and a large phone size (screenshots in $LUDO_TEST_OUTPUT/game_ui),
-// with checks of what a player must be able to see in each.
+// each panel drawn at a small and a large phone size, in English and in Hindi (screenshots in
+// $LUDO_TEST_OUTPUT/game_ui), with checks of what a player must be able to see in each and that no
+// label runs out of its box.
 #include "game/online/ChatPanelController.h"
 #include "game/online/EvenOddController.h"
 #include "game/online/GameClockController.h"
@@ -15,6 +16,7 @@
 #include "game/table/LocalTable.h"
 #include "game/table/LPlayerController.h"
 #include "game/table/TurnTimerController.h"
+#include "services/localization/LocalizationManager.h"
 #include "services/text/TextPalette.h"
 #include "support/ManualClock.h"
 #include "support/SceneItems.h"
@@ -55,6 +57,8 @@ private:
     void save(const QString &name, QImage *out = nullptr);
 
     Scheduler *m_clock = nullptr;
+    std::unique_ptr<LocalizationManager> m_l10n; // the views' L10n, made before them
+    QString m_shotSuffix;                         // "_hi" for the Hindi shots
     std::unique_ptr<LGameController> m_game;
     std::unique_ptr<OnlineTablePanels> m_online;
     std::unique_ptr<QQuickView> m_view;
@@ -62,6 +66,7 @@ private:
 
 void tst_OnlinePanelsScreen::init()
 {
+    m_l10n = std::make_unique<LocalizationManager>();
     // A four-seat table with its players seated, waiting for the first roll.
     const LocalTableRecords records = buildLocalTable(GameType::COMPUTER, 4, PinColor::red, Me);
     LGameController::Options options;
@@ -82,6 +87,7 @@ void tst_OnlinePanelsScreen::cleanup()
     m_online.reset();
     m_game.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_l10n.reset();
 }
 
 QList<LPlayerData> tst_OnlinePanelsScreen::seatedPlayers() const
@@ -116,21 +122,29 @@ void tst_OnlinePanelsScreen::save(const QString &name, QImage *out)
     // Drawn pictures (Canvas) paint from the event loop: let it run before the grab.
     QTest::qWait(30);
     const QImage image = m_view->grabWindow();
-    const QString file = QStringLiteral("%1/%2_%3x%4.png").arg(screenshotDir(QStringLiteral("game_ui")), name).arg(m_view->width()).arg(m_view->height());
+    const QString file = QStringLiteral("%1/%2%3_%4x%5.png")
+                             .arg(screenshotDir(QStringLiteral("game_ui")), name, m_shotSuffix)
+                             .arg(m_view->width())
+                             .arg(m_view->height());
     QVERIFY2(image.save(file), qPrintable(file));
     if (out)
         *out = image;
+    const QStringList overflowing = overflowingLabels(m_view->rootObject());
+    QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(u'\n')));
 }
 
 void tst_OnlinePanelsScreen::scenes_data()
 {
     QTest::addColumn<QString>("scene");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("language");
     const QStringList scenes{"matchmaking", "private_waiting", "ready", "turbo", "timer", "ring_warning",
                              "skip_markers", "chat", "emoji", "player_dialog", "even_odd", "tournament_end"};
     for (const QString &scene : scenes) {
-        for (const QSize size : {QSize(360, 640), QSize(1080, 1920)})
-            QTest::addRow("%s %dx%d", qPrintable(scene), size.width(), size.height()) << scene << size;
+        for (const QSize size : {QSize(360, 640), QSize(1080, 1920)}) {
+            QTest::addRow("%s %dx%d", qPrintable(scene), size.width(), size.height()) << scene << size << "en";
+            QTest::addRow("%s %dx%d hi", qPrintable(scene), size.width(), size.height()) << scene << size << "hi";
+        }
     }
 }
 
@@ -138,6 +152,10 @@ void tst_OnlinePanelsScreen::scenes()
 {
     QFETCH(QString, scene);
     QFETCH(QSize, size);
+    QFETCH(QString, language);
+    const bool hindi = language == QLatin1String("hi");
+    QVERIFY(!hindi || m_l10n->setLanguage(language));
+    m_shotSuffix = hindi ? QStringLiteral("_hi") : QString();
     const QList<LPlayerData> players = seatedPlayers();
     QCOMPARE(players.size(), 4);
     const LPlayerData opponent = players.at(1).UserId == Me ? players.at(2) : players.at(1);
@@ -361,7 +379,7 @@ void tst_OnlinePanelsScreen::scenes()
         QVERIFY(dialog && isShown(dialog));
         QCOMPARE(findItem(root, QStringLiteral("yourScore"))->property("text").toString(), QStringLiteral("388"));
         QCOMPARE(findItem(root, QStringLiteral("topScore"))->property("text").toString(), QStringLiteral("412"));
-        QCOMPARE(findItem(root, QStringLiteral("entryLeft"))->property("text").toString(), QStringLiteral("Your Entry Left :2"));
+        QCOMPARE(findItem(root, QStringLiteral("entryLeft"))->property("text").toString(), hindi ? QStringLiteral("आपकी बची प्रविष्टियाँ :2") : QStringLiteral("Your Entry Left :2"));
         QQuickItem *again = findItem(root, QStringLiteral("playAgain"));
         QQuickItem *lobby = findItem(root, QStringLiteral("backToLobby"));
         QVERIFY(again && isShown(again) && lobby && isShown(lobby));

@@ -7,8 +7,11 @@
 #include "account/OtpLoginDialogController.h"
 #include "account/RegistrationDialogController.h"
 #include "net/rpc/RpcController.h"
+#include "services/core/ApplicationManager.h"
+#include "services/localization/LocalizationManager.h"
 #include "shell/QuickPlay.h"
 #include "startup/StartupController.h"
+#include "support/SceneItems.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -18,6 +21,8 @@
 #include <QQuickView>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Ludo_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Ludo_FeedbackPlugin)
@@ -77,6 +82,7 @@ class TestSigninUi : public QObject
     std::unique_ptr<MobileVerificationDialogController> verification;
     std::unique_ptr<StartupController> startup;
     std::unique_ptr<QuickPlay> quickPlay;
+    std::unique_ptr<LocalizationManager> l10n; // made before the views, as the application does
     FakeApp app;
     std::unique_ptr<QQuickView> view;
 
@@ -90,7 +96,8 @@ class TestSigninUi : public QObject
     }
 
     // Shows the screen with the shared feedback above it and saves it at both sizes.
-    void shoot(const QString &name, const QString &screen, bool keepToasts = false)
+    void shoot(const QString &name, const QString &screen, bool keepToasts = false,
+               const std::function<void()> &atEachSize = {})
     {
         // The busy overlays wait for answers this test never gives; earlier toasts have had their time.
         rig->dialogs.HideLoader();
@@ -112,6 +119,8 @@ class TestSigninUi : public QObject
                 image.save(outputDir() +
                            QStringLiteral("/%1_%2x%3.png").arg(name).arg(size.width()).arg(size.height())));
             QVERIFY(distinctColours(image) > 20);
+            if (atEachSize)
+                atEachSize();
         }
     }
     static int distinctColours(const QImage &image)
@@ -129,6 +138,7 @@ private Q_SLOTS:
     {
         Constant::IsFun = false;
         rig = std::make_unique<Rig>();
+        l10n = std::make_unique<LocalizationManager>();
         RpcController::Options options;
         options.network = &rig->network;
         options.predefinedBaseUrl = PredefinedUrl;
@@ -183,6 +193,7 @@ private Q_SLOTS:
         login.reset();
         google.reset();
         rpc.reset();
+        l10n.reset();
         rig.reset();
     }
 
@@ -258,6 +269,29 @@ private Q_SLOTS:
         shoot("google_chooser", "LoginScreen");
         QVERIFY(item("googleChooser")->isVisible());
         google->cancel();
+    }
+
+    // The sign-in screen in Hindi: its labels and the version line read the Hindi file, the
+    // Devanagari is drawn and no label runs out of its box, at both sizes.
+    void loginScreenInHindi()
+    {
+        QCOMPARE(LocalizationManager::Instance(), l10n.get()); // the one the views read
+        QVERIFY(l10n->setLanguage(QStringLiteral("hi")));
+        rig->scenes.LoadScene(Constant::SCENE_LOGIN);
+        login->shown();
+        login->setMobileNo("9876543210");
+        const auto fits = [this] {
+            const QStringList overflowing = ludo::test::overflowingLabels(view->rootObject());
+            QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(u'\n')));
+        };
+        shoot("login_hi", "LoginScreen", false, fits);
+        QCOMPARE(item("loginButton")->property("text").toString(), QStringLiteral("लॉग इन"));
+        QCOMPARE(item("registerButton")->property("text").toString(), QStringLiteral("रजिस्टर करें"));
+        QCOMPARE(item("loginVersionText")->property("text").toString(),
+                 QStringLiteral("संस्करण ") + ApplicationManager::versionText());
+        QVERIFY(l10n->setLanguage(QStringLiteral("en")));
+        QCOMPARE(item("loginButton")->property("text").toString(), QStringLiteral("Login"));
+        QCOMPARE(item("loginVersionText")->property("text").toString(), ApplicationManager::GetAppVersion());
     }
 
     void mobileVerification()

@@ -8,8 +8,12 @@
 #include <QDir>
 #include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace ludo::test {
 
@@ -48,6 +52,45 @@ inline bool isShown(QQuickItem *item)
             return false;
     }
     return item != nullptr;
+}
+
+// The shown labels below root that run out of their own box (a line neither wrapped, elided nor
+// fitted that is wider than its label), out of the item they are placed in, or out of the window: what a
+// longer word of another language does to a layout made for English.
+inline QStringList overflowingLabels(QQuickItem *root)
+{
+    QStringList overflowing;
+    const QRectF window(QPointF(0, 0), root->window()->size());
+    QList<QQuickItem *> items{root};
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items << items.at(i)->childItems();
+    for (QQuickItem *label : std::as_const(items)) {
+        if (!label->inherits("QQuickText") || !isShown(label) || label->property("text").toString().isEmpty())
+            continue;
+        const bool fitted = label->property("wrapMode").toInt() != 0 || label->property("elide").toInt() != 0
+            || label->property("fontSizeMode").toInt() != 0;
+        const qreal content = label->property("contentWidth").toReal();
+        // What is drawn: the line's width, placed in the label as it is aligned.
+        const qreal drawn = fitted ? std::min(content, label->width()) : content;
+        const int align = label->property("horizontalAlignment").toInt();
+        const qreal left = (align & Qt::AlignHCenter) ? (label->width() - drawn) / 2
+            : (align & Qt::AlignRight)                ? label->width() - drawn
+                                                      : 0;
+        const qreal height = std::min(label->property("contentHeight").toReal(), label->height());
+        const QRectF box = label->mapRectToScene(QRectF(left, 0, drawn, height));
+        QQuickItem *parent = label->parentItem();
+        const QRectF within = parent->mapRectToScene(QRectF(0, 0, parent->width(), parent->height()));
+        // A label placed inside an item (a button's caption) stays inside it; one placed beside
+        // it (a name under a picture) only on the window.
+        const bool inside = within.contains(box.center());
+        if ((!fitted && content > label->width() + 1) || !window.adjusted(-1, -1, 1, 1).contains(box)
+            || (inside && !within.adjusted(-1, -1, 1, 1).contains(box)))
+            overflowing << QStringLiteral("\"%1\" (%2 wide, in a box %3 wide)")
+                               .arg(label->property("text").toString())
+                               .arg(content)
+                               .arg(parent->width());
+    }
+    return overflowing;
 }
 
 inline QPointF sceneCentre(QQuickItem *item)

@@ -18,6 +18,11 @@ Rectangle {
     border.width: 1.5 * u
     Text {
         anchors.centerIn: parent
+        // A longer word (another language) is drawn smaller rather than out of the button.
+        width: Math.min(implicitWidth, parent.width - 16 * button.u)
+        horizontalAlignment: Text.AlignHCenter
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 9 * button.u
         text: button.text
         textFormat: Text.PlainText
         color: button.enabled ? button.ink : "#dfe6e3"

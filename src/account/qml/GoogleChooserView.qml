@@ -1,17 +1,18 @@
 import QtQuick
+import Ludo.Account
 
 // The Google sign-in stand-in: the development server's accounts, "Add account…", "Cancel" and
 // "Simulate error".
 AccountPanel {
     id: view
     property QtObject google
-    title: "Choose an account"
+    title: L10n.text("account.google.title", L10n.revision)
     visible: google ? google.visible : false
 
     Text {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
-        text: "to continue to Ludo (development sign-in)"
+        text: L10n.text("account.google.subtitle", L10n.revision)
         color: "#cfe8dc"
         font.pixelSize: 12 * view.u
     }
@@ -36,26 +37,26 @@ AccountPanel {
         width: parent.width
         visible: text.length > 0
         wrapMode: Text.Wrap
-        text: view.google ? view.google.note : ""
+        text: view.google ? L10n.localize(view.google.note, L10n.revision) : ""
         textFormat: Text.PlainText
         color: "#FFE500"
         font.pixelSize: 12 * view.u
     }
-    AccountField { id: email; objectName: "googleNewEmail"; width: parent.width; u: view.u; placeholder: "E-mail of a new account" }
-    AccountField { id: name; objectName: "googleNewName"; width: parent.width; u: view.u; placeholder: "Name of a new account" }
+    AccountField { id: email; objectName: "googleNewEmail"; width: parent.width; u: view.u; placeholder: L10n.text("account.google.new_email", L10n.revision) }
+    AccountField { id: name; objectName: "googleNewName"; width: parent.width; u: view.u; placeholder: L10n.text("account.google.new_name", L10n.revision) }
     AccountButton {
         objectName: "googleAddAccount"
         anchors.horizontalCenter: parent.horizontalCenter
         u: view.u
         face: "#0f95e4"
         ink: "white"
-        text: "Add account\u2026"
+        text: L10n.text("account.google.add", L10n.revision)
         onClicked: view.google.addAccount(email.text, name.text)
     }
     Row {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 10 * view.u
-        AccountButton { objectName: "googleCancel"; u: view.u; face: "#5b6f68"; ink: "white"; text: "Cancel"; onClicked: view.google.cancel() }
-        AccountButton { objectName: "googleSimulateError"; u: view.u; face: "#bc1419"; ink: "white"; text: "Simulate error"; onClicked: view.google.simulateError() }
+        AccountButton { objectName: "googleCancel"; u: view.u; face: "#5b6f68"; ink: "white"; text: L10n.text("account.cancel", L10n.revision); onClicked: view.google.cancel() }
+        AccountButton { objectName: "googleSimulateError"; u: view.u; face: "#bc1419"; ink: "white"; text: L10n.text("account.google.simulate_error", L10n.revision); onClicked: view.google.simulateError() }
     }
 }

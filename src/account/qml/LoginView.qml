@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Account
 
 // The login screen over the shell's background and logo: the mobile number, the agreements, the
 // ways in, and the dialogs they open.
@@ -19,7 +20,7 @@ Item {
             objectName: "loginMobile"
             width: parent.width
             u: view.u
-            placeholder: "Mobile number"
+            placeholder: L10n.text("account.mobile", L10n.revision)
             inputHints: Qt.ImhDialableCharactersOnly
             text: view.controller ? view.controller.mobileNo : ""
             onEdited: (t) => view.controller.mobileNo = t
@@ -28,7 +29,7 @@ Item {
             objectName: "loginButton"
             width: parent.width
             u: view.u
-            text: "Login"
+            text: L10n.text("account.login", L10n.revision)
             onClicked: view.controller.login()
         }
         AccountButton {
@@ -37,7 +38,7 @@ Item {
             u: view.u
             face: "#0f95e4"
             ink: "white"
-            text: "Register"
+            text: L10n.text("account.register", L10n.revision)
             onClicked: view.controller.registerUser()
         }
         AccountButton {
@@ -46,7 +47,7 @@ Item {
             width: parent.width
             u: view.u
             face: "#ffffff"
-            text: "Play as Guest"
+            text: L10n.text("account.guest", L10n.revision)
             onClicked: view.controller.guest()
         }
         AccountButton {
@@ -56,14 +57,14 @@ Item {
             u: view.u
             face: "#ffffff"
             ink: "#1f1f1f"
-            text: "Sign in with Google"
+            text: L10n.text("account.google", L10n.revision)
             onClicked: view.controller.google()
         }
         AccountToggle {
             objectName: "userAgreementToggle"
             width: parent.width
             u: view.u
-            text: "I agree to the terms and conditions and the privacy policy"
+            text: L10n.text("account.agree", L10n.revision)
             checked: view.controller ? view.controller.userAgreement : false
             error: view.controller ? view.controller.userAgreementError : false
             onToggled: (on) => view.controller.userAgreement = on
@@ -72,7 +73,7 @@ Item {
             objectName: "age18Toggle"
             width: parent.width
             u: view.u
-            text: "I am 18 years or older"
+            text: L10n.text("account.adult", L10n.revision)
             checked: view.controller ? view.controller.age18Agreement : false
             error: view.controller ? view.controller.age18AgreementError : false
             onToggled: (on) => view.controller.age18Agreement = on
@@ -82,7 +83,7 @@ Item {
             width: parent.width
             visible: text.length > 0
             horizontalAlignment: Text.AlignHCenter
-            text: view.controller ? view.controller.googleStatus : ""
+            text: view.controller ? L10n.localize(view.controller.googleStatus, L10n.revision) : ""
             textFormat: Text.PlainText
             color: "#ffd9a0"
             font.pixelSize: 12 * view.u
@@ -91,10 +92,10 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 14 * view.u
             Repeater {
-                model: [["Contact Us", "contactUs"], ["Privacy Policy", "openPrivacyPolicy"],
-                        ["User Agreement", "openUserAgreement"]]
+                model: [["account.contact", "contactUs"], ["account.privacy", "openPrivacyPolicy"],
+                        ["account.agreement", "openUserAgreement"]]
                 delegate: Text {
-                    text: modelData[0]
+                    text: L10n.text(modelData[0], L10n.revision)
                     color: "#cfe8dc"
                     font.pixelSize: 12 * view.u
                     font.underline: true
@@ -124,7 +125,7 @@ Item {
         anchors.fill: parent
         u: view.u
         dialog: view.controller ? view.controller.otpDialog : null
-        actionText: "Login"
+        actionText: L10n.text("account.login", L10n.revision)
         onAction: dialog.login()
     }
     OtpDialogView {
@@ -132,7 +133,7 @@ Item {
         anchors.fill: parent
         u: view.u
         dialog: view.controller ? view.controller.verification : null
-        actionText: "Sign up"
+        actionText: L10n.text("account.sign_up", L10n.revision)
         onAction: dialog.signup()
     }
     GoogleChooserView {

@@ -1,19 +1,20 @@
 import QtQuick
+import Ludo.Account
 
 // The OTP dialog of login and of registration: the code field, the status line, the resend
 // countdown and, on a development server, where the sent code can be read.
 AccountPanel {
     id: view
     property QtObject dialog
-    property string actionText: "Login"
+    property string actionText: L10n.text("account.login", L10n.revision)
     signal action()
-    title: "OTP Verification"
+    title: L10n.text("account.otp.title", L10n.revision)
     visible: dialog ? dialog.visible : false
 
     Text {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
-        text: "Enter the code sent to " + (view.dialog ? view.dialog.mobile : "")
+        text: L10n.text("account.otp.sent_to", L10n.revision).arg(view.dialog ? view.dialog.mobile : "")
         textFormat: Text.PlainText
         color: "#cfe8dc"
         font.pixelSize: 13 * view.u
@@ -22,7 +23,7 @@ AccountPanel {
         objectName: "otpField"
         width: parent.width
         u: view.u
-        placeholder: "OTP"
+        placeholder: L10n.text("account.otp", L10n.revision)
         maximumLength: 6
         inputHints: Qt.ImhDigitsOnly
         text: view.dialog ? view.dialog.otp : ""
@@ -32,7 +33,7 @@ AccountPanel {
         objectName: "otpStatus"
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
-        text: view.dialog ? view.dialog.countdown.statusText : ""
+        text: view.dialog ? L10n.localize(view.dialog.countdown.statusText, L10n.revision) : ""
         color: view.dialog ? view.dialog.countdown.statusColor : "white"
         font.pixelSize: 13 * view.u
     }
@@ -45,7 +46,7 @@ AccountPanel {
             face: "#0f95e4"
             ink: view.dialog ? view.dialog.countdown.resendColor : "white"
             enabled: view.dialog ? view.dialog.countdown.resendEnabled : false
-            text: view.dialog ? view.dialog.countdown.resendText : ""
+            text: view.dialog ? L10n.localize(view.dialog.countdown.resendText, L10n.revision) : ""
             onClicked: view.dialog.resend()
         }
         AccountButton {
@@ -71,7 +72,7 @@ AccountPanel {
         u: view.u
         face: "#5b6f68"
         ink: "white"
-        text: "Back"
+        text: L10n.text("account.back", L10n.revision)
         onClicked: view.dialog.back()
     }
 }

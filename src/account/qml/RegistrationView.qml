@@ -1,17 +1,18 @@
 import QtQuick
+import Ludo.Account
 
 // The registration form.
 AccountPanel {
     id: view
     property QtObject dialog
-    title: "Register"
+    title: L10n.text("account.register", L10n.revision)
     visible: dialog ? dialog.visible : false
 
     AccountField {
         objectName: "registrationName"
         width: parent.width
         u: view.u
-        placeholder: "User name"
+        placeholder: L10n.text("account.register.user_name", L10n.revision)
         text: view.dialog ? view.dialog.userName : ""
         onEdited: (t) => view.dialog.userName = t
     }
@@ -19,7 +20,7 @@ AccountPanel {
         objectName: "registrationMobile"
         width: parent.width
         u: view.u
-        placeholder: "Mobile number"
+        placeholder: L10n.text("account.mobile", L10n.revision)
         inputHints: Qt.ImhDialableCharactersOnly
         text: view.dialog ? view.dialog.mobileNo : ""
         onEdited: (t) => view.dialog.mobileNo = t
@@ -28,7 +29,7 @@ AccountPanel {
         objectName: "registrationPin"
         width: parent.width
         u: view.u
-        placeholder: "PIN (6 characters, optional)"
+        placeholder: L10n.text("account.register.pin", L10n.revision)
         secret: true
         text: view.dialog ? view.dialog.pin : ""
         onEdited: (t) => view.dialog.pin = t
@@ -37,7 +38,7 @@ AccountPanel {
         objectName: "registrationReferral"
         width: parent.width
         u: view.u
-        placeholder: "Referral code"
+        placeholder: L10n.text("account.register.referral", L10n.revision)
         text: view.dialog ? view.dialog.referral : ""
         onEdited: (t) => view.dialog.referral = t
         onEditingFinished: view.dialog.referralEditingFinished()
@@ -45,7 +46,7 @@ AccountPanel {
     Text {
         width: parent.width
         visible: text.length > 0
-        text: view.dialog ? view.dialog.referralNote : ""
+        text: view.dialog ? L10n.localize(view.dialog.referralNote, L10n.revision) : ""
         textFormat: Text.PlainText
         color: "#75F589"
         font.pixelSize: 12 * view.u
@@ -54,7 +55,7 @@ AccountPanel {
         objectName: "registrationAgreement"
         width: parent.width
         u: view.u
-        text: "I agree to the terms and conditions and the privacy policy"
+        text: L10n.text("account.agree", L10n.revision)
         checked: view.dialog ? view.dialog.agreement : false
         onToggled: (on) => view.dialog.agreement = on
     }
@@ -63,7 +64,7 @@ AccountPanel {
         anchors.horizontalCenter: parent.horizontalCenter
         u: view.u
         enabled: view.dialog ? view.dialog.getOtpEnabled : false
-        text: "Get OTP"
+        text: L10n.text("account.register.get_otp", L10n.revision)
         onClicked: view.dialog.getOtp()
     }
     Row {
@@ -73,14 +74,14 @@ AccountPanel {
             u: view.u
             face: "#5b6f68"
             ink: "white"
-            text: "Back"
+            text: L10n.text("account.back", L10n.revision)
             onClicked: view.dialog.back()
         }
         AccountButton {
             u: view.u
             face: "#0f95e4"
             ink: "white"
-            text: "Login Now"
+            text: L10n.text("account.register.login_now", L10n.revision)
             onClicked: view.dialog.loginNow()
         }
     }

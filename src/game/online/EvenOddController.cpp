@@ -1,12 +1,22 @@
 #include "game/online/EvenOddController.h"
 
+#include "services/localization/LocalizationManager.h"
+
 namespace ludo {
 
-EvenOddController::EvenOddController(QObject *parent) : QObject(parent) {}
+EvenOddController::EvenOddController(QObject *parent) : QObject(parent)
+{
+    LocalizationManager::OnLanguageChanged(this, [this] {
+        Q_EMIT countChanged();
+        Q_EMIT tableChanged();
+    });
+}
+
+QString EvenOddController::countText() const { return LocalizationManager::Text(QStringLiteral("table.even_odd.left")).arg(m_count); }
 
 QString EvenOddController::confirmText() const
 {
-    return QStringLiteral("Even-Odd powerups subscription cost is %1Coins.\nYou will get %2 chance to play!\n Do you want to subscribe?")
+    return LocalizationManager::Text(QStringLiteral("table.even_odd.cost"))
         .arg(m_cost)
         .arg(m_chances);
 }

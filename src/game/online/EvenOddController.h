@@ -38,7 +38,7 @@ public:
 
     bool isVisible() const { return m_visible; }
     int count() const { return m_count; }
-    QString countText() const { return QStringLiteral("%1 Left").arg(m_count); }
+    QString countText() const;
     bool buyEnabled() const { return m_visible && m_count == 0 && m_canBuy; }
     bool togglesEnabled() const { return m_interactable; }
     bool even() const { return m_even; }

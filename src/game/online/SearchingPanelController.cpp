@@ -1,6 +1,7 @@
 #include "game/online/SearchingPanelController.h"
 
 #include "game/table/Avatar.h"
+#include "services/localization/LocalizationManager.h"
 #include "services/text/Extensions.h"
 
 #include <QMetaEnum>
@@ -126,9 +127,9 @@ QString SearchingPanelController::timerTextOf(int seconds)
 QString SearchingPanelController::titleOf(const TableInfoModel &table)
 {
     const QString mode = table.gameMode == GameMode::CLASSICFIXTIME
-        ? QStringLiteral("Timer")
+        ? LocalizationManager::Text(QStringLiteral("table.searching.timer"))
         : QString::fromLatin1(QMetaEnum::fromType<GameMode>().valueToKey(int(table.gameMode)));
-    return QStringLiteral("%1 > Entry Amount :%2").arg(mode, QString::number(table.BetAmount, 'g', 15));
+    return LocalizationManager::Text(QStringLiteral("table.searching.title")).arg(mode, QString::number(table.BetAmount, 'g', 15));
 }
 
 QList<QObject *> SearchingPanelController::placeObjects() const

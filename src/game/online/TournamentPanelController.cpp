@@ -1,22 +1,32 @@
 #include "game/online/TournamentPanelController.h"
 
+#include "services/localization/LocalizationManager.h"
+
 #include "services/text/Extensions.h"
 
 #include <algorithm>
 
 namespace ludo {
 
-TournamentPanelController::TournamentPanelController(QObject *parent) : QObject(parent) {}
+TournamentPanelController::TournamentPanelController(QObject *parent) : QObject(parent)
+{
+    LocalizationManager::OnLanguageChanged(this, [this] { Q_EMIT changed(); });
+}
+
+QString TournamentPanelController::prizeText() const
+{
+    return m_prize.isEmpty() ? QString() : LocalizationManager::Text(QStringLiteral("table.prize_rs")).arg(m_prize);
+}
 
 QString TournamentPanelController::highScoreHolderText() const
 {
-    return QStringLiteral("New High Score by ") + Extensions::ToShortner(m_leader.Name, NameLength);
+    return LocalizationManager::Text(QStringLiteral("table.tournament.high_score_by")).arg(Extensions::ToShortner(m_leader.Name, NameLength));
 }
 
 void TournamentPanelController::applyTable(const TableInfoModel &table)
 {
     m_visible = table.gameMode == GameMode::TOURNAMENT;
-    m_prize = QStringLiteral("Rs. ") + QString::number(table.WinAmount, 'g', 15);
+    m_prize = QString::number(table.WinAmount, 'g', 15);
     Q_EMIT changed();
 }
 

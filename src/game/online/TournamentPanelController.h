@@ -29,7 +29,7 @@ public:
     void setLocalUserId(const QString &userId) { m_localUserId = userId; }
 
     bool isVisible() const { return m_visible; }
-    QString prizeText() const { return m_prize; }
+    QString prizeText() const; // "Rs. 500" in the current language
     int moveLeft() const { return m_moveLeft; }
     int yourScore() const { return m_score; }
     int highScore() const { return m_leader.Score; }
@@ -49,7 +49,7 @@ Q_SIGNALS:
 
 private:
     bool m_visible = false;
-    QString m_prize;
+    QString m_prize; // the prize pool's number
     int m_moveLeft = 0;
     int m_score = 0;
     QString m_localUserId;

@@ -1,15 +1,20 @@
 #include "game/online/TournyWinDialogController.h"
 
+#include "services/localization/LocalizationManager.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace ludo {
 
-TournyWinDialogController::TournyWinDialogController(QObject *parent) : QObject(parent) {}
+TournyWinDialogController::TournyWinDialogController(QObject *parent) : QObject(parent)
+{
+    LocalizationManager::OnLanguageChanged(this, [this] { Q_EMIT changed(); });
+}
 
 QString TournyWinDialogController::entryLeftText() const
 {
-    return QStringLiteral("Your Entry Left :%1").arg(std::max(0, m_data.EntryLeft));
+    return LocalizationManager::Text(QStringLiteral("table.tournament.entry_left")).arg(std::max(0, m_data.EntryLeft));
 }
 
 void TournyWinDialogController::InitDialog(const TournyGameEndData &data)

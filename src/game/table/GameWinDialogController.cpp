@@ -5,6 +5,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Tween.h"
 #include "services/audio/AudioManager.h"
+#include "services/localization/LocalizationManager.h"
 #include "services/preferences/PreferenceManager.h"
 
 namespace ludo {
@@ -45,6 +46,17 @@ QObject *WinnerItem::avatarObject() const { return m_avatar; }
 
 GameWinDialogController::GameWinDialogController(QObject *parent) : QObject(parent), m_bannerKey(new QObject(this))
 {
+    LocalizationManager::OnLanguageChanged(this, [this] {
+        if (m_fairText.isEmpty())
+            return;
+        m_fairText = fairTextOf(m_fairVerified, m_fairRolls);
+        Q_EMIT fairChanged();
+    });
+}
+
+QString GameWinDialogController::fairTextOf(bool verified, int rolls)
+{
+    return verified ? LocalizationManager::Text(QStringLiteral("table.win.fair_verified")).arg(rolls) : LocalizationManager::Text(QStringLiteral("table.win.fair_unverified"));
 }
 
 GameWinDialogController::~GameWinDialogController() { stopTimer(); }
@@ -180,8 +192,8 @@ void GameWinDialogController::setFairDice(bool verified, int rolls, const QStrin
                                           const QString &hash)
 {
     m_fairVerified = verified;
-    m_fairText = verified ? QStringLiteral("Fair dice: verified (%1 rolls)").arg(rolls)
-                          : QStringLiteral("Fair dice: the numbers of this game could not be verified");
+    m_fairRolls = rolls;
+    m_fairText = fairTextOf(verified, rolls);
     m_fairHandId = handId;
     m_fairSeed = seed;
     m_fairHash = hash;

@@ -136,6 +136,7 @@ Q_SIGNALS:
     void playAgainRequested(); // the stored table was marked searching and stored again: reload the table
 
 private:
+    static QString fairTextOf(bool verified, int rolls);
     void showBanner(Banner banner);
     void returnToLobby();
     void stopTimer();
@@ -152,6 +153,7 @@ private:
     int m_secondsLeft = 0;
     int m_myRank = 0;
     QString m_fairText, m_fairHandId, m_fairSeed, m_fairHash;
+    int m_fairRolls = 0;
     bool m_fairVerified = false;
     bool m_fairDetails = false;
     QString m_myUserId;

@@ -1,6 +1,7 @@
 #include "game/table/LocalTable.h"
 
 #include "platform/json/Json.h"
+#include "services/localization/LocalizationManager.h"
 #include "services/preferences/PreferenceManager.h"
 
 namespace ludo {
@@ -45,17 +46,22 @@ LocalTableRecords buildLocalTable(GameType type, int players, PinColor color, co
     table.MaxPlayer = players;
     const QString own = ownUserId;
 
+    // The seats' own names in the current language (a person's names, when given, stay theirs).
+    const QString you = LocalizationManager::Text(QStringLiteral("table.seat.you"));
+    const QString computer = LocalizationManager::Text(QStringLiteral("table.seat.computer"));
+    const QString computerN = LocalizationManager::Text(QStringLiteral("table.seat.computer_n"));
+    const QString player = LocalizationManager::Text(QStringLiteral("table.seat.player_n"));
     if (type == GameType::COMPUTER) {
         table.pinColor = color;
         if (players == 2) {
-            records.players = {seat(own, 0, QStringLiteral("You"), QStringLiteral("1"), false),
-                               seat(own + QLatin1Char('2'), 2, QStringLiteral("Computer"), QStringLiteral("comp_1"), true)};
+            records.players = {seat(own, 0, you, QStringLiteral("1"), false),
+                               seat(own + QLatin1Char('2'), 2, computer, QStringLiteral("comp_1"), true)};
         } else if (players == 4) {
             records.players = {
-                seat(own, 0, QStringLiteral("You"), QStringLiteral("1"), false),
-                seat(own + QLatin1Char('2'), 1, QStringLiteral("Computer 1"), QStringLiteral("comp_1"), true),
-                seat(own + QLatin1Char('3'), 2, QStringLiteral("Computer 2"), QStringLiteral("comp_2"), true),
-                seat(own + QLatin1Char('4'), 3, QStringLiteral("Computer 3"), QStringLiteral("comp_3"), true)};
+                seat(own, 0, you, QStringLiteral("1"), false),
+                seat(own + QLatin1Char('2'), 1, computerN.arg(1), QStringLiteral("comp_1"), true),
+                seat(own + QLatin1Char('3'), 2, computerN.arg(2), QStringLiteral("comp_2"), true),
+                seat(own + QLatin1Char('4'), 3, computerN.arg(3), QStringLiteral("comp_3"), true)};
         }
         return records;
     }
@@ -63,12 +69,12 @@ LocalTableRecords buildLocalTable(GameType type, int players, PinColor color, co
     if (type == GameType::LOCAL) {
         // Pass-and-play always records red: the colour choice exists only against the computer.
         table.pinColor = PinColor::red;
-        const QString p1 = nameOr(names, 0, QStringLiteral("Player1"));
-        const QString p2 = nameOr(names, 1, QStringLiteral("Player2"));
-        const QString p3 = nameOr(names, 2, QStringLiteral("Player3"));
+        const QString p1 = nameOr(names, 0, player.arg(1));
+        const QString p2 = nameOr(names, 1, player.arg(2));
+        const QString p3 = nameOr(names, 2, player.arg(3));
         // Each seat its own default name: with two "Player3" two players would share a name and,
         // on the standings, a face.
-        const QString p4 = nameOr(names, 3, QStringLiteral("Player4"));
+        const QString p4 = nameOr(names, 3, player.arg(4));
         if (players == 2) {
             records.players = {seat(own, 0, p1, QStringLiteral("1"), false),
                                seat(own + QLatin1Char('2'), 2, p2, QStringLiteral("2"), false)};

@@ -379,7 +379,7 @@ Item {
                     height: width
                     visible: cornerInfo.panel !== null && cornerInfo.panel.winnerVisible
                     rank: cornerInfo.panel ? cornerInfo.panel.rank : 0
-                    text: cornerInfo.panel ? cornerInfo.panel.rankText : ""
+                    text: cornerInfo.panel ? L10n.localize(cornerInfo.panel.rankText, L10n.revision) : ""
                     crown: cornerInfo.panel ? cornerInfo.panel.crownVisible : false
                     tint: board.cornerColor(cornerInfo.index)
                 }

@@ -30,7 +30,7 @@ Item {
         Text {
             x: 16 * view.u
             y: 12 * view.u
-            text: qsTr("Chat")
+            text: L10n.text("table.chat", L10n.revision)
             color: TextPalette.onlinePanel.ink
             font.pixelSize: 17 * view.u
             font.bold: true
@@ -106,7 +106,7 @@ Item {
                     Text {
                         id: quick
                         anchors.centerIn: parent
-                        text: modelData
+                        text: L10n.localize(modelData, L10n.revision)
                         color: TextPalette.blueButton.ink
                         font.pixelSize: 12 * view.u
                         font.bold: true
@@ -143,7 +143,7 @@ Item {
                 anchors.left: input.left
                 anchors.verticalCenter: parent.verticalCenter
                 visible: input.text.length === 0
-                text: qsTr("Type a message")
+                text: L10n.text("table.chat.type", L10n.revision)
                 color: TextPalette.chatHint.ink
                 font.pixelSize: 14 * view.u
             }
@@ -157,7 +157,7 @@ Item {
             width: 80 * view.u
             height: 40 * view.u
             u: view.u
-            text: qsTr("Send")
+            text: L10n.text("table.chat.send", L10n.revision)
             swatch: TextPalette.greenButton
             onClicked: {
                 view.chat.send(input.text);

@@ -56,11 +56,11 @@ Item {
             spacing: 4 * view.u
             Repeater {
                 model: [
-                    { label: qsTr("Earnings"), value: view.info.earnings },
-                    { label: qsTr("Win Rate"), value: view.info.winRate },
-                    { label: qsTr("2P Wins"), value: view.info.twoPlayerWins },
-                    { label: qsTr("4P Wins"), value: view.info.fourPlayerWins },
-                    { label: qsTr("Private"), value: view.info.privateWins }
+                    { label: L10n.text("table.stats.earnings", L10n.revision), value: view.info.earnings },
+                    { label: L10n.text("table.stats.win_rate", L10n.revision), value: view.info.winRate },
+                    { label: L10n.text("table.stats.two_player", L10n.revision), value: view.info.twoPlayerWins },
+                    { label: L10n.text("table.stats.four_player", L10n.revision), value: view.info.fourPlayerWins },
+                    { label: L10n.text("table.stats.private", L10n.revision), value: view.info.privateWins }
                 ]
                 delegate: Column {
                     required property var modelData

@@ -23,7 +23,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 16 * view.u
-            text: qsTr("Shop")
+            text: L10n.text("table.even_odd.shop", L10n.revision)
             color: TextPalette.onlinePanel.ink
             font.pixelSize: 18 * view.u
             font.bold: true
@@ -47,14 +47,14 @@ Item {
             GameButton {
                 width: 120 * view.u
                 u: view.u
-                text: qsTr("Cancel")
+                text: L10n.text("table.cancel", L10n.revision)
                 swatch: TextPalette.safeChoice
                 onClicked: view.evenOdd.cancelPurchase()
             }
             GameButton {
                 width: 120 * view.u
                 u: view.u
-                text: qsTr("Subscribe")
+                text: L10n.text("table.even_odd.subscribe", L10n.revision)
                 swatch: TextPalette.greenButton
                 onClicked: view.evenOdd.confirmPurchase()
             }

@@ -55,14 +55,14 @@ Item {
         spacing: 4 * view.u
         Toggle {
             objectName: "evenToggle"
-            label: qsTr("EVEN")
+            label: L10n.text("table.even", L10n.revision)
             on: view.evenOdd !== null && view.evenOdd.even
             enabled: view.evenOdd !== null && view.evenOdd.togglesEnabled
             onToggled: (on) => view.evenOdd.setEven(on)
         }
         Toggle {
             objectName: "oddToggle"
-            label: qsTr("ODD")
+            label: L10n.text("table.odd", L10n.revision)
             on: view.evenOdd !== null && view.evenOdd.odd
             enabled: view.evenOdd !== null && view.evenOdd.togglesEnabled
             onToggled: (on) => view.evenOdd.setOdd(on)

@@ -35,7 +35,7 @@ Item {
             Text {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: view.confirmation ? view.confirmation.title : ""
+                text: view.confirmation ? L10n.localize(view.confirmation.title, L10n.revision) : ""
                 color: "#ffd659"
                 font.pixelSize: 22 * view.u
                 font.bold: true
@@ -44,7 +44,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: view.confirmation ? view.confirmation.message : ""
+                text: view.confirmation ? L10n.localize(view.confirmation.message, L10n.revision) : ""
                 color: "#ffffff"
                 font.pixelSize: 16 * view.u
             }
@@ -56,7 +56,7 @@ Item {
                     objectName: "exitNo"
                     width: 110 * view.u
                     u: view.u
-                    text: view.confirmation ? view.confirmation.noText : ""
+                    text: view.confirmation ? L10n.localize(view.confirmation.noText, L10n.revision) : ""
                     swatch: TextPalette.safeChoice
                     onClicked: view.confirmation.no()
                 }
@@ -64,7 +64,7 @@ Item {
                     objectName: "exitYes"
                     width: 110 * view.u
                     u: view.u
-                    text: view.confirmation ? view.confirmation.yesText : ""
+                    text: view.confirmation ? L10n.localize(view.confirmation.yesText, L10n.revision) : ""
                     swatch: TextPalette.proceedChoice
                     onClicked: view.confirmation.yes()
                 }

@@ -34,6 +34,11 @@ Item {
         Text {
             id: label
             anchors.centerIn: parent
+            // A longer word (another language) is drawn smaller rather than out of the button.
+            width: Math.min(implicitWidth, parent.width - 12 * button.u)
+            horizontalAlignment: Text.AlignHCenter
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 9 * button.u
             text: button.text
             textFormat: Text.PlainText
             color: button.swatch.ink

@@ -38,7 +38,13 @@ Item {
         objectName: "gameClockText"
         anchors.verticalCenter: parent.verticalCenter
         anchors.left: face.right
-        anchors.leftMargin: 5 * view.u
+        anchors.leftMargin: 4 * view.u
+        anchors.right: parent.right
+        anchors.rightMargin: 6 * view.u
+        horizontalAlignment: Text.AlignHCenter
+        // "04:59" in bold fills the pill: drawn smaller rather than over its edge.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 9 * view.u
         text: view.clock ? view.clock.text : ""
         color: view.swatch.ink
         font.pixelSize: 15 * view.u
@@ -61,7 +67,7 @@ Item {
         Text {
             id: warnText
             anchors.centerIn: parent
-            text: qsTr("1 minute left!")
+            text: L10n.text("table.one_minute", L10n.revision)
             color: TextPalette.clockWarning.ink
             font.pixelSize: 16 * view.u
             font.bold: true

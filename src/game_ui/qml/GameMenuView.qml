@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Game
 
 // The game menu, bound to the GameMenuController: close, settings, game rules and exit. A tap
 // beside the menu closes it, like the close button.
@@ -58,7 +59,7 @@ Item {
                     Text {
                         x: 48 * view.u
                         anchors.verticalCenter: parent.verticalCenter
-                        text: row.label
+                        text: L10n.localize(row.label, L10n.revision)
                         color: "#ffffff"
                         font.pixelSize: 16 * view.u
                         font.bold: true

@@ -55,7 +55,7 @@ Item {
         Text {
             id: autoText
             anchors.centerIn: parent
-            text: qsTr("Auto Roll")
+            text: L10n.text("table.auto_roll", L10n.revision)
             color: parent.swatch.ink
             font.pixelSize: 11 * panels.u
             font.bold: true
@@ -111,7 +111,12 @@ Item {
             border.width: 1 * panels.u
             Text {
                 anchors.centerIn: parent
-                text: score.modelData.moverText.length > 0 ? score.modelData.moverText + " · " + score.modelData.text
+                // Drawn smaller rather than out of the pill.
+                width: parent.width - 8 * panels.u
+                horizontalAlignment: Text.AlignHCenter
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 6 * panels.u
+                text: score.modelData.moverText.length > 0 ? L10n.localize(score.modelData.moverText, L10n.revision) + " · " + score.modelData.text
                                                            : score.modelData.text
                 color: TextPalette.onlinePanel.ink
                 font.pixelSize: 9.5 * panels.u
@@ -185,7 +190,7 @@ Item {
                 border.width: 2 * panels.u
                 Text {
                     anchors.centerIn: parent
-                    text: qsTr("Extra Roll!")
+                    text: L10n.text("table.extra_roll", L10n.revision)
                     color: TextPalette.yourTurn.ink
                     font.pixelSize: 14 * panels.u
                     font.bold: true
@@ -320,7 +325,7 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 16 * panels.u
-                text: qsTr("Chat Setting")
+                text: L10n.text("table.chat.setting", L10n.revision)
                 color: TextPalette.onlinePanel.ink
                 font.pixelSize: 17 * panels.u
                 font.bold: true
@@ -331,7 +336,7 @@ Item {
                 width: parent.width - 32 * panels.u
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: panels.chat ? panels.chat.enableQuestionText : ""
+                text: panels.chat ? L10n.localize(panels.chat.enableQuestionText, L10n.revision) : ""
                 color: TextPalette.onlinePanel.ink
                 font.pixelSize: 13 * panels.u
             }
@@ -340,8 +345,8 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 14 * panels.u
                 spacing: 14 * panels.u
-                GameButton { width: 110 * panels.u; u: panels.u; text: qsTr("No"); swatch: TextPalette.safeChoice; onClicked: panels.chat.answerEnableChat(false) }
-                GameButton { width: 110 * panels.u; u: panels.u; text: qsTr("Yes"); swatch: TextPalette.greenButton; onClicked: panels.chat.answerEnableChat(true) }
+                GameButton { width: 110 * panels.u; u: panels.u; text: L10n.text("table.no", L10n.revision); swatch: TextPalette.safeChoice; onClicked: panels.chat.answerEnableChat(false) }
+                GameButton { width: 110 * panels.u; u: panels.u; text: L10n.text("table.yes", L10n.revision); swatch: TextPalette.greenButton; onClicked: panels.chat.answerEnableChat(true) }
             }
         }
     }

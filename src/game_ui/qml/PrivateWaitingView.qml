@@ -26,7 +26,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 18 * view.u
-            text: qsTr("Private Table")
+            text: L10n.text("table.private.title", L10n.revision)
             color: TextPalette.onlinePanel.ink
             font.pixelSize: 18 * view.u
             font.bold: true
@@ -34,7 +34,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 50 * view.u
-            text: qsTr("Room Code")
+            text: L10n.text("table.private.room_code", L10n.revision)
             color: TextPalette.onlinePanelNote.ink
             font.pixelSize: 13 * view.u
         }
@@ -62,7 +62,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 128 * view.u
-            text: view.dialog ? qsTr("Game Mode: %1   Max Player: %2").arg(view.dialog.gameMode).arg(view.dialog.maxPlayer) : ""
+            text: view.dialog ? L10n.text("table.private.mode", L10n.revision).arg(view.dialog.gameMode).arg(view.dialog.maxPlayer) : ""
             textFormat: Text.PlainText
             color: TextPalette.onlinePanel.ink
             font.pixelSize: 13 * view.u
@@ -79,7 +79,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 194 * view.u
-            text: qsTr("Waiting for your friends")
+            text: L10n.text("table.private.waiting", L10n.revision)
             color: TextPalette.onlinePanelNote.ink
             font.pixelSize: 12 * view.u
         }
@@ -90,7 +90,7 @@ Item {
             width: 150 * view.u
             height: 44 * view.u
             u: view.u
-            text: qsTr("Leave")
+            text: L10n.text("table.private.leave", L10n.revision)
             swatch: TextPalette.proceedChoice
             onClicked: view.dialog.tapBack()
         }
@@ -109,7 +109,7 @@ Item {
                 width: parent.width - 40 * view.u
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: view.dialog ? view.dialog.leaveQuestionText : ""
+                text: view.dialog ? L10n.localize(view.dialog.leaveQuestionText, L10n.revision) : ""
                 color: TextPalette.onlinePanel.ink
                 font.pixelSize: 16 * view.u
             }
@@ -120,14 +120,14 @@ Item {
                 GameButton {
                     width: 110 * view.u
                     u: view.u
-                    text: qsTr("No")
+                    text: L10n.text("table.no", L10n.revision)
                     swatch: TextPalette.safeChoice
                     onClicked: view.dialog.answerLeave(false)
                 }
                 GameButton {
                     width: 110 * view.u
                     u: view.u
-                    text: qsTr("Yes")
+                    text: L10n.text("table.yes", L10n.revision)
                     swatch: TextPalette.proceedChoice
                     onClicked: view.dialog.answerLeave(true)
                 }

@@ -25,7 +25,7 @@ Item {
         anchors.fill: parent
         u: view.u
         scale: pulse.running ? pulse.value : 1
-        text: view.button ? view.button.text : ""
+        text: view.button ? L10n.localize(view.button.text, L10n.revision) : ""
         swatch: view.button && view.button.ready ? TextPalette.safeChoice : TextPalette.greenButton
         onClicked: view.button.tap()
         // The mark of the state: a play triangle to get ready, a cross to cancel.

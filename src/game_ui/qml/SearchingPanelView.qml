@@ -150,7 +150,7 @@ Item {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: frame.height + 6 * view.u
-                        width: parent.width + 6 * view.u
+                        width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: place.slot.shown ? place.slot.name : ""
                         textFormat: Text.PlainText
@@ -166,7 +166,7 @@ Item {
             visible: view.count === 2
             anchors.centerIn: places
             anchors.verticalCenterOffset: -18 * view.u
-            text: qsTr("VS")
+            text: L10n.text("table.searching.vs", L10n.revision)
             color: TextPalette.roomCode.ink
             font.pixelSize: 20 * view.u
             font.bold: true

@@ -132,7 +132,7 @@ Item {
             color: TextPalette.sittingOutTag.top
             Text {
                 anchors.centerIn: parent
-                text: qsTr("Sitting out")
+                text: L10n.text("table.sitting_out", L10n.revision)
                 color: TextPalette.sittingOutTag.ink
                 font.pixelSize: 9 * view.u
                 font.bold: true
@@ -149,7 +149,7 @@ Item {
             color: TextPalette.readyTag.top
             Text {
                 anchors.centerIn: parent
-                text: qsTr("Ready")
+                text: L10n.text("table.ready", L10n.revision)
                 color: TextPalette.readyTag.ink
                 font.pixelSize: 9 * view.u
                 font.bold: true
@@ -184,7 +184,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             y: emptyDisc.y + emptyDisc.height + 4 * view.u
-            text: view.seat && view.seat.takeSeatButtonVisible ? qsTr("Take Seat") : qsTr("Empty")
+            text: view.seat && view.seat.takeSeatButtonVisible ? L10n.text("table.take_seat", L10n.revision) : L10n.text("table.empty", L10n.revision)
             color: TextPalette.seatNote
             font.pixelSize: 12 * view.u
             font.bold: true

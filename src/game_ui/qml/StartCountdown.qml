@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Game
 
 // The start countdown over the board, bound to the GameStartController: 3, 2, 1 and then the words
 // "Game" and "Start" sliding in from the sides.
@@ -57,7 +58,7 @@ Item {
             border.width: 3 * view.u
         }
         Text {
-            text: qsTr("Game")
+            text: L10n.text("table.countdown.game", L10n.revision)
             color: "#ffd659"
             font.pixelSize: 46 * view.u
             font.bold: true
@@ -67,7 +68,7 @@ Item {
             x: (parent.width / 2 - implicitWidth - 8 * view.u) * parent.t - implicitWidth * (1 - parent.t)
         }
         Text {
-            text: qsTr("Start")
+            text: L10n.text("table.countdown.start", L10n.revision)
             color: "#ffffff"
             font.pixelSize: 46 * view.u
             font.bold: true

@@ -21,7 +21,7 @@ Row {
         Text {
             id: variantText
             anchors.centerIn: parent
-            text: label.game ? label.game.variantLabel : ""
+            text: label.game ? L10n.localize(label.game.variantLabel, L10n.revision) : ""
             textFormat: Text.PlainText
             color: TextPalette.labelText
             font.pixelSize: 13 * label.u
@@ -44,7 +44,7 @@ Row {
             anchors.centerIn: parent
             spacing: 6 * label.u
             Text {
-                text: qsTr("Prize")
+                text: L10n.text("table.prize", L10n.revision)
                 color: TextPalette.prize.ink
                 font.pixelSize: 12 * label.u
                 font.bold: true
@@ -83,7 +83,7 @@ Row {
                 }
             }
             Text {
-                text: qsTr("LUDO")
+                text: L10n.text("table.logo", L10n.revision)
                 color: TextPalette.labelText
                 font.pixelSize: 16 * label.u
                 font.bold: true

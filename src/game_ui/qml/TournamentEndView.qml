@@ -54,7 +54,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 84 * view.u
-            text: view.dialog && view.dialog.isTopScore ? qsTr("Top Score!") : qsTr("Game Over")
+            text: view.dialog && view.dialog.isTopScore ? L10n.text("table.tournament.top_score_title", L10n.revision) : L10n.text("table.tournament.game_over", L10n.revision)
             color: TextPalette.onlinePanel.ink
             font.pixelSize: 20 * view.u
             font.bold: true
@@ -65,8 +65,8 @@ Item {
             spacing: 14 * view.u
             Repeater {
                 model: [
-                    { name: "yourScore", caption: qsTr("Your Score"), value: view.dialog ? view.dialog.yourScore : 0 },
-                    { name: "topScore", caption: qsTr("Top Score"), value: view.dialog ? view.dialog.topScore : 0 }
+                    { name: "yourScore", caption: L10n.text("table.tournament.your_score", L10n.revision), value: view.dialog ? view.dialog.yourScore : 0 },
+                    { name: "topScore", caption: L10n.text("table.tournament.top_score", L10n.revision), value: view.dialog ? view.dialog.topScore : 0 }
                 ]
                 delegate: Rectangle {
                     required property var modelData
@@ -112,7 +112,7 @@ Item {
                 objectName: "backToLobby"
                 width: (view.dialog && view.dialog.canPlayAgain ? 124 : 200) * view.u
                 u: view.u
-                text: qsTr("Lobby")
+                text: L10n.text("table.lobby", L10n.revision)
                 swatch: TextPalette.blueButton
                 onClicked: view.dialog.tapBackToLobby()
             }
@@ -121,7 +121,7 @@ Item {
                 visible: view.dialog !== null && view.dialog.canPlayAgain
                 width: 124 * view.u
                 u: view.u
-                text: qsTr("Play Again")
+                text: L10n.text("table.play_again", L10n.revision)
                 swatch: TextPalette.greenButton
                 onClicked: view.dialog.tapPlayAgain()
             }

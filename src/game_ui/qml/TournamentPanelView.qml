@@ -22,10 +22,10 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             Repeater {
                 model: [
-                    { name: "tournamentPrize", caption: qsTr("Prize Pool"), value: view.panel ? view.panel.prizeText : "" },
-                    { name: "tournamentMoves", caption: qsTr("Moves Left"), value: view.panel ? String(view.panel.moveLeft) : "" },
-                    { name: "tournamentScore", caption: qsTr("Your Score"), value: view.panel ? String(view.panel.yourScore) : "" },
-                    { name: "tournamentHighScore", caption: qsTr("High Score"), value: view.panel ? String(view.panel.highScore) : "" }
+                    { name: "tournamentPrize", caption: L10n.text("table.tournament.prize_pool", L10n.revision), value: view.panel ? view.panel.prizeText : "" },
+                    { name: "tournamentMoves", caption: L10n.text("table.tournament.moves_left", L10n.revision), value: view.panel ? String(view.panel.moveLeft) : "" },
+                    { name: "tournamentScore", caption: L10n.text("table.tournament.your_score", L10n.revision), value: view.panel ? String(view.panel.yourScore) : "" },
+                    { name: "tournamentHighScore", caption: L10n.text("table.tournament.high_score", L10n.revision), value: view.panel ? String(view.panel.highScore) : "" }
                 ]
                 delegate: Item {
                     required property var modelData

@@ -72,7 +72,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("Moves")
+            text: L10n.text("table.moves", L10n.revision)
             color: TextPalette.gameClock.ink
             font.pixelSize: 9 * view.u
         }

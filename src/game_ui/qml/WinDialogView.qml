@@ -112,7 +112,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 6 * view.u
                 Text {
-                    text: qsTr("Entry")
+                    text: L10n.text("table.win.entry", L10n.revision)
                     color: Qt.rgba(1, 1, 1, 0.75)
                     font.pixelSize: 14 * view.u
                 }
@@ -141,7 +141,7 @@ Item {
                 objectName: "returnCountdown"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: view.dialog !== null && view.dialog.secondsLeft > 0
-                text: qsTr("Back to lobby in %1s").arg(view.dialog ? view.dialog.secondsLeft : 0)
+                text: L10n.text("table.win.back_in", L10n.revision).arg(view.dialog ? view.dialog.secondsLeft : 0)
                 color: Qt.rgba(1, 1, 1, 0.8)
                 font.pixelSize: 13 * view.u
             }
@@ -168,9 +168,9 @@ Item {
                 spacing: 2 * view.u
                 Repeater {
                     model: view.dialog ? [
-                        qsTr("Hand %1").arg(view.dialog.fairHandId),
-                        qsTr("Seed %1").arg(view.dialog.fairSeed || "-"),
-                        qsTr("SHA-256 %1").arg(view.dialog.fairHash)
+                        L10n.text("table.win.hand", L10n.revision).arg(view.dialog.fairHandId),
+                        L10n.text("table.win.seed", L10n.revision).arg(view.dialog.fairSeed || "-"),
+                        L10n.text("table.win.hash", L10n.revision).arg(view.dialog.fairHash)
                     ] : []
                     delegate: Text {
                         required property string modelData
@@ -191,7 +191,7 @@ Item {
                     objectName: "backToLobby"
                     width: 142 * view.u
                     u: view.u
-                    text: qsTr("Lobby")
+                    text: L10n.text("table.lobby", L10n.revision)
                     swatch: TextPalette.blueButton
                     onClicked: view.dialog.backToLobby()
                 }
@@ -199,7 +199,7 @@ Item {
                     objectName: "playAgain"
                     width: 142 * view.u
                     u: view.u
-                    text: qsTr("Play Again")
+                    text: L10n.text("table.play_again", L10n.revision)
                     swatch: TextPalette.greenButton
                     onClicked: view.dialog.playAgain()
                 }
@@ -218,7 +218,7 @@ Item {
         y: -height + (destination + height) * (view.dialog ? view.dialog.bannerProgress : 1)
         scale: view.dialog ? view.dialog.bannerScale : 1
         gold: view.bannerWon
-        text: view.dialog ? view.dialog.bannerText : ""
+        text: view.dialog ? L10n.localize(view.dialog.bannerText, L10n.revision) : ""
     }
 
     Confetti {

@@ -24,7 +24,7 @@ Item {
     Text {
         id: turnText
         anchors.centerIn: parent
-        text: qsTr("Your Turn")
+        text: L10n.text("table.your_turn", L10n.revision)
         color: TextPalette.yourTurn.ink
         font.pixelSize: 14 * badge.u
         font.bold: true

@@ -14,16 +14,15 @@ Item {
     signal logoutRequested()
 
     readonly property var entryLook: ({
-        "BtnPlayOnlineGame": { title: "lobby.play.online", sub: "lobby.sub.two_players", glyph: "pawns2", tone: "#c62828", count: "TxtClassicOnlinePlayers" },
-        "BtnPlayOneGoti": { title: "lobby.play.online", sub: "lobby.sub.four_players", glyph: "pawns4", tone: "#2e7d32", count: "TxtOneGotiOnlinePlayers" },
-        "BtnPlayTimer": { title: "lobby.play.timer", sub: "lobby.sub.timer", glyph: "timer", tone: "#1565c0", count: "TxtTimerOnlinePlayers" },
-        "BtnPlayTurbo": { title: "lobby.play.turbo", sub: "lobby.sub.turbo", glyph: "turbo", tone: "#ef6c00", count: "TxtTurboOnlinePlayers" },
-        "BtnPlayPrivateGame": { title: "lobby.play.private", sub: "lobby.sub.private", glyph: "lock", tone: "#6a1b9a", count: "" },
-        "BtnPlayVsComputerGame": { title: "lobby.play.computer", sub: "lobby.sub.computer", glyph: "computer", tone: "#00796b", count: "" },
-        "BtnPlayOfflineGame": { title: "lobby.play.offline", sub: "lobby.sub.offline", glyph: "phone", tone: "#ad1457", count: "" },
-        "BtnPlayTournament": { title: "lobby.play.tournament", sub: "lobby.sub.tournament", glyph: "trophy", tone: "#b8860b", count: "TxtTourneyOnlinePlayers" }
+        "BtnPlayOnlineGame": { titleKey: "lobby.play.online", subKey: "lobby.sub.two_players", glyph: "pawns2", tone: "#c62828", count: "TxtClassicOnlinePlayers" },
+        "BtnPlayOneGoti": { titleKey: "lobby.play.online", subKey: "lobby.sub.four_players", glyph: "pawns4", tone: "#2e7d32", count: "TxtOneGotiOnlinePlayers" },
+        "BtnPlayTimer": { titleKey: "lobby.play.timer", subKey: "lobby.sub.timer", glyph: "timer", tone: "#1565c0", count: "TxtTimerOnlinePlayers" },
+        "BtnPlayTurbo": { titleKey: "lobby.play.turbo", subKey: "lobby.sub.turbo", glyph: "turbo", tone: "#ef6c00", count: "TxtTurboOnlinePlayers" },
+        "BtnPlayPrivateGame": { titleKey: "lobby.play.private", subKey: "lobby.sub.private", glyph: "lock", tone: "#6a1b9a", count: "" },
+        "BtnPlayVsComputerGame": { titleKey: "lobby.play.computer", subKey: "lobby.sub.computer", glyph: "computer", tone: "#00796b", count: "" },
+        "BtnPlayOfflineGame": { titleKey: "lobby.play.offline", subKey: "lobby.sub.offline", glyph: "phone", tone: "#ad1457", count: "" },
+        "BtnPlayTournament": { titleKey: "lobby.play.tournament", subKey: "lobby.sub.tournament", glyph: "trophy", tone: "#b8860b", count: "TxtTourneyOnlinePlayers" }
     })
-    function t(key) { return L10n.text(key, L10n.revision) }
 
     component MenuEntry: Rectangle {
         id: entry
@@ -167,10 +166,10 @@ Item {
             spacing: 8 * view.u
             Repeater {
                 model: [
-                    { name: "BtnAddCoin", text: "lobby.add_coin", face: "#f6c400", ink: "#1b1b1b" },
-                    { name: "BtnWithdrawAmount", text: "lobby.withdraw", face: "#1d5c44", ink: "white" },
-                    { name: "BtnWithdrawHistory", text: "lobby.history", face: "#1d5c44", ink: "white" },
-                    { name: "BtnKyc", text: "lobby.kyc", face: "#1d5c44", ink: "white" }
+                    { name: "BtnAddCoin", key: "lobby.add_coin", face: "#f6c400", ink: "#1b1b1b" },
+                    { name: "BtnWithdrawAmount", key: "lobby.withdraw", face: "#1d5c44", ink: "white" },
+                    { name: "BtnWithdrawHistory", key: "lobby.history", face: "#1d5c44", ink: "white" },
+                    { name: "BtnKyc", key: "lobby.kyc", face: "#1d5c44", ink: "white" }
                 ]
                 delegate: Rectangle {
                     required property var modelData
@@ -183,7 +182,7 @@ Item {
                     border.width: Math.max(1, view.u)
                     Text {
                         anchors.centerIn: parent
-                        text: view.t(modelData.text)
+                        text: L10n.text(modelData.key, L10n.revision)
                         color: modelData.ink
                         font.pixelSize: 12 * view.u
                         font.bold: true
@@ -205,13 +204,13 @@ Item {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
-                    text: view.t("lobby.fun.title")
+                    text: L10n.text("lobby.fun.title", L10n.revision)
                     color: "#fff3a6"
                     font.pixelSize: 14 * view.u
                     font.bold: true
                 }
                 Text {
-                    text: view.t("lobby.fun.text")
+                    text: L10n.text("lobby.fun.text", L10n.revision)
                     color: "#cfe9dc"
                     font.pixelSize: 11 * view.u
                 }
@@ -245,8 +244,8 @@ Item {
                     u: view.u
                     width: 165 * view.u
                     height: 96 * view.u
-                    title: view.t(look.title)
-                    subtitle: view.t(look.sub)
+                    title: L10n.text(look.titleKey, L10n.revision)
+                    subtitle: L10n.text(look.subKey, L10n.revision)
                     glyph: look.glyph
                     tone: look.tone
                     players: look.count.length > 0 && view.lobby ? view.lobby[look.count] : ""
@@ -270,19 +269,19 @@ Item {
             spacing: 2 * view.u
             Repeater {
                 model: [
-                    { name: "BtnLeaderboard", glyph: "podium", text: "lobby.leaderboard", face: "#b8860b" },
-                    { name: "BtnProfile", glyph: "person", text: "lobby.profile", face: "#1565c0" },
-                    { name: "BtnShare", glyph: "share", text: "lobby.share", face: "#6a1b9a" },
-                    { name: "BtnWhatsapp", glyph: "chat", text: "lobby.whatsapp", face: "#2e7d32" },
-                    { name: "BtnYoutube", glyph: "play", text: "lobby.youtube", face: "#c62828" },
-                    { name: "BtnTelegram", glyph: "plane", text: "lobby.telegram", face: "#0277bd" }
+                    { name: "BtnLeaderboard", glyph: "podium", key: "lobby.leaderboard", face: "#b8860b" },
+                    { name: "BtnProfile", glyph: "person", key: "lobby.profile", face: "#1565c0" },
+                    { name: "BtnShare", glyph: "share", key: "lobby.share", face: "#6a1b9a" },
+                    { name: "BtnWhatsapp", glyph: "chat", key: "lobby.whatsapp", face: "#2e7d32" },
+                    { name: "BtnYoutube", glyph: "play", key: "lobby.youtube", face: "#c62828" },
+                    { name: "BtnTelegram", glyph: "plane", key: "lobby.telegram", face: "#0277bd" }
                 ]
                 delegate: LobbyRoundButton {
                     required property var modelData
                     objectName: modelData.name
                     u: view.u
                     glyph: modelData.glyph
-                    caption: view.t(modelData.text)
+                    caption: L10n.text(modelData.key, L10n.revision)
                     face: modelData.face
                     onClicked: if (view.lobby) view.lobby[modelData.name]()
                 }
@@ -317,14 +316,14 @@ Item {
             anchors.margins: 6 * view.u
             MenuEntry {
                 objectName: "lobbyLogout"
-                label: view.t("lobby.menu.logout")
+                label: L10n.text("lobby.menu.logout", L10n.revision)
                 ink: "#ff8a80"
                 onTapped: view.logoutRequested()
             }
             MenuEntry {
                 objectName: "lobbyDeveloperMenu"
                 visible: view.developerMenu !== null
-                label: view.t("lobby.menu.developer")
+                label: L10n.text("lobby.menu.developer", L10n.revision)
                 onTapped: view.developerMenu.open = true
             }
         }

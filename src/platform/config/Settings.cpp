@@ -140,7 +140,7 @@ LoadResult SettingsFile::parse(const QByteArray &text, const QString &origin, co
                                              QStringLiteral("lobby"),   QStringLiteral("wallet"),
                                              QStringLiteral("admin"),   QStringLiteral("signin"),
                                              QStringLiteral("hub"),     QStringLiteral("tournament"),
-                                             QStringLiteral("info")};
+                                             QStringLiteral("info"),    QStringLiteral("gifts")};
     const IniOutcome read = readIniSections(text, origin, sections, IniLayout::Report, otherSections + backendSections);
     result.errors = read.errors;
     result.warnings = read.warnings;

@@ -2,6 +2,7 @@
 
 #include "platform/services/Vibrator.h"
 #include "services/feedback/ToastController.h"
+#include "services/localization/LocalizationManager.h"
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
 
@@ -41,7 +42,7 @@ void ApplicationManager::Vibrate()
 
 QString ApplicationManager::versionText() { return QStringLiteral(LUDO_VERSION); }
 
-QString ApplicationManager::GetAppVersion(bool) { return QStringLiteral("Version ") + versionText(); }
+QString ApplicationManager::GetAppVersion(bool) { return LocalizationManager::Text(QStringLiteral("app.version")).arg(versionText()); }
 
 QString ApplicationManager::GetColor(PinColor color)
 {

@@ -10,7 +10,19 @@ namespace ludo {
 
 namespace {
 LocalizationManager *g_instance = nullptr;
+
+// The shipped English file, read once, for Text() without an instance.
+const Language *shippedEnglish()
+{
+    static const std::optional<Language> english = [] {
+        LanguageParse parsed = parseLanguageFile(LocalizationManager::ShippedFolder + QStringLiteral("/en.xml"));
+        if (!parsed.language)
+            Log::write(QStringLiteral("[Localization] ") + parsed.error);
+        return parsed.language;
+    }();
+    return english ? &*english : nullptr;
 }
+} // namespace
 
 LocalizationManager::LocalizationManager(const QStringList &files, QObject *parent) : QObject(parent)
 {
@@ -47,6 +59,12 @@ LocalizationManager::~LocalizationManager()
 
 LocalizationManager *LocalizationManager::Instance() { return g_instance; }
 
+LanguageSignal *LocalizationManager::languageSignal()
+{
+    static LanguageSignal signal;
+    return &signal;
+}
+
 QStringList LocalizationManager::shippedFiles()
 {
     QStringList files;
@@ -56,7 +74,14 @@ QStringList LocalizationManager::shippedFiles()
     return files;
 }
 
-QString LocalizationManager::Text(const QString &key) { return g_instance ? g_instance->text(key) : Undefined; }
+QString LocalizationManager::Text(const QString &key)
+{
+    if (g_instance)
+        return g_instance->text(key);
+    const Language *english = shippedEnglish();
+    const std::optional<QString> found = english ? english->find(key) : std::nullopt;
+    return found ? *found : Undefined;
+}
 
 QString LocalizationManager::Localize(const QString &englishText)
 {
@@ -99,6 +124,7 @@ bool LocalizationManager::setLanguage(const QString &code)
     PreferenceManager::SetLanguage(code);
     ++m_revision;
     Q_EMIT languageChanged();
+    Q_EMIT languageSignal()->changed();
     return true;
 }
 

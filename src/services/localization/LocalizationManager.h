@@ -10,6 +10,14 @@
 
 namespace ludo {
 
+// Announces a language change of any manager, for components that may be made before one.
+class LanguageSignal : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void changed();
+};
+
 // The texts of every label in the current language. It loads every language file once; the
 // current language is the one the preferences name (English when they name none we have). A key
 // the current language lacks falls back to English, and one English lacks too reads "Undefined".
@@ -43,9 +51,19 @@ public:
     // The language files the application ships, by file name.
     static QStringList shippedFiles();
 
-    // Through the instance; "Undefined" without one. Localize: the text unchanged without one.
+    // Through the instance. Without one (a component used headless, in a test or a tool) Text()
+    // reads the shipped English file, "Undefined" for a key it lacks, and Localize() gives the
+    // text unchanged.
     static QString Text(const QString &key);
     static QString Localize(const QString &englishText);
+    // Runs `slot` on `receiver` whenever the language of a manager changes, made before or after
+    // the receiver, so a component can announce its composed texts again (a property that reads
+    // Text() at its read).
+    template<typename Slot>
+    static void OnLanguageChanged(const QObject *receiver, Slot slot)
+    {
+        QObject::connect(languageSignal(), &LanguageSignal::changed, receiver, std::move(slot));
+    }
 
     Q_INVOKABLE QString text(const QString &key, int revision = 0) const;
     Q_INVOKABLE QString localize(const QString &englishText, int revision = 0) const;
@@ -67,6 +85,7 @@ Q_SIGNALS:
     void languageChanged();
 
 private:
+    static LanguageSignal *languageSignal();
     std::optional<QString> find(const QString &code, const QString &key) const;
 
     QList<Language> m_languages;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Ludo.Feedback
 
 // Our logo: the name over a row of the four pawn colours.
 Item {
@@ -23,7 +24,7 @@ Item {
         }
         Text {
             anchors.centerIn: parent
-            text: "LUDO"
+            text: L10n.text("shell.logo", L10n.revision)
             color: "#ffffff"
             style: Text.Raised
             styleColor: "#7a5c00"

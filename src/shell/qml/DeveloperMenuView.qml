@@ -91,6 +91,8 @@ Item {
             MenuButton { visible: root.infoPage; objectName: "developerMenuWebPage"; label: L10n.text("dev.web_page", L10n.revision); onTapped: root.menu.showWebPage() }
             MenuButton { visible: root.infoPage; objectName: "developerMenuVideo"; label: L10n.text("info.video.title", L10n.revision); onTapped: root.menu.showVideo() }
             MenuButton { visible: root.infoPage; objectName: "developerMenuLeaderboard"; label: L10n.text("info.board.title", L10n.revision); onTapped: root.menu.showLeaderboard() }
+            MenuButton { visible: root.infoPage; objectName: "developerMenuWelcomeBonus"; label: L10n.text("wallet.dev.bonus", L10n.revision); onTapped: root.menu.showWelcomeBonus() }
+            MenuButton { visible: root.infoPage; objectName: "developerMenuShare"; label: L10n.text("wallet.dev.share", L10n.revision); onTapped: root.menu.showShare() }
             MenuButton { visible: root.infoPage; objectName: "developerMenuBack"; label: L10n.text("dev.back", L10n.revision); onTapped: root.infoPage = false }
             MenuButton { label: L10n.text("dev.close", L10n.revision); onTapped: root.menu.open = false }
         }

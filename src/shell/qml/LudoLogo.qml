@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Feedback
 
 // Our logo: the four colour corners of the board around the name.
 Item {
@@ -48,7 +49,7 @@ Item {
         border.width: 2 * logo.k
         Text {
             anchors.centerIn: parent
-            text: "LUDO"
+            text: L10n.text("shell.logo", L10n.revision)
             color: "#ffffff"
             font.pixelSize: parent.height * 0.62
             font.bold: true

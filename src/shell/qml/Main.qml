@@ -1,6 +1,7 @@
 import QtQuick
 import Ludo.Feedback
 import Ludo.Info
+import Ludo.Wallet
 
 // The one window. Every screen is laid out at the window's own size: each one sizes its parts in
 // units of a 360 x 640 design (u = min(width / 360, height / 640)), so edges, dice and text are
@@ -11,7 +12,7 @@ Window {
     width: 360
     height: 640
     visible: true
-    title: qsTr("Ludo")
+    title: L10n.text("shell.title", L10n.revision)
     color: "#0b3d2e"
 
     Item {
@@ -39,6 +40,13 @@ Window {
             objectName: "infoLayer"
             anchors.fill: parent
             screens: App.info
+        }
+
+        WalletLayer {
+            objectName: "walletLayer"
+            anchors.fill: parent
+            welcomeBonus: App.welcomeBonus
+            share: App.share
         }
 
         Loader {

@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Feedback
 import QtQuick.Layouts
 
 // The local tables a person can open at once: against the computer or pass-and-play, the number
@@ -54,7 +55,7 @@ Item {
 
             Text {
                 Layout.alignment: Qt.AlignHCenter
-                text: qsTr("Play on this phone")
+                text: L10n.text("shell.quick.title", L10n.revision)
                 color: "#ffffff"
                 font.pixelSize: 17 * panel.u
                 font.bold: true
@@ -64,13 +65,13 @@ Item {
                 spacing: 8 * panel.u
                 Choice {
                     objectName: "quickPlayComputer"
-                    label: qsTr("vs Computer")
+                    label: L10n.text("shell.quick.computer", L10n.revision)
                     chosen: panel.quickPlay.computer
                     onTapped: panel.quickPlay.computer = true
                 }
                 Choice {
                     objectName: "quickPlayLocal"
-                    label: qsTr("Pass and Play")
+                    label: L10n.text("shell.quick.pass", L10n.revision)
                     chosen: !panel.quickPlay.computer
                     onTapped: panel.quickPlay.computer = false
                 }
@@ -83,7 +84,7 @@ Item {
                     Choice {
                         required property int modelData
                         objectName: "quickPlayPlayers" + modelData
-                        label: qsTr("%1 players").arg(modelData)
+                        label: L10n.text("shell.quick.players", L10n.revision).arg(modelData)
                         chosen: panel.quickPlay.players === modelData
                         onTapped: panel.quickPlay.players = modelData
                     }
@@ -95,7 +96,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 14 * panel.u
                 Text {
-                    text: qsTr("Your colour")
+                    text: L10n.text("shell.quick.colour", L10n.revision)
                     color: "#cfe8dc"
                     font.pixelSize: 13 * panel.u
                 }
@@ -138,7 +139,7 @@ Item {
                 border.color: "#fff3a6"
                 Text {
                     anchors.centerIn: parent
-                    text: qsTr("Play")
+                    text: L10n.text("shell.quick.play", L10n.revision)
                     color: "#1b1b1b"
                     font.pixelSize: 18 * panel.u
                     font.bold: true
@@ -150,7 +151,7 @@ Item {
                 objectName: "developerMenuLink"
                 visible: panel.developerMenu !== null
                 Layout.alignment: Qt.AlignHCenter
-                text: qsTr("Developer menu")
+                text: L10n.text("shell.quick.developer", L10n.revision)
                 color: "#9fd9bd"
                 font.pixelSize: 12 * panel.u
                 font.underline: true

@@ -11,7 +11,6 @@ Item {
     property QtObject developerMenu: null
     property real u: 1
     visible: router !== null && (router.placeholderVisible || router.quickPlayVisible)
-    function t(key) { return L10n.text(key, L10n.revision) }
 
     Rectangle {
         anchors.fill: parent
@@ -69,7 +68,7 @@ Item {
             Text {
                 id: ribbon
                 anchors.centerIn: parent
-                text: host.t("lobby.placeholder.ribbon")
+                text: L10n.text("lobby.placeholder.ribbon", L10n.revision)
                 color: "#1b1b1b"
                 font.pixelSize: 12 * host.u
                 font.bold: true
@@ -86,7 +85,7 @@ Item {
                 objectName: "screenPlaceholderTitle"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: host.router ? host.t(host.router.placeholderTitle) : ""
+                text: host.router ? L10n.text(host.router.placeholderTitle, L10n.revision) : ""
                 color: "white"
                 font.pixelSize: 21 * host.u
                 font.bold: true
@@ -96,7 +95,7 @@ Item {
                 objectName: "screenPlaceholderText"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: host.t("lobby.placeholder.text")
+                text: L10n.text("lobby.placeholder.text", L10n.revision)
                 color: "#cfe9dc"
                 font.pixelSize: 14 * host.u
                 wrapMode: Text.Wrap
@@ -130,7 +129,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 face: "#f6c400"
                 ink: "#1b1b1b"
-                label: host.router ? host.t("lobby.placeholder.play_online").arg(host.router.onlinePlayers) : ""
+                label: host.router ? L10n.text("lobby.placeholder.play_online", L10n.revision).arg(host.router.onlinePlayers) : ""
                 onTapped: host.router.playOnline()
             }
             DialogButton {
@@ -139,7 +138,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 face: "#f6c400"
                 ink: "#1b1b1b"
-                label: host.t("lobby.placeholder.join_tournament")
+                label: L10n.text("lobby.placeholder.join_tournament", L10n.revision)
                 onTapped: host.router.joinTournament()
             }
             DialogButton {
@@ -148,14 +147,14 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 face: "#f6c400"
                 ink: "#1b1b1b"
-                label: host.t("lobby.placeholder.claim")
+                label: L10n.text("lobby.placeholder.claim", L10n.revision)
                 onTapped: host.router.claimBonus()
             }
             DialogButton {
                 objectName: "placeholderClose"
                 anchors.horizontalCenter: parent.horizontalCenter
                 face: "#bc1419"
-                label: host.t("lobby.placeholder.close")
+                label: L10n.text("lobby.placeholder.close", L10n.revision)
                 onTapped: host.router.closePlaceholder()
             }
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import Ludo.Startup
 
 // What the start-up screen says over the shell's background and logo: where the start is, the
 // build's version and, outside free-play mode, the footer.
@@ -16,7 +17,7 @@ Item {
         width: parent.width - 32 * view.u
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        text: view.connectionText
+        text: L10n.localize(view.connectionText, L10n.revision)
         textFormat: Text.PlainText
         color: "#f4d000"
         font.pixelSize: 13 * view.u
@@ -42,7 +43,7 @@ Item {
         color: "#80052017"
         Text {
             anchors.centerIn: parent
-            text: "18+ only. Play responsibly."
+            text: L10n.text("startup.responsible", L10n.revision)
             color: "#ffffff"
             font.pixelSize: 12 * view.u
         }

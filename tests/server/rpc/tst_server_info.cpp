@@ -309,7 +309,7 @@ private Q_SLOTS:
             if (name.endsWith(QLatin1String(".png"))) {
                 QImage image;
                 QVERIFY2(image.loadFromData(bytes, "PNG"), qPrintable(name));
-                QVERIFY(image.width() >= 600);
+                QVERIFY(image.width() >= (name.startsWith(QLatin1String("gift-")) ? 128 : 600));
             }
         }
         const QByteArray clip = media.bytes(QString::fromLatin1(Media::VideoName));

@@ -12,11 +12,53 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ludo;
 
 namespace {
+
+// The source tree's src/ folder.
+QString sourceRoot() { return QDir::cleanPath(QStringLiteral(LUDO_TEST_DATA "/../../src")); }
+
+// The QML files under the given folders of src/, by path relative to src/.
+QHash<QString, QString> qmlSources(const QStringList &folders)
+{
+    QHash<QString, QString> sources;
+    const QDir root(sourceRoot());
+    for (const QString &folder : folders) {
+        QDirIterator it(root.filePath(folder), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            file.open(QIODevice::ReadOnly);
+            sources.insert(root.relativeFilePath(file.fileName()), QString::fromUtf8(file.readAll()));
+        }
+    }
+    return sources;
+}
+
+// A property's value up to the end of its statement: the first ";" or "}" outside a string.
+QString firstStatement(const QString &rest)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QChar c = rest.at(i);
+        if (quoted && c == u'\\')
+            ++i;
+        else if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && (c == u';' || c == u'}'))
+            return rest.left(i);
+    }
+    return rest;
+}
+
+// The folders whose views read every text they show from the language files.
+const QStringList LocalisedViews = {QStringLiteral("startup/qml"), QStringLiteral("account/qml"),
+                                    QStringLiteral("game_ui/qml"), QStringLiteral("shell/qml"),
+                                    QStringLiteral("shell/feedback"), QStringLiteral("info/qml"),
+                                    QStringLiteral("wallet/qml"), QStringLiteral("lobby/qml")};
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &xml)
 {
@@ -118,6 +160,120 @@ private Q_SLOTS:
         }
         QVERIFY(found > 10);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    }
+
+    // Every key a view asks for is in every shipped file itself (a key only English holds would
+    // show English in the middle of a Hindi screen), and every fixed English text a view
+    // localises is one the English file holds (else it would never be translated).
+    void keysOfTheViewsAreInEveryLanguage()
+    {
+        LocalizationManager manager;
+        QVERIFY(manager.languages().size() >= 2);
+        static const QRegularExpression uses(QStringLiteral("L10n\\.text\\(\"([^\"]+)\""));
+        QStringList missing;
+        int found = 0;
+        const QHash<QString, QString> sources = qmlSources({QString()});
+        for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+            for (const QRegularExpressionMatch &m : uses.globalMatch(it.value())) {
+                ++found;
+                for (const Language &l : manager.languages())
+                    if (!l.byKey.contains(m.captured(1)))
+                        missing << QStringLiteral("%1: \"%2\" is not in %3").arg(it.key(), m.captured(1), l.source);
+            }
+        }
+        QVERIFY(found > 100);
+        static const QRegularExpression localized(QStringLiteral("L10n\\.localize\\(\"([^\"]+)\""));
+        QSet<QString> english;
+        for (const Language &l : manager.languages())
+            if (l.code == LocalizationManager::English)
+                for (const auto &[key, text] : l.texts)
+                    english.insert(text);
+        for (auto it = sources.cbegin(); it != sources.cend(); ++it)
+            for (const QRegularExpressionMatch &m : localized.globalMatch(it.value()))
+                if (!english.contains(m.captured(1)))
+                    missing << QStringLiteral("%1: \"%2\" is no English text").arg(it.key(), m.captured(1));
+        missing.sort();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    }
+
+    // No view of a localised folder shows a text of its own: a property that shows text is never
+    // given a literal with letters in it (symbols and digits are no language), and qsTr, which our
+    // language files do not feed, is not used.
+    void localisedViewsShowNoLiteralTexts()
+    {
+        // Words that read the same in every language (a developer build's tag).
+        static const QStringList allowed = {QStringLiteral("DEV")};
+        static const QRegularExpression property(
+            QStringLiteral("\\b(?:text|title|placeholder|label|caption|actionText)\\s*:(.*)$"),
+            QRegularExpression::MultilineOption);
+        static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+        static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+        static const QRegularExpression escape(QStringLiteral("\\\\u[0-9a-fA-F]{4}"));
+        static const QRegularExpression key(QStringLiteral("L10n\\.(?:text|localize)\\(\\s*\"[^\"]*\""));
+        QStringList bare;
+        const QHash<QString, QString> sources = qmlSources(LocalisedViews);
+        QVERIFY(sources.size() > 50);
+        for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+            if (it.value().contains(QLatin1String("qsTr(")))
+                bare << QStringLiteral("%1 uses qsTr").arg(it.key());
+            for (const QRegularExpressionMatch &p : property.globalMatch(it.value())) {
+                const QString value = firstStatement(p.captured(1)).remove(key);
+                for (const QRegularExpressionMatch &l : literal.globalMatch(value)) {
+                    const QString text = QString(l.captured(1)).remove(escape);
+                    if (text.contains(letter) && !allowed.contains(text))
+                        bare << QStringLiteral("%1: \"%2\"").arg(it.key(), l.captured(1));
+                }
+            }
+        }
+        bare.sort();
+        QVERIFY2(bare.isEmpty(), qPrintable(bare.join(u'\n')));
+    }
+
+    // A view that reads L10n imports a module that registers it (the module's own name included):
+    // without the import the name is undefined and the label stays empty.
+    void viewsThatReadL10nImportIt()
+    {
+        const QDir root(sourceRoot());
+        QStringList modules;
+        QDirIterator headers(root.path(), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        static const QRegularExpression uri(QStringLiteral("\\bURI\\s+([A-Za-z.]+)"));
+        while (headers.hasNext()) {
+            QFile header(headers.next());
+            header.open(QIODevice::ReadOnly);
+            if (!header.readAll().contains("QML_NAMED_ELEMENT(L10n)"))
+                continue;
+            QFile cmake(QFileInfo(header).dir().filePath(QStringLiteral("CMakeLists.txt")));
+            cmake.open(QIODevice::ReadOnly);
+            const QRegularExpressionMatch m = uri.match(QString::fromUtf8(cmake.readAll()));
+            QVERIFY2(m.hasMatch(), qPrintable(header.fileName()));
+            modules << m.captured(1);
+        }
+        QVERIFY(modules.contains(QStringLiteral("Ludo.Feedback")));
+        QVERIFY(modules.contains(QStringLiteral("Ludo.Game")));
+        QStringList unseen;
+        const QHash<QString, QString> sources = qmlSources({QString()});
+        for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+            if (!it.value().contains(QLatin1String("L10n.")))
+                continue;
+            const bool imports = std::any_of(modules.cbegin(), modules.cend(), [&](const QString &module) {
+                return QRegularExpression(QStringLiteral("^import %1\\s*$").arg(QRegularExpression::escape(module)),
+                                          QRegularExpression::MultilineOption)
+                    .match(it.value())
+                    .hasMatch();
+            });
+            if (!imports)
+                unseen << it.key();
+        }
+        unseen.sort();
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u'\n')));
+    }
+
+    // Without a manager (a component used headless), Text() reads the shipped English file.
+    void textWithoutAManagerIsEnglish()
+    {
+        QVERIFY(!LocalizationManager::Instance());
+        QCOMPARE(LocalizationManager::Text(QStringLiteral("app.version")).arg(QStringLiteral("1.2")), QStringLiteral("Version 1.2"));
+        QCOMPARE(LocalizationManager::Text(QStringLiteral("no.such.key")), LocalizationManager::Undefined);
     }
 
     void brokenFilesAreRefused_data()
