@@ -13,12 +13,9 @@
 #include "services/localization/LocalizationManager.h"
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
+#include "services/share/AppIcon.h"
 
-#include <QDir>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -507,35 +504,6 @@ void LobbyController::BtnNotice()
     GetNoticeData();
 }
 
-QImage LobbyController::appIcon(int size)
-{
-    // Our icon: a rounded tile with the four yards and the home triangle of a board.
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    QPainterPath tile;
-    tile.addRoundedRect(QRectF(0, 0, s, s), s * 0.2, s * 0.2);
-    p.fillPath(tile, QColor(0x14, 0x62, 0x4a));
-    const qreal m = s * 0.14, half = (s - 2 * m) / 2;
-    const QColor yards[] = {QColor(0xBC, 0x14, 0x19), QColor(0x03, 0x95, 0x43), QColor(0x0F, 0x95, 0xE4),
-                            QColor(0xF4, 0xD0, 0x00)};
-    const QPointF corners[] = {{m, m}, {m + half, m}, {m, m + half}, {m + half, m + half}};
-    for (int i = 0; i < 4; ++i) {
-        p.setBrush(yards[i]);
-        p.setPen(QPen(QColor(255, 255, 255, 230), s * 0.015));
-        p.drawRoundedRect(QRectF(corners[i], QSizeF(half, half)).adjusted(s * 0.01, s * 0.01, -s * 0.01, -s * 0.01),
-                          s * 0.06, s * 0.06);
-        p.setBrush(Qt::white);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QRectF(corners[i], QSizeF(half, half)).center(), half * 0.22, half * 0.22);
-    }
-    p.setBrush(QColor(255, 255, 255, 240));
-    p.drawEllipse(QPointF(s / 2, s / 2), s * 0.11, s * 0.11);
-    return image;
-}
-
 void LobbyController::BtnShare()
 {
     clickSound();
@@ -543,13 +511,9 @@ void LobbyController::BtnShare()
         toast(Constant::MESSAGE_INTERNET_CONNECTION_ERROR);
         return;
     }
-    const QString folder = m_services.shareFolder.isEmpty()
-                               ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
-                               : m_services.shareFolder;
-    QDir().mkpath(folder);
-    const QString file = QDir(folder).filePath(QStringLiteral("capture.png"));
-    if (!appIcon().save(file, "PNG"))
-        LUDO_LOG(QStringLiteral("LobbyController::BtnShare::could not write ") + file);
+    // Our icon as "capture.png" in the temporary cache folder.
+    const QString file = AppIcon::writeCapture(m_services.shareFolder.isEmpty() ? AppIcon::temporaryCacheFolder()
+                                                                                 : m_services.shareFolder);
     const ContactModel contact = PreferenceManager::GetContactUsData();
     if (ScreenEntries *e = entries())
         e->Share(file, QStringLiteral("Let's Play ") + contact.BrandName,

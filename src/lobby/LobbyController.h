@@ -9,7 +9,6 @@
 #include "records/Vocabulary.h"
 #include "records/WalletRecords.h"
 
-#include <QImage>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -102,8 +101,6 @@ public:
     bool onlineEntryAllowed();
     // Opens the address when the allow-list lets it through; false otherwise.
     bool openExternal(const QString &address);
-    // Our own application icon, drawn here (the picture shared with the referral text).
-    static QImage appIcon(int size = 512);
 
     // --- recovery ---
     void OnReconnectUser();

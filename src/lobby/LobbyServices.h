@@ -38,7 +38,7 @@ struct LobbyServices
     std::function<bool()> internet;               // the device has a network; the session's view when empty
     std::function<bool()> deviceIntact;           // the integrity probe; intact when empty
     std::function<bool(const QUrl &)> openUrl;    // the platform's URL opener, after the allow-list
-    QString shareFolder;                          // where capture.png is written; the temporary folder when empty
+    QString shareFolder;                          // where capture.png is written; the temporary cache folder when empty
 };
 
 } // namespace ludo
