@@ -241,8 +241,7 @@ AppContext::AppContext(const Options &options, QObject *parent)
     // The desktop's integrity probe: intact unless the environment says the device is rooted.
     lobby.deviceIntact = [] { return qEnvironmentVariable("LUDO_DEVICE_INTEGRITY") != QLatin1String("rooted"); };
     lobby.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    if (!options.dataDirectory.isEmpty())
-        lobby.shareFolder = QDir(options.dataDirectory).absoluteFilePath(QStringLiteral("share"));
+    lobby.shareFolder = options.shareCacheFolder; // empty: the platform's temporary cache folder
     m_lobby = new LobbyController(lobby, this);
 
     // The wallet's offer and the desktop's share sheet.
