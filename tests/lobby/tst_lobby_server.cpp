@@ -139,7 +139,6 @@ private Q_SLOTS:
         app->scenes().LoadScene(Constant::SCENE_LOBBY);
         QVERIFY(app->lobby()->active());
         QVERIFY(pump(*app, [&] { return seen().contains(QStringLiteral("getprofile")); }));
-        // The server does not answer "giftlist" yet: it was asked, which is what counts here.
         QCOMPARE(seen(), (QStringList{"getusercoinbalanceguid", "notice", "giftlist", "getprofile"}));
         // The server's layout arrived with the profile.
         QVERIFY(pump(*app, [&] {
