@@ -11,6 +11,7 @@
 #include "game/session/OnlineTableSession.h"
 #include "game/table/LGameController.h"
 #include "info/InfoScreens.h"
+#include "lobby/LobbyController.h"
 #include "net/rest/APIController.h"
 #include "records/CurrentGameDataModel.h"
 #include "records/TournamentRecords.h"
@@ -38,6 +39,7 @@
 #include "services/share/ShareDialogController.h"
 #include "shell/DeveloperMenu.h"
 #include "shell/QuickPlay.h"
+#include "shell/ScreenRouter.h"
 #include "startup/StartupController.h"
 #include "tables/TableScreens.h"
 #include "wallet/WelcomeBonusDialogController.h"
@@ -127,7 +129,16 @@ AppContext::AppContext(const Options &options, QObject *parent)
             m_login->shown();
         if (scene == Constant::SCENE_LOBBY && m_mobileVerification && m_mobileVerification->visible())
             m_mobileVerification->HideDialog();
+        if (m_screenRouter)
+            m_screenRouter->dismiss();
         Q_EMIT profileChanged();
+        // The lobby's subscriptions and its count poll live exactly as long as its screen.
+        if (m_lobby) {
+            if (scene == Constant::SCENE_LOBBY)
+                m_lobby->Activate();
+            else
+                m_lobby->Deactivate();
+        }
     });
     connect(m_application, &ApplicationManager::OnSceneChanged, m_uiScale, &UIScaleManager::OnSceneChanged);
 
@@ -226,6 +237,36 @@ AppContext::AppContext(const Options &options, QObject *parent)
         });
     };
     m_tables = new TableScreens(tables, this);
+
+    // The screens of the features still to come open through the router (placeholders until
+    // then); the lobby opens every screen of another feature through it.
+    ScreenRouter::Services routes;
+    routes.mobileVerification = m_mobileVerification;
+    routes.quickPlay = m_quickPlay;
+    routes.click = [this] { m_audio->Play(AUDIO::BUTTON_CLICK); };
+    routes.playOnline = [this](int players) { openOnlineTable(GameMode::CLASSIC, 10, players); };
+    routes.joinTournament = [this] { joinTournament(); };
+    m_screenRouter = new ScreenRouter(std::move(routes), this);
+
+    LobbyServices lobby;
+    lobby.rpc = m_rpc;
+    lobby.server = m_server;
+    lobby.dialogs = m_dialogs;
+    lobby.application = m_application;
+    lobby.scenes = m_scenes;
+    lobby.scheduler = m_scheduler.get();
+    lobby.images = m_images;
+    lobby.entries = m_screenRouter;
+    lobby.info = m_info;
+    lobby.allowHttp = options.deployment && options.deployment->IsAllowHttp;
+    lobby.music = [this] { m_audio->PlayBackgroundSound(); };
+    lobby.click = [this] { m_audio->Play(AUDIO::BUTTON_CLICK); };
+    // The desktop's integrity probe: intact unless the environment says the device is rooted.
+    lobby.deviceIntact = [] { return qEnvironmentVariable("LUDO_DEVICE_INTEGRITY") != QLatin1String("rooted"); };
+    lobby.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    lobby.shareFolder = options.shareCacheFolder; // empty: the platform's temporary cache folder
+    m_lobby = new LobbyController(lobby, this);
+
     // The wallet's offer and the desktop's share sheet.
     WelcomeBonusDialogController::Services bonus;
     bonus.clickSound = [this] { m_audio->Play(AUDIO::BUTTON_CLICK); };
@@ -309,6 +350,8 @@ QObject *AppContext::startupObject() const { return m_startup; }
 QObject *AppContext::tablesObject() const { return m_tables; }
 QObject *AppContext::loginObject() const { return m_login; }
 QObject *AppContext::mobileVerificationObject() const { return m_mobileVerification; }
+QObject *AppContext::lobbyObject() const { return m_lobby; }
+QObject *AppContext::screenRouterObject() const { return m_screenRouter; }
 
 QString AppContext::connectionStatus() const
 {

@@ -23,7 +23,9 @@ class DeveloperMenu;
 class DeviceManager;
 class ImageCache;
 class InfoScreens;
+class LobbyController;
 class LocalizationManager;
+class ScreenRouter;
 class GoogleLoginController;
 class LoginScreenController;
 class MobileVerificationDialogController;
@@ -67,6 +69,8 @@ class AppContext : public QObject
     Q_PROPERTY(QObject *startup READ startupObject CONSTANT)
     Q_PROPERTY(QObject *login READ loginObject CONSTANT)
     Q_PROPERTY(QObject *mobileVerification READ mobileVerificationObject CONSTANT)
+    Q_PROPERTY(QObject *lobby READ lobbyObject CONSTANT)               // LobbyController
+    Q_PROPERTY(QObject *screenRouter READ screenRouterObject CONSTANT) // ScreenRouter: other features' screens
     // The signed-in user as the lobby shows it.
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY profileChanged)
     Q_PROPERTY(QString userName READ userName NOTIFY profileChanged)
@@ -151,6 +155,10 @@ public:
     QObject *startupObject() const;
     QObject *loginObject() const;
     QObject *mobileVerificationObject() const;
+    QObject *lobbyObject() const;
+    QObject *screenRouterObject() const;
+    LobbyController *lobby() const { return m_lobby; }
+    ScreenRouter *screenRouter() const { return m_screenRouter; }
     StartupController *startup() const { return m_startup; }
     LoginScreenController *login() const { return m_login; }
     GoogleLoginController *google() const { return m_google; }
@@ -239,6 +247,8 @@ private:
     GoogleLoginController *m_google = nullptr;
     LoginScreenController *m_login = nullptr;
     MobileVerificationDialogController *m_mobileVerification = nullptr;
+    ScreenRouter *m_screenRouter = nullptr;
+    LobbyController *m_lobby = nullptr;
     ServerManager *m_server = nullptr;
     RpcController *m_rpc = nullptr;
     APIController *m_api = nullptr;

@@ -197,8 +197,11 @@ private Q_SLOTS:
         QCOMPARE(game->gameType(), GameType::LOCAL);
         Q_EMIT game->leaveTable();
         QCOMPARE(context->scenes().activeScene(), Constant::SCENE_LOBBY);
-        QTRY_VERIFY(window->findChild<QQuickItem *>("quickPlayPanel"));
-        shoot("lobby-placeholder");
+        // The lobby offers the table against the computer again among its play entries (the
+        // server's layout decides on pass-and-play).
+        QQuickItem *computer = nullptr;
+        QTRY_VERIFY((computer = findItem(window->contentItem(), "BtnPlayVsComputerGame")) && computer->isVisible());
+        shoot("lobby");
     }
 
     void gameSceneOpensTheStoredTableAndLeavingReturnsToTheLobby()

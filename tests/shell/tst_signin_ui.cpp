@@ -302,9 +302,13 @@ private Q_SLOTS:
         verification->mobileEditingFinished();
         shoot("mobile_verification", "LobbyScreen");
         QVERIFY(item("mobileVerificationDialog")->isVisible());
-        QVERIFY(item("lobbyLogout")->isVisible());
-        QCOMPARE(item("lobbyTitle")->property("text").toString(), QString("Lobby (placeholder)"));
         verification->HideDialog();
+        // Logout sits in the lobby's menu.
+        QVERIFY(item("lobbyView")->isVisible());
+        QQuickItem *menu = item("lobbyMenuButton");
+        QVERIFY(menu->isVisible());
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, menu->mapToScene(QPointF(menu->width() / 2, menu->height() / 2)).toPoint());
+        QVERIFY(item("lobbyLogout")->isVisible());
     }
 };
 

@@ -260,7 +260,8 @@ std::span<const RpcController::Row> RpcController::rows()
         {LUDO_RPC(GAME_RULES), .hides = DataLoader, .handler = &R::onGameRules},
         {LUDO_RPC(UPDATE_FCM_TOKEN)},
         {LUDO_RPC(NOTICE), .hides = DataLoader, .handler = &R::passOn<NoticeModel>},
-        {LUDO_RPC(GET_ONLINE_PLAYERS), .hides = Loader, .handler = &R::onOnlinePlayers},
+        // Polled by the lobby every 15 s: its answer hides nothing, so another flow's loader stays.
+        {LUDO_RPC(GET_ONLINE_PLAYERS), .handler = &R::onOnlinePlayers},
         {LUDO_RPC(GET_ONLINE_BETLIST), .shows = DataLoader, .hides = DataLoader,
          .handler = &R::passOn<QList<OnlineGameBetResModel>>},
         {LUDO_RPC(CREATE_PVT_TABLE), .shows = DataLoader, .hides = DataLoader,

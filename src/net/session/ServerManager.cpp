@@ -293,6 +293,7 @@ void ServerManager::OnUserConnected(const LobbyInfo &lobbyInfo)
 
 void ServerManager::OnConnectUserFailed(const LobbyInfo &lobbyInfo)
 {
+    m_lastConnectUserRefusal = lobbyInfo.Msg;
     if (m_OnUserConnectToFailed)
         m_OnUserConnectToFailed();
     log(className() + QStringLiteral("::OnConnectUserFailed:::::") +

@@ -70,6 +70,8 @@ public:
                       FailureAction FailedToConnect);
     // Signs the user in on the game server with the stored token, the device id and public address.
     void ConnectUser(const QString &UserId, Action OnUserConnect, Action OnUserConnectToFailed);
+    // The server's message with its latest refusal of ConnectUser (why the identity was refused).
+    QString LastConnectUserRefusal() const { return m_lastConnectUserRefusal; }
 
     // --- sending; a request the connection cannot be made for is dropped and logged ---
     // To ActiveRoom, as it is when the connection is up.
@@ -154,6 +156,7 @@ private:
     Action m_switchLost;         // fails the switch that waits for its sign-in answer
     Action m_OnUserConnect;
     Action m_OnUserConnectToFailed;
+    QString m_lastConnectUserRefusal;
     EnvelopeListener m_RpcResponse;
     EnvelopeListener m_EventResponse;
     BroadcastListener m_BroadcastResponse;

@@ -60,6 +60,14 @@ void ApplicationDialogManager::ShowLoader(const QString &Message)
 
 void ApplicationDialogManager::HideLoader() { m_loader->Hide(); }
 
+quint64 ApplicationDialogManager::ShowLoaderFor(const QString &Message)
+{
+    m_loader->setLogoVisible(m_activeScene == StartupScene);
+    return m_loader->ShowFor(Message);
+}
+
+void ApplicationDialogManager::HideLoaderFor(quint64 owner) { m_loader->HideFor(owner); }
+
 void ApplicationDialogManager::ShowDataLoader() { m_dataLoader->Show(); }
 
 void ApplicationDialogManager::HideDataLoader() { m_dataLoader->Hide(); }

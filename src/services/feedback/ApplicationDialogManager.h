@@ -41,6 +41,10 @@ public:
 
     Q_INVOKABLE void ShowLoader(const QString &Message);
     Q_INVOKABLE void HideLoader();
+    // The loader as one owner's request (LoaderDialogController::ShowFor): hiding it leaves every
+    // other flow's loader in place.
+    quint64 ShowLoaderFor(const QString &Message);
+    void HideLoaderFor(quint64 owner);
     Q_INVOKABLE void ShowDataLoader();
     Q_INVOKABLE void HideDataLoader();
     void ShowInfoDialog(const QString &DialogTital, const QString &Message, const QString &ButtonAction,

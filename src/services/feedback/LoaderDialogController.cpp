@@ -2,6 +2,8 @@
 
 #include "platform/Tween.h"
 
+#include <algorithm>
+
 namespace ludo {
 
 namespace {
@@ -14,6 +16,49 @@ LoaderDialogController::~LoaderDialogController() { stopAnimations(); }
 
 void LoaderDialogController::Show(const QString &Message)
 {
+    m_requests.removeIf([](const auto &r) { return r.first == Shared; });
+    m_requests.append({Shared, Message});
+    present(true);
+}
+
+void LoaderDialogController::Hide()
+{
+    HideFor(Shared);
+}
+
+LoaderDialogController::Owner LoaderDialogController::ShowFor(const QString &Message)
+{
+    const Owner owner = ++m_nextOwner;
+    m_requests.append({owner, Message});
+    present(true);
+    return owner;
+}
+
+void LoaderDialogController::HideFor(Owner owner)
+{
+    const qsizetype before = m_requests.size();
+    m_requests.removeIf([owner](const auto &r) { return r.first == owner; });
+    // Hiding what nobody asked for still hides an overlay left on screen.
+    if (m_requests.size() != before || m_requests.isEmpty())
+        present(false);
+}
+
+bool LoaderDialogController::hasRequest(Owner owner) const
+{
+    return std::any_of(m_requests.cbegin(), m_requests.cend(), [owner](const auto &r) { return r.first == owner; });
+}
+
+void LoaderDialogController::present(bool restart)
+{
+    if (m_requests.isEmpty()) {
+        stopAnimations();
+        setDots(QString());
+        setVisible(false);
+        return;
+    }
+    const QString Message = m_requests.last().second;
+    if (!restart && m_visible && Message == m_message)
+        return;
     stopAnimations();
     setMessage(Message);
     setVisible(true);
@@ -32,13 +77,6 @@ void LoaderDialogController::Show(const QString &Message)
             setDots(QString(m_dotCount, QLatin1Char('.')));
         },
         this);
-}
-
-void LoaderDialogController::Hide()
-{
-    stopAnimations();
-    setDots(QString());
-    setVisible(false);
 }
 
 void LoaderDialogController::stopAnimations()

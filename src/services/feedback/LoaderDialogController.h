@@ -2,13 +2,22 @@
 
 #include "platform/Scheduler.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <utility>
+
 namespace ludo {
 
 // The full-screen busy overlay with a text and a running row of dots.
+//
+// Several flows may want it at once (the lobby reconnecting, the location update, a request
+// waiting): each asks with ShowFor and gets an owner token, and HideFor takes back only that
+// owner's request. The overlay stays while any request remains and shows the latest one's text.
+// Show and Hide are the shared request of the callers that keep no token: Hide removes that one
+// only, never another owner's.
 class LoaderDialogController : public QObject
 {
     Q_OBJECT
@@ -23,9 +32,17 @@ public:
     explicit LoaderDialogController(QObject *parent = nullptr);
     ~LoaderDialogController() override;
 
+    using Owner = quint64;
+    static constexpr Owner Shared = 0;
+
     // An empty message shows the overlay without dots.
     void Show(const QString &Message);
     void Hide();
+    // A request of the caller's own; the token is never Shared.
+    Owner ShowFor(const QString &Message);
+    // Takes back the owner's request (nothing when it has none).
+    void HideFor(Owner owner);
+    bool hasRequest(Owner owner) const;
     // The logo belongs to the start-up screen only.
     void setLogoVisible(bool visible);
 
@@ -48,6 +65,11 @@ private:
     void setMessage(const QString &message);
     void setDots(const QString &dots);
     void stopAnimations();
+    // Shows the latest request's text, or hides the overlay when none is left.
+    void present(bool restart);
+
+    QList<std::pair<Owner, QString>> m_requests; // oldest first
+    Owner m_nextOwner = 0;
 
     bool m_visible = false;
     QString m_message;

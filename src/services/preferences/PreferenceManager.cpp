@@ -191,6 +191,8 @@ void PreferenceManager::SetSignedInUser(const QString &userId, const QString &na
     profile.UserId = userId;
     profile.UName = name;
     profile.Name = name;
+    // An account of the server proved by its token: no guest.
+    profile.userType = UserProfileModel::UserType::Registered;
     SetUserProfile(profile);
     SetUserToken(token);
 }

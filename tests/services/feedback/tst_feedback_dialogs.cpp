@@ -179,6 +179,44 @@ private Q_SLOTS:
         QVERIFY(!dialogs->LoaderDialog().logoVisible());
     }
 
+    // Each flow takes back only its own loader request; the overlay shows the latest remaining
+    // one's text and goes when none is left. "s" is the shared request (ShowLoader/HideLoader).
+    void loaderRequestsBelongToTheirOwners_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // "+name" shows, "-name" hides
+        QTest::addColumn<QString>("shown");     // the text on screen at the end; empty: hidden
+        QTest::newRow("one owner") << QStringList{"+a", "-a"} << QString();
+        QTest::newRow("the other's stays") << QStringList{"+a", "+b", "-b"} << "a";
+        QTest::newRow("the latest shows") << QStringList{"+a", "+b", "-a"} << "b";
+        QTest::newRow("the shared hide leaves owners") << QStringList{"+a", "+s", "-s"} << "a";
+        QTest::newRow("an owner's hide leaves the shared") << QStringList{"+s", "+a", "-a"} << "s";
+        QTest::newRow("hiding twice is once") << QStringList{"+a", "+b", "-a", "-a"} << "b";
+        QTest::newRow("all gone") << QStringList{"+s", "+a", "+b", "-b", "-s", "-a"} << QString();
+    }
+    void loaderRequestsBelongToTheirOwners()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, shown);
+        QHash<QString, quint64> owners;
+        for (const QString &step : steps) {
+            const QString name = step.mid(1);
+            if (step.startsWith(u'+')) {
+                if (name == QLatin1String("s"))
+                    dialogs->ShowLoader(name);
+                else
+                    owners[name] = dialogs->ShowLoaderFor(name);
+            } else if (name == QLatin1String("s")) {
+                dialogs->HideLoader();
+            } else {
+                dialogs->HideLoaderFor(owners.value(name));
+            }
+        }
+        const LoaderDialogController &loader = dialogs->LoaderDialog();
+        QCOMPARE(loader.isVisible(), !shown.isEmpty());
+        if (!shown.isEmpty())
+            QCOMPARE(loader.message(), shown);
+    }
+
     void dataLoaderShowsAndHidesAndIgnoresHideWhenInactive()
     {
         DataLoaderDialogController &loader = dialogs->DataLoaderDialog();

@@ -58,7 +58,7 @@ QString firstStatement(const QString &rest)
 const QStringList LocalisedViews = {QStringLiteral("startup/qml"), QStringLiteral("account/qml"),
                                     QStringLiteral("game_ui/qml"), QStringLiteral("shell/qml"),
                                     QStringLiteral("shell/feedback"), QStringLiteral("info/qml"),
-                                    QStringLiteral("wallet/qml"), QStringLiteral("tables/qml")};
+                                    QStringLiteral("wallet/qml"), QStringLiteral("lobby/qml"), QStringLiteral("tables/qml")};
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &xml)
 {
@@ -214,9 +214,6 @@ private Q_SLOTS:
         const QHash<QString, QString> sources = qmlSources(LocalisedViews);
         QVERIFY(sources.size() > 50);
         for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
-            // The lobby's screen is rebuilt with its own feature, texts included.
-            if (it.key() == QLatin1String("shell/qml/LobbyScreen.qml"))
-                continue;
             if (it.value().contains(QLatin1String("qsTr(")))
                 bare << QStringLiteral("%1 uses qsTr").arg(it.key());
             for (const QRegularExpressionMatch &p : property.globalMatch(it.value())) {
