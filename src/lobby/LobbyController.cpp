@@ -224,17 +224,37 @@ void LobbyController::afterBalance(const UserCoinBalanceResModel &balance)
     case lobby::AfterActivation::Nothing:
         return;
     case lobby::AfterActivation::WelcomeBonus:
-        e->OpenWelcomeBonus([self, e] {
-            e->OpenMobileVerification([self] {
-                if (self && self->m_services.rpc)
-                    self->m_services.rpc->ClaimWelcomeBonus();
-            });
-        });
+        OfferWelcomeBonus();
         return;
     case lobby::AfterActivation::MobileVerification:
         e->OpenMobileVerification({});
         return;
     }
+}
+
+void LobbyController::OfferWelcomeBonus()
+{
+    ScreenEntries *e = entries();
+    if (!e)
+        return;
+    QPointer<LobbyController> self(this);
+    e->OpenWelcomeBonus([self, e] {
+        if (!self || !self->m_services.rpc)
+            return;
+        if (storedProfile().IsMobileVerified) {
+            self->m_services.rpc->ClaimWelcomeBonus();
+            return;
+        }
+        e->OpenMobileVerification([self] {
+            if (!self || !self->m_services.rpc)
+                return;
+            QPointer<net::RpcController> rpc(self->m_services.rpc);
+            rpc->GetUserData(storedProfile().UserId, [rpc](const UserProfileModel &profile) {
+                if (rpc && !profile.IsClaimedBonus)
+                    rpc->ClaimWelcomeBonus();
+            });
+        });
+    });
 }
 
 void LobbyController::refreshProfileFromServer()

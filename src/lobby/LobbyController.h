@@ -97,6 +97,11 @@ public:
     Q_INVOKABLE void BtnYoutube();
     Q_INVOKABLE void BtnTelegram();
 
+    // The welcome bonus offer: claiming it proves the mobile number first (when the stored
+    // profile says it is not proved), then sends claimwelcomebonus unless the fresh profile says
+    // the proof credited the bonus already (the server credits a live bonus with the proof).
+    void OfferWelcomeBonus();
+
     // The online entry check: false, after saying why, when the press ends here.
     bool onlineEntryAllowed();
     // Opens the address when the allow-list lets it through; false otherwise.

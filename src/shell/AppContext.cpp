@@ -238,11 +238,22 @@ AppContext::AppContext(const Options &options, QObject *parent)
     };
     m_tables = new TableScreens(tables, this);
 
+    // The wallet's offer and the desktop's share sheet.
+    WelcomeBonusDialogController::Services bonus;
+    bonus.clickSound = [this] { m_audio->Play(AUDIO::BUTTON_CLICK); };
+    m_welcomeBonus = new WelcomeBonusDialogController(bonus, this);
+    ShareDialogController::Services share;
+    share.clickSound = [this] { m_audio->Play(AUDIO::BUTTON_CLICK); };
+    share.openUrl = [](const QUrl &url) { return url.isLocalFile() && QDesktopServices::openUrl(url); };
+    m_share = new ShareDialogController(share, this);
+
     // The screens of the features still to come open through the router (placeholders until
     // then); the lobby opens every screen of another feature through it.
     ScreenRouter::Services routes;
     routes.mobileVerification = m_mobileVerification;
     routes.quickPlay = m_quickPlay;
+    routes.welcomeBonus = m_welcomeBonus;
+    routes.shareSheet = [this]() -> ShareSheet & { return shareSheet(); };
     routes.click = [this] { m_audio->Play(AUDIO::BUTTON_CLICK); };
     routes.playOnline = [this](int players) { openOnlineTable(GameMode::CLASSIC, 10, players); };
     routes.joinTournament = [this] { joinTournament(); };
@@ -266,15 +277,6 @@ AppContext::AppContext(const Options &options, QObject *parent)
     lobby.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     lobby.shareFolder = options.shareCacheFolder; // empty: the platform's temporary cache folder
     m_lobby = new LobbyController(lobby, this);
-
-    // The wallet's offer and the desktop's share sheet.
-    WelcomeBonusDialogController::Services bonus;
-    bonus.clickSound = [this] { m_audio->Play(AUDIO::BUTTON_CLICK); };
-    m_welcomeBonus = new WelcomeBonusDialogController(bonus, this);
-    ShareDialogController::Services share;
-    share.clickSound = [this] { m_audio->Play(AUDIO::BUTTON_CLICK); };
-    share.openUrl = [](const QUrl &url) { return url.isLocalFile() && QDesktopServices::openUrl(url); };
-    m_share = new ShareDialogController(share, this);
 
     StartupController::Dependencies startup;
     startup.rpc = m_rpc;
@@ -686,46 +688,8 @@ QObject *AppContext::shareObject() const { return m_share; }
 
 ShareSheet &AppContext::shareSheet() { return m_options.shareSheet ? *m_options.shareSheet : *m_share; }
 
-void AppContext::openWelcomeBonus()
-{
-    QPointer<AppContext> self(this);
-    m_welcomeBonus->InitDialog([self] {
-        if (self)
-            self->claimWelcomeBonus();
-    });
-}
+void AppContext::openWelcomeBonus() { m_lobby->OfferWelcomeBonus(); }
 
-void AppContext::claimWelcomeBonus()
-{
-    if (!m_rpc) {
-        m_application->ShowToast(QStringLiteral("No game server configured"), true);
-        return;
-    }
-    QPointer<RpcController> rpc(m_rpc);
-    if (mobileVerified() || !m_mobileVerification) {
-        rpc->ClaimWelcomeBonus();
-        return;
-    }
-    // A live bonus comes with the verification itself (the server credits it in the same
-    // transaction); the claim follows only where the fresh profile says it did not.
-    m_mobileVerification->InitDialog([rpc] {
-        if (!rpc)
-            return;
-        const QString userId = PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).UserId;
-        rpc->GetUserData(userId, [rpc](const UserProfileModel &profile) {
-            if (rpc && !profile.IsClaimedBonus)
-                rpc->ClaimWelcomeBonus();
-        });
-    });
-}
-
-void AppContext::shareInvitation()
-{
-    const ContactModel contact = PreferenceManager::GetContactUsData();
-    const UserProfileModel profile = PreferenceManager::GetUserProfile().value_or(UserProfileModel{});
-    const QString folder = m_options.shareCacheFolder.isEmpty() ? AppIcon::temporaryCacheFolder() : m_options.shareCacheFolder;
-    const QString file = AppIcon::writeCapture(folder);
-    shareSheet().Share(file, QStringLiteral("Let's Play ") + contact.BrandName, contact.ShareLink + QLatin1Char(' ') + profile.RefferCode);
-}
+void AppContext::shareInvitation() { m_lobby->BtnShare(); }
 
 } // namespace ludo

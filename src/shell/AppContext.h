@@ -180,7 +180,6 @@ public:
     // verified, then sends claimwelcomebonus unless the verification credited the bonus itself
     // (the answer updates the balance or is toasted).
     void openWelcomeBonus();
-    void claimWelcomeBonus();
     // The lobby's invitation: the application icon as "capture.png", "Let's Play " and the brand
     // as the subject, the contact record's ShareLink and the user's referral code as the text.
     void shareInvitation();

@@ -2,7 +2,9 @@
 
 #include "account/MobileVerificationDialogController.h"
 #include "platform/Log.h"
+#include "platform/services/ShareSheet.h"
 #include "shell/QuickPlay.h"
+#include "wallet/WelcomeBonusDialogController.h"
 
 namespace ludo {
 
@@ -61,6 +63,11 @@ void ScreenRouter::OpenWithdrawHistory() { placeholder(WithdrawHistory); }
 
 void ScreenRouter::OpenWelcomeBonus(std::function<void()> onClaim)
 {
+    if (m_services.welcomeBonus) {
+        // The dialog starts closing before it runs the claim, so the claim's loader stays up.
+        m_services.welcomeBonus->InitDialog(std::move(onClaim));
+        return;
+    }
     placeholder(WelcomeBonus);
     m_onClaim = std::move(onClaim);
 }
@@ -123,8 +130,12 @@ void ScreenRouter::OpenOfflineGameSettings()
     Q_EMIT changed();
 }
 
-void ScreenRouter::Share(const QString &, const QString &subject, const QString &text)
+void ScreenRouter::Share(const QString &file, const QString &subject, const QString &text)
 {
+    if (m_services.shareSheet) {
+        m_services.shareSheet().Share(file, subject, text);
+        return;
+    }
     m_shareSubject = subject;
     m_shareText = text;
     placeholder(ShareSheet);

@@ -12,6 +12,8 @@ namespace ludo {
 
 class MobileVerificationDialogController;
 class QuickPlay;
+class ShareSheet;
+class WelcomeBonusDialogController;
 
 // The shell's way into every screen of another feature (ScreenEntries). A screen whose feature is
 // built opens for real: mobile verification, and the computer and pass-and-play tables through the
@@ -33,6 +35,8 @@ public:
     {
         MobileVerificationDialogController *mobileVerification = nullptr;
         QuickPlay *quickPlay = nullptr;
+        WelcomeBonusDialogController *welcomeBonus = nullptr; // null: a placeholder says it is missing
+        std::function<ShareSheet &()> shareSheet;              // empty: a placeholder
         std::function<void()> click;
         // A classic online table for that many players at 10 (AppContext::openOnlineTable).
         std::function<void(int players)> playOnline;

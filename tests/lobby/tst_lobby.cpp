@@ -209,6 +209,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("verified");
         QTest::addColumn<bool>("bonusLive");
         QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<bool>("creditedByProof"); // the server credited the bonus with the proof
         QTest::addColumn<bool>("claimed");
         for (const bool fun : {false, true})
             for (const bool verified : {false, true})
@@ -218,8 +219,11 @@ private Q_SLOTS:
                         opened = live ? QStringList{"welcome bonus", "mobile verification"} : QStringList{"mobile verification"};
                     QTest::addRow("%s, %s, bonus %s", fun ? "free play" : "cash", verified ? "verified" : "not verified",
                                   live ? "live" : "off")
-                        << fun << verified << live << opened << (!fun && !verified && live);
+                        << fun << verified << live << opened << false << (!fun && !verified && live);
                 }
+        // The proof credited the bonus: claiming again would only be refused.
+        QTest::addRow("cash, not verified, bonus live, credited by the proof")
+            << false << false << true << QStringList{"welcome bonus", "mobile verification"} << true << false;
     }
     void afterActivation()
     {
@@ -227,6 +231,7 @@ private Q_SLOTS:
         QFETCH(bool, verified);
         QFETCH(bool, bonusLive);
         QFETCH(QStringList, opened);
+        QFETCH(bool, creditedByProof);
         QFETCH(bool, claimed);
         LobbyRig rig;
         Constant::IsFun = fun;
@@ -238,6 +243,14 @@ private Q_SLOTS:
         QVERIFY(rig.methods().contains(RPC::GET_USER_COIN_BALANCE));
         QVERIFY(rig.answerRpc(RPC::GET_USER_COIN_BALANCE, balance(verified)));
         QCOMPARE(rig.entries.opened, opened);
+        // After the proof the claim waits for the fresh profile.
+        UserProfileModel fresh = sampleProfile();
+        fresh.IsMobileVerified = fresh.IsClaimedBonus = creditedByProof;
+        const int asked = rig.methods().count(RPC::GET_PROFILE);
+        for (int i = 0; i < asked; ++i) {
+            QVERIFY(rig.answerRpc(RPC::GET_PROFILE, json::toObject(fresh)));
+            rig.settle();
+        }
         QCOMPARE(rig.methods().contains(RPC::CLAIM_WELCOME_BONUS), claimed);
     }
 

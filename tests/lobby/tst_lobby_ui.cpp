@@ -1,4 +1,6 @@
 #include "lobby/LobbyController.h"
+#include "platform/services/ShareSheet.h"
+#include "wallet/WelcomeBonusDialogController.h"
 #include "services/core/SceneManager.h"
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
@@ -26,6 +28,7 @@ class TestLobbyUi : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
+    RecordingShareSheet m_shared; // outlives the context that shares through it
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<QQuickView> m_view;
     QTcpServer m_probe;
@@ -109,6 +112,7 @@ private Q_SLOTS:
         o.useKeychain = false;
         o.audio = false;
         o.startupFlow = false;
+        o.shareSheet = &m_shared;
         m_context = std::make_unique<AppContext>(o);
         m_view = std::make_unique<QQuickView>();
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -181,7 +185,6 @@ private Q_SLOTS:
             {[&] { router.OpenShop(); }, ScreenRouter::Shop},
             {[&] { router.OpenWithdrawAmount(); }, ScreenRouter::Withdraw},
             {[&] { router.OpenWithdrawHistory(); }, ScreenRouter::WithdrawHistory},
-            {[&] { router.OpenWelcomeBonus({}); }, ScreenRouter::WelcomeBonus},
             {[&] { router.OpenKyc(); }, ScreenRouter::Kyc},
             {[&] { router.OpenProfile(); }, ScreenRouter::Profile},
             {[&] { router.OpenProfileModification(); }, ScreenRouter::ProfileModification},
@@ -192,7 +195,6 @@ private Q_SLOTS:
             {[&] { router.OpenTurboTimerSettings(GameMode::TURBO); }, ScreenRouter::TurboTable},
             {[&] { router.OpenTurboTimerSettings(GameMode::CLASSICFIXTIME); }, ScreenRouter::TimerTable},
             {[&] { router.OpenPrivateGameSettings(); }, ScreenRouter::PrivateTable},
-            {[&] { router.Share({}, QStringLiteral("s"), QStringLiteral("t")); }, ScreenRouter::ShareSheet},
             {[&] { router.OpenComputerGameSettings(); }, QString()},
             {[&] { router.OpenOfflineGameSettings(); }, QString()},
         };
@@ -206,11 +208,19 @@ private Q_SLOTS:
             router.closePlaceholder();
             router.closeQuickPlay();
         }
-        // The welcome bonus's claim runs the caller's claim once the placeholder has closed.
+        // The welcome bonus opens the wallet's offer; its claim runs the caller's claim once.
+        WelcomeBonusDialogController &bonus = m_context->welcomeBonus();
         int claims = 0;
-        router.OpenWelcomeBonus([&] { claims += router.placeholderVisible() ? 100 : 1; });
-        router.claimBonus();
+        router.OpenWelcomeBonus([&] { ++claims; });
+        QVERIFY(bonus.isVisible());
+        QVERIFY(!router.placeholderVisible());
+        bonus.ClaimClicked();
         QCOMPARE(claims, 1);
+        // Sharing goes to the share sheet with the caller's file, subject and text.
+        router.Share(QStringLiteral("/tmp/capture.png"), QStringLiteral("s"), QStringLiteral("t"));
+        QVERIFY(!router.placeholderVisible());
+        QCOMPARE(m_shared.shared().size(), 1);
+        QCOMPARE(m_shared.shared().constLast().text, QStringLiteral("t"));
     }
 
     // Names, counts and the shared text come from outside: drawn as they are, never as markup, so
