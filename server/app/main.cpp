@@ -589,6 +589,11 @@ int main(int argc, char **argv)
             return {};
         return {owner->userId, owner->deviceId};
     });
+    // The bet levels come from the tables, made further down; requests are served only after.
+    ludo::server::TableRooms *tableRooms = nullptr;
+    rest.setBetList([&tableRooms](const QString &userId, const QString &key) {
+        return tableRooms ? tableRooms->betList(userId, key) : QList<ludo::OnlineGameBetResModel>{};
+    });
     rest.setDeviceRecorder([&](const ludo::server::RestEndpoint::Bearer &bearer, const ludo::server::DeviceReport &report) {
         if (!bearer.deviceId.isEmpty())
             signin.recordDeviceReport(bearer.deviceId, report, clock());
@@ -617,6 +622,7 @@ int main(int argc, char **argv)
     };
     ludo::server::TableRooms tables(hub, scheduler, ludo::server::LobbyCatalog(own.tables), &bank, tableProfile);
     tables.registerWith(rpcs);
+    tableRooms = &tables;
     tables.attach(roomIndex);
     tables.setFairStore(&fairHands);
     tables.setResultStore(&results);

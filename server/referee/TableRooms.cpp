@@ -244,6 +244,8 @@ std::optional<QString> TableRooms::gateOnline(const QString &userId, RoomDirecto
         if (r->state() != Referee::State::Over && r->state() != Referee::State::Closed)
             return QStringLiteral("You are playing at another table");
     }
+    if (isLocked(userId, *config))
+        return QStringLiteral("Play More Games To Unlock!");
     if (config->betPaise > 0 && (!m_bank || m_bank->balance(userId).value_or(0) < config->betPaise))
         return QStringLiteral("Not enough balance");
     // Join a waiting room of the lobby with a free seat, oldest first, before making one.

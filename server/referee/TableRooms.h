@@ -1,6 +1,7 @@
 #pragma once
 
 #include "referee/LobbyCatalog.h"
+#include "records/LobbyRecords.h"
 #include "referee/Referee.h"
 
 #include "hub/EventHub.h"
@@ -43,6 +44,12 @@ public:
 
     // createpvttable: a code for a private table of the caller's; getonlinegamebetlist.
     void registerWith(RpcDispatcher &dispatcher);
+    // The entry levels of a lobby key ("ONLINE_CLASSIC_2", "PRIVATE_QUICK_4") for the user,
+    // cheapest first: the players at each level now and whether it is locked for the user. Empty
+    // for a key that names no levels. Both getonlinegamebetlist and api/bet-list answer it.
+    QList<OnlineGameBetResModel> betList(const QString &userId, const QString &lobbyKey) const;
+    // Whether an online level is locked for the user (too few finished games).
+    bool isLocked(const QString &userId, const TableConfig &level) const;
     // currentgame answers from the tables: a seat in a game not yet over.
     void attach(RoomIndex &index);
 

@@ -6,6 +6,7 @@
 #include "records/RpcNames.h"
 #include "rpc/RoomIndex.h"
 #include "rpc/RpcDispatcher.h"
+#include "store/ResultStore.h"
 
 #include <QJsonArray>
 
@@ -40,6 +41,41 @@ void TableRooms::attach(RoomIndex &index)
     });
 }
 
+// ---- bet levels
+
+bool TableRooms::isLocked(const QString &userId, const TableConfig &level) const
+{
+    const TableSettings &settings = m_catalog.settings();
+    if (level.type != GameType::ONLINE || settings.LockedFrom <= 0 || settings.GamesToUnlock <= 0 ||
+        level.betPaise < qRound64(settings.LockedFrom * 100))
+        return false;
+    const int played = m_resultStore ? m_resultStore->gamesPlayed(userId) : 0;
+    return played < settings.GamesToUnlock;
+}
+
+QList<OnlineGameBetResModel> TableRooms::betList(const QString &userId, const QString &lobbyKey) const
+{
+    QList<OnlineGameBetResModel> list;
+    for (const TableConfig &level : m_catalog.betLevels(lobbyKey)) {
+        // How many sit at this level's tables now.
+        int playing = 0;
+        for (const auto &[roomId, table] : m_tables) {
+            const TableConfig &c = table->referee->config();
+            if (c.type == level.type && c.mode == level.mode && c.maxPlayer == level.maxPlayer && c.betPaise == level.betPaise)
+                playing += table->referee->seatedCount();
+        }
+        OnlineGameBetResModel entry;
+        entry.BetId = level.type == GameType::PRIVATE ? QStringLiteral("%1_%2").arg(lobbyKey, LobbyCatalog::amountText(level.betPaise))
+                                                      : level.lobbyName;
+        entry.BetAmt = double(level.betPaise) / 100.0;
+        entry.WinAmt = double(level.prizePaise) / 100.0;
+        entry.OnlinePlayer = QString::number(playing);
+        entry.IsLocked = isLocked(userId, level);
+        list << entry;
+    }
+    return list;
+}
+
 // ---- private codes
 
 QString TableRooms::newCode()
@@ -57,27 +93,46 @@ QString TableRooms::newCode()
 void TableRooms::registerWith(RpcDispatcher &dispatcher)
 {
     dispatcher.add(RPC::GET_ONLINE_BETLIST, RpcDispatcher::Scope::ActiveUser, [this](const RpcCall &call) {
-        const QString key = call.data.value(QLatin1String("Lobby")).toString();
+        const QString key = call.data.value(QLatin1String("Lobby")).toString().left(64);
         QJsonArray list;
-        for (const TableConfig &level : m_catalog.betLevels(key)) {
-            // How many sit at this level's tables now.
-            int playing = 0;
-            for (const auto &[roomId, table] : m_tables) {
-                const TableConfig &c = table->referee->config();
-                if (c.type == level.type && c.mode == level.mode && c.maxPlayer == level.maxPlayer && c.betPaise == level.betPaise)
-                    playing += table->referee->seatedCount();
-            }
-            OnlineGameBetResModel entry;
-            entry.BetId = level.type == GameType::PRIVATE ? QStringLiteral("%1_%2").arg(key, LobbyCatalog::amountText(level.betPaise))
-                                                          : level.lobbyName;
-            entry.BetAmt = double(level.betPaise) / 100.0;
-            entry.WinAmt = double(level.prizePaise) / 100.0;
-            entry.OnlinePlayer = QString::number(playing);
+        for (const OnlineGameBetResModel &entry : betList(call.userId, key))
             list << json::toObject(entry);
-        }
         if (list.isEmpty())
             return RpcReply::fail(QStringLiteral("There are no tables of this kind"));
         return RpcReply::ok(list);
+    });
+    dispatcher.add(RPC::GET_PRIVATE_GAME_INFO, RpcDispatcher::Scope::ActiveUser, [this](const RpcCall &call) {
+        // A look-up is a try at a code like a join by code: they share the per-minute limit.
+        const double now = m_scheduler.now();
+        QList<double> &tries = m_codeTries[call.userId];
+        tries.erase(std::remove_if(tries.begin(), tries.end(), [now](double t) { return now - t >= 60; }), tries.end());
+        if (tries.size() >= CodeTriesPerMinute)
+            return RpcReply::fail(QStringLiteral("Too many tries, please wait a minute"));
+        tries << now;
+        const QString code = call.data.value(QLatin1String("TblId")).toString().trimmed().left(16);
+        for (const auto &[roomId, table] : m_tables) {
+            if (code.isEmpty() || table->code != code)
+                continue;
+            const Referee &r = *table->referee;
+            if (r.state() == Referee::State::Over || r.state() == Referee::State::Closed)
+                break;
+            if (!r.hasFreeSeat())
+                return RpcReply::fail(QStringLiteral("The table is full"));
+            // What the creator's room really is: its variant, size and stake.
+            const TableConfig &c = r.config();
+            PvtTblInfoModel info;
+            info.UserId = m_codes.value(code).owner;
+            info.BetAmount = LobbyCatalog::amountText(c.betPaise);
+            info.Players = QString::number(c.maxPlayer);
+            info.TblId = code;
+            info.Game = QStringLiteral("Ludo");
+            info.GameMode = c.mode == GameMode::QUICK ? QStringLiteral("One Goti") : QStringLiteral("Classic");
+            info.WinAmt = LobbyCatalog::amountText(c.prizePaise);
+            return RpcReply::record(info);
+        }
+        if (!code.isEmpty() && m_codes.contains(code) && !m_codes.value(code).used)
+            return RpcReply::fail(QStringLiteral("The table is not open yet"));
+        return RpcReply::fail(QStringLiteral("No table with this code"));
     });
     dispatcher.add(RPC::CREATE_PVT_TABLE, RpcDispatcher::Scope::ActiveUser, [this](const RpcCall &call) {
         const auto request = json::fromObject<CreatePvtTblReqModel>(call.data);

@@ -69,6 +69,7 @@ QString RestEndpoint::checkTournamentPath(const QString &tournament)
 {
     const QString authorize = QStringLiteral("/api/authorize");
     const QString deviceInfo = QStringLiteral("/api/update-device-info");
+    const QString betList = QStringLiteral("/api/bet-list");
     const QStringList ours = {authorize, collapsedPath(authorize), deviceInfo, collapsedPath(deviceInfo)};
     // The router reads a path as a pattern: only plain characters keep it a plain path.
     static const QRegularExpression plain(QStringLiteral("^(/[A-Za-z0-9_-]+)+$"));
@@ -111,6 +112,7 @@ QString RestEndpoint::install(http::HttpRouter &router)
         return error;
     const QString authorize = QStringLiteral("/api/authorize");
     const QString deviceInfo = QStringLiteral("/api/update-device-info");
+    const QString betList = QStringLiteral("/api/bet-list");
     const QStringList tournament = {m_tournamentPath, collapsedPath(m_tournamentPath)};
 
     // A form over the limit is refused before it is read, in the same envelope as every refusal.
@@ -172,6 +174,26 @@ QString RestEndpoint::install(http::HttpRouter &router)
             m_recordDevice(bearer, report);
         answer(responder, 200, method, true, QStringLiteral("Device information saved"));
     };
+    const FormHandler betListCall = [this](const http::HttpRequest &request, const FormBody &form,
+                                           http::HttpResponder &responder) {
+        const QString method = QStringLiteral("bet-list");
+        // The levels are the proved user's (which are locked for them); a UserId in the form may
+        // only repeat the bearer's.
+        const QString userId = bearerUser(request.header("authorization"));
+        const QString claimed = form.value(QStringLiteral("UserId"), MaxTextField).trimmed();
+        if (userId.isEmpty() || (!claimed.isEmpty() && claimed != userId))
+            return answer(responder, 200, method, false, Unauthorised);
+        const QString key = form.value(QStringLiteral("Lobby"), 64).trimmed();
+        GameBetDataModel data;
+        if (m_betList)
+            data.betList = m_betList(userId, key);
+        if (data.betList.isEmpty())
+            return answer(responder, 200, method, false, QStringLiteral("There are no tables of this kind"));
+        // No loss limits are kept here: play is always open and no break is asked for.
+        data.gameLossesInfo.IsEnablePlay = true;
+        data.gameLossesInfo.IsEnableBreak = false;
+        answer(responder, 200, method, true, {}, json::toObject(data));
+    };
     const FormHandler tournamentCall = [this](const http::HttpRequest &request, const FormBody &form,
                                               http::HttpResponder &responder) {
         const TournamentApi::Answer a = m_tournaments.handle(form.fields, bearerUser(request.header("authorization")));
@@ -182,6 +204,8 @@ QString RestEndpoint::install(http::HttpRouter &router)
     route(collapsedPath(authorize), startupCheck);
     route(deviceInfo, deviceReport);
     route(collapsedPath(deviceInfo), deviceReport);
+    route(betList, betListCall);
+    route(collapsedPath(betList), betListCall);
     for (const QString &path : tournament)
         route(path, tournamentCall);
     return {};

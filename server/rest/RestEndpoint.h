@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/LobbyRecords.h"
 #include "records/StartupRecords.h"
 
 #include <QString>
@@ -17,8 +18,8 @@ class ProfileStore;
 struct DeviceReport;
 class TournamentApi;
 
-// The form posts: the start-up check "api/authorize", the device report "api/update-device-info"
-// and the encrypted tournament endpoint. Every path is routed in both forms: as written, and as a
+// The form posts: the start-up check "api/authorize", the device report "api/update-device-info",
+// the bet list "api/bet-list" and the encrypted tournament endpoint. Every path is routed in both forms: as written, and as a
 // path that began with // arrives (its first segment taken for a host, so /api/authorize arrives
 // as /authorize).
 class RestEndpoint
@@ -51,6 +52,10 @@ public:
     using DeviceRecorder = std::function<void(const Bearer &, const DeviceReport &)>;
     void setDeviceRecorder(DeviceRecorder recorder) { m_recordDevice = std::move(recorder); }
 
+    // "api/bet-list": the entry levels of a lobby key for the user the bearer proves.
+    using BetList = std::function<QList<OnlineGameBetResModel>(const QString &userId, const QString &lobbyKey)>;
+    void setBetList(BetList betList) { m_betList = std::move(betList); }
+
     static inline const QString Unauthorised = QStringLiteral("Unauthorised request!");
 
     // Empty on success, otherwise why the routes cannot be added (nothing is added then).
@@ -66,6 +71,7 @@ private:
     QString m_tournamentPath;
     BearerCheck m_bearer;
     DeviceRecorder m_recordDevice;
+    BetList m_betList;
 };
 
 } // namespace ludo::server

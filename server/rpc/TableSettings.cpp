@@ -54,6 +54,8 @@ QStringList TableSettings::problems() const
         out << QStringLiteral("[lobby] GameLength must be 30 to 3599 seconds");
     if (Pace < 0.05 || Pace > 1)
         out << QStringLiteral("[lobby] Pace must be 0.05 to 1");
+    if (LockedFrom < 0 || GamesToUnlock < 0)
+        out << QStringLiteral("[lobby] LockedFrom and GamesToUnlock must not be negative");
     if (MaxTurnSkip < 0)
         out << QStringLiteral("[lobby] MaxTurnSkip must not be negative");
     return out;

@@ -24,6 +24,8 @@ struct TableSettings
     Q_PROPERTY(QString DiceTurboBets MEMBER DiceTurboBets)
     Q_PROPERTY(QString PrivateBets MEMBER PrivateBets)
     Q_PROPERTY(qint32 PrizePercent MEMBER PrizePercent)
+    Q_PROPERTY(double LockedFrom MEMBER LockedFrom)
+    Q_PROPERTY(qint32 GamesToUnlock MEMBER GamesToUnlock)
     Q_PROPERTY(bool Bots MEMBER Bots)
     Q_PROPERTY(bool BotsOnPaidTables MEMBER BotsOnPaidTables)
     Q_PROPERTY(double MatchmakingWait MEMBER MatchmakingWait)
@@ -49,6 +51,11 @@ public:
     QString DiceTurboBets = QStringLiteral("0, 10, 25");
     QString PrivateBets = QStringLiteral("0, 10, 25, 50, 100");
     qint32 PrizePercent = 90; // of all entries, to rank 1
+    // Online entries of this many rupees or more are locked for a player who has finished fewer
+    // than GamesToUnlock online games (0: nothing is locked). The bet lists say so (IsLocked) and
+    // the join refuses them.
+    double LockedFrom = 50;
+    qint32 GamesToUnlock = 3;
     bool Bots = false;        // a development aid: empty seats fill with bots after the wait
     bool BotsOnPaidTables = false;
     double MatchmakingWait = 60;

@@ -39,6 +39,8 @@ bool ResultStore::put(const QList<GameResult> &results, QString *error)
     return true;
 }
 
+int ResultStore::gamesPlayed(const QString &userId) const { return statsOf(userId).played; }
+
 GameStats ResultStore::statsOf(const QString &userId) const
 {
     QSqlQuery q(m_database.db());

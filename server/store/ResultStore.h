@@ -53,6 +53,8 @@ public:
 
     // Every row in one transaction; a hand written twice keeps its first rows.
     bool put(const QList<GameResult> &results, QString *error = nullptr);
+    // How many finished online games the user played (every kind).
+    int gamesPlayed(const QString &userId) const;
     // The user's own results of one kind, newest first.
     QList<GameResult> resultsOf(const QString &userId, const QString &kind, int limit = MaxRows) const;
     GameStats statsOf(const QString &userId) const;

@@ -41,6 +41,7 @@
 #include "shell/QuickPlay.h"
 #include "shell/ScreenRouter.h"
 #include "startup/StartupController.h"
+#include "tables/TableScreens.h"
 #include "wallet/WelcomeBonusDialogController.h"
 
 #include <QCoreApplication>
@@ -156,7 +157,7 @@ AppContext::AppContext(const Options &options, QObject *parent)
     }
 
     m_developerMenu = new DeveloperMenu(*this, this);
-    m_quickPlay = new QuickPlay(*m_scenes, this);
+    m_quickPlay = new QuickPlay(*m_scenes, m_application, this);
 
     if (options.deployment) {
         ServerManager::Dependencies deps;
@@ -214,6 +215,28 @@ AppContext::AppContext(const Options &options, QObject *parent)
     info.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     info.allowHttp = options.deployment && options.deployment->IsAllowHttp;
     m_info = new InfoScreens(info, *m_scheduler, m_images, this);
+
+    // The table set-up dialogs: a chosen online table opens once the user is signed in on the game
+    // server (the lobby's user is already; the developer menu's may not be yet).
+    TableServices tables;
+    tables.rpc = m_rpc;
+    tables.scenes = m_scenes;
+    tables.application = m_application;
+    tables.dialogs = m_dialogs;
+    tables.clickSound = [this] { m_audio->Play(AUDIO::BUTTON_CLICK); };
+    tables.openOnlineTable = [this] {
+        if (!m_server) {
+            m_dialogs->HideLoader();
+            m_application->ShowToast(QStringLiteral("No game server configured"), true);
+            return;
+        }
+        QPointer<AppContext> self(this);
+        connectSignedInUser([self] {
+            if (self)
+                self->m_scenes->LoadScene(Constant::SCENE_GAME);
+        });
+    };
+    m_tables = new TableScreens(tables, this);
 
     // The wallet's offer and the desktop's share sheet.
     WelcomeBonusDialogController::Services bonus;
@@ -326,6 +349,7 @@ void AppContext::logout()
 }
 
 QObject *AppContext::startupObject() const { return m_startup; }
+QObject *AppContext::tablesObject() const { return m_tables; }
 QObject *AppContext::loginObject() const { return m_login; }
 QObject *AppContext::mobileVerificationObject() const { return m_mobileVerification; }
 QObject *AppContext::lobbyObject() const { return m_lobby; }
@@ -523,14 +547,58 @@ void AppContext::connectSignedInUser(std::function<void()> then)
             if (!self)
                 return;
             self->m_server->ConnectUser(userId, then, [self] {
-                if (self)
-                    self->m_application->ShowToast(Constant::MESSAGE_CONNET_USER_FAILED, true);
+                if (!self)
+                    return;
+                self->m_dialogs->HideLoader();
+                self->m_application->ShowToast(Constant::MESSAGE_CONNET_USER_FAILED, true);
             });
         },
         [self](const QString &) {
-            if (self)
-                self->m_application->ShowToast(QStringLiteral("Failed to Connect to server"), true);
+            if (!self)
+                return;
+            // Whatever waited for the connection ("Connecting" of a chosen table) is over.
+            self->m_dialogs->HideLoader();
+            self->m_application->ShowToast(QStringLiteral("Failed to Connect to server"), true);
         });
+}
+
+bool AppContext::openTableDialog(const QString &name)
+{
+    if (name == QLatin1String("computer")) {
+        m_tables->OpenComputerGameSettings();
+        return true;
+    }
+    if (name == QLatin1String("offline")) {
+        m_tables->OpenOfflineGameSettings();
+        return true;
+    }
+    std::function<void()> open;
+    if (name == QLatin1String("online"))
+        open = [this] { m_tables->OpenOnlineGameSettings(2); };
+    else if (name == QLatin1String("one_goti"))
+        open = [this] { m_tables->OpenOnlineGameSettings(4); };
+    else if (name == QLatin1String("turbo"))
+        open = [this] { m_tables->OpenTurboTimerSettings(GameMode::TURBO); };
+    else if (name == QLatin1String("timer"))
+        open = [this] { m_tables->OpenTurboTimerSettings(GameMode::CLASSICFIXTIME); };
+    else if (name == QLatin1String("private"))
+        open = [this] { m_tables->OpenPrivateGameSettings(); };
+    else
+        return false;
+    if (!m_server) {
+        m_application->ShowToast(QStringLiteral("No game server configured"), true);
+        return true;
+    }
+    if (signedInUserId().isEmpty()) {
+        m_application->ShowToast(QStringLiteral("Sign in to play online"), true);
+        return true;
+    }
+    QPointer<AppContext> self(this);
+    connectSignedInUser([self, open] {
+        if (self)
+            open();
+    });
+    return true;
 }
 
 void AppContext::requestTournamentEntry(const QString &tournamentId)

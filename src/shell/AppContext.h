@@ -34,6 +34,7 @@ class ShareDialogController;
 class ShareSheet;
 class WelcomeBonusDialogController;
 class StartupController;
+class TableScreens;
 class LGameController;
 class OnlineTablePanels;
 class OnlineTableSession;
@@ -76,6 +77,7 @@ class AppContext : public QObject
     Q_PROPERTY(double coins READ coins NOTIFY profileChanged)
     Q_PROPERTY(bool mobileVerified READ mobileVerified NOTIFY profileChanged)
     Q_PROPERTY(QObject *info READ infoObject CONSTANT) // InfoScreens: the information screens and the leaderboards
+    Q_PROPERTY(QObject *tables READ tablesObject CONSTANT) // TableScreens: the table set-up dialogs
     Q_PROPERTY(QObject *welcomeBonus READ welcomeBonusObject CONSTANT) // WelcomeBonusDialogController
     Q_PROPERTY(QObject *share READ shareObject CONSTANT) // ShareDialogController: the desktop's share sheet
     Q_PROPERTY(bool developerMenuEnabled READ developerMenuEnabled CONSTANT)
@@ -136,6 +138,7 @@ public:
     LocalizationManager &localization() { return *m_localization; }
     ImageCache &images() { return *m_images; }
     InfoScreens &info() { return *m_info; }
+    TableScreens &tables() { return *m_tables; }
     WelcomeBonusDialogController &welcomeBonus() { return *m_welcomeBonus; }
     ShareDialogController &shareDialog() { return *m_share; }
     // The share sheet in use: the options' one, else the desktop's dialog.
@@ -170,6 +173,7 @@ public:
     // Ends the session on this device and opens the login screen.
     Q_INVOKABLE void logout();
     QObject *infoObject() const;
+    QObject *tablesObject() const;
     QObject *welcomeBonusObject() const;
     QObject *shareObject() const;
     // The lobby's welcome bonus offer: claiming verifies the number first where it is not yet
@@ -207,6 +211,11 @@ public:
     // connection to the tournament's server itself. False, with a toast, when nobody is signed in
     // or no game server is configured; a refusal of the server is toasted by the API layer.
     bool joinTournament(const QString &tournamentId = {});
+    // Opens a table set-up dialog the way the lobby does, for the developer menu: "online" (2
+    // players), "one_goti" (the online dialog for 4), "turbo", "timer", "private", "computer", "offline". The
+    // online ones first sign the stored user in on the game server (their lists are the user's);
+    // without a server or a user they toast why. False for a name that is no dialog.
+    bool openTableDialog(const QString &name);
 
 Q_SIGNALS:
     void connectionStatusChanged();
@@ -228,6 +237,7 @@ private:
     LocalizationManager *m_localization = nullptr;
     ImageCache *m_images = nullptr;
     InfoScreens *m_info = nullptr;
+    TableScreens *m_tables = nullptr;
     WelcomeBonusDialogController *m_welcomeBonus = nullptr;
     ShareDialogController *m_share = nullptr;
     DeveloperMenu *m_developerMenu = nullptr;

@@ -155,6 +155,12 @@ void DeveloperMenu::showVideo()
         s->OpenVideo(PreferenceManager::GetContactUsData().ClassicVideoUrl);
 }
 
+bool DeveloperMenu::showTableDialog(const QString &name)
+{
+    setOpen(false);
+    return m_context.openTableDialog(name);
+}
+
 void DeveloperMenu::showLeaderboard()
 {
     if (auto *s = screens(*this))

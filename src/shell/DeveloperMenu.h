@@ -43,6 +43,9 @@ public:
     Q_INVOKABLE void showWebPage();
     Q_INVOKABLE void showVideo();
     Q_INVOKABLE void showLeaderboard();
+    // The table set-up dialogs, as the lobby opens them (AppContext::openTableDialog): "online",
+    // "one_goti", "turbo", "timer", "private", "computer", "offline".
+    Q_INVOKABLE bool showTableDialog(const QString &name);
     // The wallet's welcome bonus offer (claiming verifies the number first) and the invitation
     // through the share sheet, as the lobby opens them.
     Q_INVOKABLE void showWelcomeBonus();

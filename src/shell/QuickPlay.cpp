@@ -2,13 +2,15 @@
 
 #include "game/table/LocalTable.h"
 #include "services/core/SceneManager.h"
-#include "services/preferences/Constant.h"
 
 #include <QMetaEnum>
 
 namespace ludo {
 
-QuickPlay::QuickPlay(SceneManager &scenes, QObject *parent) : QObject(parent), m_scenes(scenes) {}
+QuickPlay::QuickPlay(SceneManager &scenes, ApplicationManager *application, QObject *parent)
+    : QObject(parent), m_scenes(scenes), m_application(application)
+{
+}
 
 void QuickPlay::setComputer(bool computer)
 {
@@ -58,9 +60,8 @@ bool QuickPlay::play()
 {
     // Pass-and-play tables always start with red, whatever colour was chosen for the computer.
     const PinColor color = m_computer ? m_color : PinColor::red;
-    if (!storeLocalTable(m_computer ? GameType::COMPUTER : GameType::LOCAL, m_players, color))
-        return false;
-    return m_scenes.LoadScene(Constant::SCENE_GAME);
+    return startLocalTable(m_computer ? GameType::COMPUTER : GameType::LOCAL, m_players, color, {}, m_scenes,
+                           m_application);
 }
 
 } // namespace ludo

@@ -8,6 +8,7 @@
 
 namespace ludo {
 
+class ApplicationManager;
 class SceneManager;
 
 // The local tables a person can open from the start-up screen (and from the lobby until the lobby
@@ -24,7 +25,7 @@ class QuickPlay : public QObject
     Q_PROPERTY(QStringList colorChoices READ colorChoices CONSTANT)
     Q_PROPERTY(bool colorChoosable READ colorChoosable NOTIFY changed)
 public:
-    explicit QuickPlay(SceneManager &scenes, QObject *parent = nullptr);
+    explicit QuickPlay(SceneManager &scenes, ApplicationManager *application = nullptr, QObject *parent = nullptr);
 
     bool computer() const { return m_computer; }
     // Pass-and-play tables always start with red.
@@ -45,6 +46,7 @@ Q_SIGNALS:
 
 private:
     SceneManager &m_scenes;
+    ApplicationManager *m_application;
     bool m_computer = true;
     int m_players = 4;
     PinColor m_color = PinColor::red;

@@ -7,6 +7,7 @@
 #include "services/feedback/ConfirmationDialogController.h"
 #include "services/feedback/LoaderDialogController.h"
 #include "services/feedback/ToastController.h"
+#include "services/feedback/ToastItem.h"
 #include "services/localization/LocalizationManager.h"
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
@@ -401,6 +402,51 @@ private Q_SLOTS:
         tap(QStringLiteral("developerMenuBack"));
         QVERIFY(findItem(window->contentItem(), "developerMenuLanguage")->isVisible());
         menu->setProperty("open", false);
+    }
+
+    // The table dialogs are reached from the developer menu's "Table dialogs" page as the lobby
+    // will open them; a local one starts its table. Without a game server the online ones say so.
+    void developerMenuOpensTheTableDialogs_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("view"); // empty: nothing opens
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("against the computer") << "developerMenuComputerDialog" << "computerDialogView" << "";
+        QTest::newRow("pass and play") << "developerMenuOfflineDialog" << "offlineDialogView" << "";
+        QTest::newRow("online without a server") << "developerMenuOnlineDialog" << "" << "No game server configured";
+    }
+    void developerMenuOpensTheTableDialogs()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, view);
+        QFETCH(QString, toast);
+        context->scenes().LoadScene(Constant::SCENE_LOBBY);
+        QObject *menu = context->developerMenuObject();
+        menu->setProperty("open", true);
+        const auto tapVisible = [this](const QString &name) {
+            QQuickItem *button = nullptr;
+            QTRY_VERIFY2((button = findItem(window->contentItem(), name.toLatin1().constData())) && button->isVisible(), qPrintable(name));
+            QTest::qWait(50); // laid out
+            QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        };
+        tapVisible(QStringLiteral("developerMenuTables"));
+        tapVisible(entry);
+        QVERIFY(!menu->property("open").toBool());
+        context->scheduler().advance(1.0);
+        if (view.isEmpty()) {
+            QVERIFY(!findItem(window->contentItem(), "onlineGameSettingsView"));
+            QVERIFY(context->toast().toasts().size() > 0);
+            QCOMPARE(context->toast().toasts().last()->text(), toast);
+            return;
+        }
+        QTRY_VERIFY(findItem(window->contentItem(), view.toLatin1().constData()));
+        tapVisible(QStringLiteral("start"));
+        QTRY_COMPARE(context->scenes().activeScene(), Constant::SCENE_GAME);
+        QVERIFY(context->application().IsOfflineMode());
+        context->scheduler().advance(1.0);
+        QTRY_VERIFY(!findItem(window->contentItem(), view.toLatin1().constData()));
+        context->scenes().LoadScene(Constant::SCENE_LOBBY);
+        context->application().SetOfflineMode(false);
     }
 
 private:

@@ -171,8 +171,10 @@ void OnlineTableSession::InitGameJoin()
                            joinedAction, refused(QStringLiteral("join by ids refused::"), true));
         return;
     }
+    // A refused create-and-join (a private table's code, or the last try of matchmaking: a locked
+    // level, a short balance) goes back with the server's reason on the toast line.
     if (info.gameType == GameType::PRIVATE) {
-        m_server->JoinGame(info, GameJoinMode::CreateAndJoin, joinedAction, refused(QStringLiteral("::::"), false),
+        m_server->JoinGame(info, GameJoinMode::CreateAndJoin, joinedAction, refused(QStringLiteral("::::"), true),
                            false);
         return;
     }
@@ -186,7 +188,7 @@ void OnlineTableSession::InitGameJoin()
             TableInfoModel created = self->m_table->tableInfo();
             created.RoomName = QUuid::createUuid().toString(QUuid::WithoutBraces);
             self->m_server->JoinGame(created, GameJoinMode::CreateAndJoin, joinedAction,
-                                     refused(QStringLiteral("::::"), false), true);
+                                     refused(QStringLiteral("::::"), true), true);
         },
         true);
 }

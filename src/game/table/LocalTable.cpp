@@ -1,6 +1,9 @@
 #include "game/table/LocalTable.h"
 
 #include "platform/json/Json.h"
+#include "services/core/ApplicationManager.h"
+#include "services/core/SceneManager.h"
+#include "services/preferences/Constant.h"
 #include "services/localization/LocalizationManager.h"
 #include "services/preferences/PreferenceManager.h"
 
@@ -92,7 +95,7 @@ LocalTableRecords buildLocalTable(GameType type, int players, PinColor color, co
     return records;
 }
 
-bool storeLocalTable(GameType type, int players, PinColor color)
+bool storeLocalTable(GameType type, int players, PinColor color, const QStringList &names)
 {
     const bool offered = (type == GameType::COMPUTER && (players == 2 || players == 4)) ||
                          (type == GameType::LOCAL && players >= 2 && players <= 4);
@@ -100,10 +103,20 @@ bool storeLocalTable(GameType type, int players, PinColor color)
         return false;
     const auto profile = PreferenceManager::GetUserProfile();
     const QString own = profile && !profile->UserId.isEmpty() ? profile->UserId : FallbackUserId;
-    const LocalTableRecords records = buildLocalTable(type, players, color, own);
+    const LocalTableRecords records = buildLocalTable(type, players, color, own, names);
     PreferenceManager::SetTableInfo(records.table);
     PreferenceManager::SetPlayersGameData(QString::fromUtf8(json::writeList(records.players)));
     return true;
+}
+
+bool startLocalTable(GameType type, int players, PinColor color, const QStringList &names, SceneManager &scenes,
+                     ApplicationManager *application)
+{
+    if (!storeLocalTable(type, players, color, names))
+        return false;
+    if (application)
+        application->SetOfflineMode(true);
+    return scenes.LoadScene(Constant::SCENE_GAME);
 }
 
 QString localUserId()

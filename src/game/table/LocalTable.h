@@ -9,6 +9,9 @@
 
 namespace ludo {
 
+class ApplicationManager;
+class SceneManager;
+
 // The records a local table starts from, as the computer and pass-and-play dialogs fill them.
 struct LocalTableRecords
 {
@@ -27,9 +30,16 @@ LocalTableRecords buildLocalTable(GameType type, int players, PinColor color, co
                                   const QStringList &names = {});
 
 // Stores both records as the dialogs do (PK_GAME_DATA, PK_PLAYERS_GAME_DATA), with the stored
-// profile's UserId as the local user. Returns false (storing nothing) for a table kind that is not
-// local or a player count the kind does not offer.
-bool storeLocalTable(GameType type, int players, PinColor color);
+// profile's UserId as the local user and names as in buildLocalTable. Returns false (storing
+// nothing) for a table kind that is not local or a player count the kind does not offer.
+bool storeLocalTable(GameType type, int players, PinColor color, const QStringList &names = {});
+
+// The common ending of every way into a local table (the computer and pass-and-play dialogs, the
+// quick play panel): the records stored, offline mode on (application may be null in tests that
+// have none) and the game scene loaded. False, with nothing changed, when the table could not be
+// stored.
+bool startLocalTable(GameType type, int players, PinColor color, const QStringList &names, SceneManager &scenes,
+                     ApplicationManager *application);
 
 // The local user of local tables: the stored profile's UserId, or a fixed identity when signed out.
 QString localUserId();

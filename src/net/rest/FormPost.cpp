@@ -102,7 +102,10 @@ void FormPost::send(const QString &url, const QByteArray &body, const QByteArray
                      LUDO_LOG(QStringLiteral("Response") + QString::fromUtf8(response.body));
                      const std::optional<RpcResponseModel> envelope = readResponse(response.body);
                      if (!envelope) {
-                         LUDO_LOG(QStringLiteral("Response::not an answer envelope; dropped"));
+                         // A failure like any other: the caller takes its loader down and says so.
+                         LUDO_LOG(QStringLiteral("Response::not an answer envelope"));
+                         if (failure)
+                             failure(QStringLiteral("not an answer envelope"));
                          return;
                      }
                      if (answer)

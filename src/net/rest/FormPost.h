@@ -42,8 +42,8 @@ public:
     void setBearer(std::function<QString()> token) { m_bearer = std::move(token); }
     bool allowHttp() const { return m_allowHttp; }
 
-    // answer runs only for a valid envelope; failure (if any) receives the transport error. A body
-    // that is no envelope ends the call: nothing is delivered.
+    // answer runs only for a valid envelope; failure (if any) receives the transport error, or
+    // "not an answer envelope" for a body that is none, so every call ends in one of the two.
     void post(const QString &url, const Fields &fields, Answer answer, Failure failure);
     void postMultipart(const QString &url, const Fields &fields, Answer answer, Failure failure);
 

@@ -8,12 +8,14 @@ Item {
     required property QtObject menu
     // The DEV button on every screen (./run --dev); the start-up screen opens the menu too.
     property bool cornerButton: true
-    // The second page: one entry per information screen.
+    // The second page: one entry per information screen; the third: the table dialogs.
     property bool infoPage: false
+    property bool tablesPage: false
+    readonly property bool firstPage: !infoPage && !tablesPage
     // A menu opens on its first page.
     Connections {
         target: root.menu
-        function onOpenChanged() { if (!root.menu.open) root.infoPage = false }
+        function onOpenChanged() { if (!root.menu.open) { root.infoPage = false; root.tablesPage = false } }
     }
     // Sizes are in units of a 360 x 640 screen, drawn at the window's own size.
     readonly property real u: Math.max(0.5, Math.min(width / 360, height / 640))
@@ -65,21 +67,30 @@ Item {
             anchors.fill: parent
             anchors.margins: 10 * root.u
             spacing: 5 * root.u
-            MenuButton { visible: !root.infoPage; objectName: "developerMenuInfo"; label: L10n.text("dev.info_screens", L10n.revision); onTapped: root.infoPage = true }
-            MenuButton { visible: !root.infoPage; label: L10n.text("dev.toast", L10n.revision); onTapped: root.menu.showToast() }
-            MenuButton { visible: !root.infoPage; label: L10n.text("dev.loader", L10n.revision); onTapped: root.menu.showLoader() }
-            MenuButton { visible: !root.infoPage; label: L10n.text("dev.data_loader", L10n.revision); onTapped: root.menu.showDataLoader() }
-            MenuButton { visible: !root.infoPage; label: L10n.text("dev.info", L10n.revision); onTapped: root.menu.showInfoDialog() }
-            MenuButton { visible: !root.infoPage; label: L10n.text("dev.confirmation", L10n.revision); onTapped: root.menu.showConfirmationDialog() }
-            MenuButton { visible: !root.infoPage; label: L10n.text("dev.exit", L10n.revision); onTapped: root.menu.showExitDialog() }
-            MenuButton { visible: !root.infoPage; label: L10n.text("dev.hide", L10n.revision); onTapped: root.menu.hideAll() }
-            MenuButton { visible: !root.infoPage; label: L10n.text("dev.startup", L10n.revision); onTapped: root.menu.loadScene("_Splash") }
-            MenuButton { visible: !root.infoPage; label: L10n.text("dev.login", L10n.revision); onTapped: root.menu.loadScene("_Login") }
-            MenuButton { visible: !root.infoPage; label: L10n.text("dev.lobby", L10n.revision); onTapped: root.menu.loadScene("_Lobby") }
-            MenuButton { visible: !root.infoPage; label: L10n.text("dev.game", L10n.revision); onTapped: root.menu.loadScene("_Game") }
-            MenuButton { visible: !root.infoPage; label: L10n.text("dev.online", L10n.revision); onTapped: root.menu.openOnlineTable("CLASSIC", 0, 2) }
-            MenuButton { visible: !root.infoPage; label: L10n.text("dev.tournament", L10n.revision); onTapped: root.menu.joinTournament() }
-            MenuButton { visible: !root.infoPage;
+            MenuButton { visible: root.firstPage; objectName: "developerMenuInfo"; label: L10n.text("dev.info_screens", L10n.revision); onTapped: root.infoPage = true }
+            MenuButton { visible: root.firstPage; objectName: "developerMenuTables"; label: L10n.text("tables.dev.page", L10n.revision); onTapped: root.tablesPage = true }
+            MenuButton { visible: root.tablesPage; objectName: "developerMenuOnlineDialog"; label: L10n.text("tables.dev.online", L10n.revision); onTapped: root.menu.showTableDialog("online") }
+            MenuButton { visible: root.tablesPage; objectName: "developerMenuOneGotiDialog"; label: L10n.text("tables.dev.one_goti", L10n.revision); onTapped: root.menu.showTableDialog("one_goti") }
+            MenuButton { visible: root.tablesPage; objectName: "developerMenuTurboDialog"; label: L10n.text("tables.dev.turbo", L10n.revision); onTapped: root.menu.showTableDialog("turbo") }
+            MenuButton { visible: root.tablesPage; objectName: "developerMenuTimerDialog"; label: L10n.text("tables.dev.timer", L10n.revision); onTapped: root.menu.showTableDialog("timer") }
+            MenuButton { visible: root.tablesPage; objectName: "developerMenuPrivateDialog"; label: L10n.text("tables.dev.private", L10n.revision); onTapped: root.menu.showTableDialog("private") }
+            MenuButton { visible: root.tablesPage; objectName: "developerMenuComputerDialog"; label: L10n.text("tables.dev.computer", L10n.revision); onTapped: root.menu.showTableDialog("computer") }
+            MenuButton { visible: root.tablesPage; objectName: "developerMenuOfflineDialog"; label: L10n.text("tables.dev.offline", L10n.revision); onTapped: root.menu.showTableDialog("offline") }
+            MenuButton { visible: root.tablesPage; label: L10n.text("dev.back", L10n.revision); onTapped: root.tablesPage = false }
+            MenuButton { visible: root.firstPage; label: L10n.text("dev.toast", L10n.revision); onTapped: root.menu.showToast() }
+            MenuButton { visible: root.firstPage; label: L10n.text("dev.loader", L10n.revision); onTapped: root.menu.showLoader() }
+            MenuButton { visible: root.firstPage; label: L10n.text("dev.data_loader", L10n.revision); onTapped: root.menu.showDataLoader() }
+            MenuButton { visible: root.firstPage; label: L10n.text("dev.info", L10n.revision); onTapped: root.menu.showInfoDialog() }
+            MenuButton { visible: root.firstPage; label: L10n.text("dev.confirmation", L10n.revision); onTapped: root.menu.showConfirmationDialog() }
+            MenuButton { visible: root.firstPage; label: L10n.text("dev.exit", L10n.revision); onTapped: root.menu.showExitDialog() }
+            MenuButton { visible: root.firstPage; label: L10n.text("dev.hide", L10n.revision); onTapped: root.menu.hideAll() }
+            MenuButton { visible: root.firstPage; label: L10n.text("dev.startup", L10n.revision); onTapped: root.menu.loadScene("_Splash") }
+            MenuButton { visible: root.firstPage; label: L10n.text("dev.login", L10n.revision); onTapped: root.menu.loadScene("_Login") }
+            MenuButton { visible: root.firstPage; label: L10n.text("dev.lobby", L10n.revision); onTapped: root.menu.loadScene("_Lobby") }
+            MenuButton { visible: root.firstPage; label: L10n.text("dev.game", L10n.revision); onTapped: root.menu.loadScene("_Game") }
+            MenuButton { visible: root.firstPage; label: L10n.text("dev.online", L10n.revision); onTapped: root.menu.openOnlineTable("CLASSIC", 0, 2) }
+            MenuButton { visible: root.firstPage; label: L10n.text("dev.tournament", L10n.revision); onTapped: root.menu.joinTournament() }
+            MenuButton { visible: root.firstPage;
                 objectName: "developerMenuLanguage"
                 label: L10n.text("dev.language", L10n.revision).arg(L10n.languageName)
                 onTapped: root.menu.nextLanguage()

@@ -1,6 +1,7 @@
 import QtQuick
 import Ludo.Feedback
 import Ludo.Info
+import Ludo.Tables
 import Ludo.Wallet
 
 // The one window. Every screen is laid out at the window's own size: each one sizes its parts in
@@ -34,6 +35,12 @@ Window {
                 if (item.hasOwnProperty("online"))
                     item.online = Qt.binding(() => App.tablePanels)
             }
+        }
+
+        TablesLayer {
+            objectName: "tablesLayer"
+            anchors.fill: parent
+            screens: App.tables
         }
 
         InfoLayer {

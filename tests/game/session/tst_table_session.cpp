@@ -310,6 +310,38 @@ private Q_SLOTS:
         QCOMPARE(rig.events().ActiveRoom().RoomId, RoomId);
     }
 
+    // The last refusal of a join is told with the server's reason: a private table's create, or
+    // matchmaking's create after its random join was refused too. The table goes back.
+    void refusedCreateAndJoinIsTold_data()
+    {
+        QTest::addColumn<bool>("isPrivate");
+        QTest::addColumn<int>("joins");
+        QTest::newRow("private create") << true << 1;
+        QTest::newRow("matchmaking's second try") << false << 2;
+    }
+    void refusedCreateAndJoinIsTold()
+    {
+        QFETCH(bool, isPrivate);
+        QFETCH(int, joins);
+        OnlineTableRig rig;
+        QVERIFY(rig.net.connect());
+        TableInfoModel table = onlineTable(GameMode::QUICK);
+        if (isPrivate) {
+            table.gameType = GameType::PRIVATE;
+            table.LobbyName = QStringLiteral("PRIVATE");
+            table.RoomName = QStringLiteral("48151623");
+        }
+        QVERIFY(rig.session->open(table));
+        rig.net.settle();
+        RoomInfo refused = joinedRoom();
+        refused.Msg = QStringLiteral("Play More Games To Unlock!");
+        for (int i = 0; i < joins; ++i)
+            QVERIFY(rig.net.push(QStringLiteral("OnRoomJoinFailed"), refused));
+        QCOMPARE(rig.net.sent(QStringLiteral("JoinRoom")).size(), joins);
+        QCOMPARE(rig.net.toasts, QStringList{QStringLiteral("Play More Games To Unlock!")});
+        QVERIFY(rig.raisedOf(LEventCode::GAME_INIT).isEmpty());
+    }
+
     // A table closed while its join is out: the answer, joined or refused, finds nobody and does nothing.
     void joinAnswerAfterTheTableClosed_data()
     {

@@ -364,13 +364,15 @@ private Q_SLOTS:
         posted->reply->respond(envelopeBody(false, {}, QStringLiteral("checked")));
         QCOMPARE(answers, 1);
 
-        // A body that is no envelope ends the call; an error reaches the failure action.
+        // A body that is no envelope and an error both reach the failure action, so no caller is
+        // left waiting (with its loader up).
         call(*rig.rpc, answers, failures);
         rig.network.last()->reply->respond("<html>gateway</html>");
+        QCOMPARE(failures.last(), QStringLiteral("not an answer envelope"));
         call(*rig.rpc, answers, failures);
         rig.network.last()->reply->respond("{}", 502);
         QCOMPARE(answers, 1);
-        QCOMPARE(failures.size(), 2);
+        QCOMPARE(failures.size(), 3);
         QVERIFY(failures.last().contains(QStringLiteral("ContentNotFoundError")));
         QVERIFY(!rig.loaderShown());
     }

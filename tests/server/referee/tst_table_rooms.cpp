@@ -9,6 +9,7 @@
 #include "rpc/LobbyRpcs.h"
 #include "rpc/RpcDispatcher.h"
 #include "store/FairStore.h"
+#include "store/ResultStore.h"
 
 #include <chrono>
 
@@ -209,6 +210,52 @@ private Q_SLOTS:
         QCOMPARE(gotPlaying, playing);
     }
 
+    // Levels from LockedFrom up are locked for a player with fewer than GamesToUnlock finished
+    // games: the list says so and the join refuses them whatever the screen sent; once played
+    // enough, the same level is open.
+    void lockedLevels_data()
+    {
+        QTest::addColumn<int>("played");
+        QTest::addColumn<QList<bool>>("locked");
+        QTest::addColumn<bool>("joinsTheTopLevel");
+        QTest::newRow("new player") << 0 << QList<bool>{false, false, true, true} << false;
+        QTest::newRow("one game short") << 2 << QList<bool>{false, false, true, true} << false;
+        QTest::newRow("played enough") << 3 << QList<bool>{false, false, false, false} << true;
+    }
+    void lockedLevels()
+    {
+        QFETCH(int, played);
+        QFETCH(QList<bool>, locked);
+        QFETCH(bool, joinsTheTopLevel);
+        TableSettings settings;
+        settings.ClassicBets = QStringLiteral("100, 0, 50, 10");
+        settings.LockedFrom = 50;
+        settings.GamesToUnlock = 3;
+        TablesRig rig(settings);
+        ResultStore results(*rig.hub.db);
+        rig.tables->setResultStore(&results);
+        Client a = rig.player(QStringLiteral("a"), 50000);
+        QList<GameResult> games;
+        for (int i = 0; i < played; ++i)
+            games << GameResult{QStringLiteral("hand-%1").arg(i), rig.userOf(a), QStringLiteral("TWO_PLAYER"), QStringLiteral("CLASSIC"), 0, 1, 0, 1000 + i};
+        QVERIFY(results.put(games));
+
+        const auto answer = rig.hub.rpc(a, RPC::GET_ONLINE_BETLIST, QJsonObject{{"UserId", rig.userOf(a)}, {"Lobby", "ONLINE_CLASSIC_2"}, {"Players", 2}});
+        QVERIFY(answer.last().Status);
+        QList<bool> gotLocked;
+        for (const QJsonValue &entry : answer.last().Data.toArray())
+            gotLocked << entry.toObject().value("IsLocked").toBool();
+        QCOMPARE(gotLocked, locked);
+
+        const HubFixture::Call join = rig.join(a, TablesRig::joinPayload(QStringLiteral("ONLINE_CLASSIC_2_100"), "1", {}, GameMode::CLASSIC, 100));
+        if (joinsTheTopLevel) {
+            QVERIFY2(join.method != QLatin1String("OnRoomJoinFailed"), qPrintable(join.data.value("Msg").toString()));
+        } else {
+            QCOMPARE(join.method, QStringLiteral("OnRoomJoinFailed"));
+            QCOMPARE(join.data.value("Msg").toString(), QStringLiteral("Play More Games To Unlock!"));
+        }
+    }
+
     // A screen that lost its connection comes back with ReJoinRoom and sees the table as it is,
     // right after the join's answer.
     void rejoinGetsTheState()
@@ -346,6 +393,72 @@ private Q_SLOTS:
         rig.event(friendly, theirs.data, LEventCode::GAME_INIT);
         QCOMPARE(rig.tables->referee(mine.data.value("RoomId").toString())->state(), Referee::State::Ready);
         QCOMPARE(rig.events(friendly, LEventCode::SET_READY_BUTTON_IS_ENABLE).size(), 1);
+    }
+
+    // A friend asking about a code hears what the creator's room really is (its variant, size and
+    // stake), not what the create request said; a code with no open room is refused.
+    void privateTableInfo_data()
+    {
+        QTest::addColumn<QString>("stage"); // "made": code only; "opened": the creator's room is open
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("status");
+        QTest::addColumn<QString>("text"); // GameMode, or the refusal
+        QTest::newRow("one goti room") << "opened" << int(GameMode::QUICK) << true << "One Goti";
+        QTest::newRow("classic room") << "opened" << int(GameMode::CLASSIC) << true << "Classic";
+        QTest::newRow("room not open yet") << "made" << int(GameMode::QUICK) << false << "The table is not open yet";
+        QTest::newRow("unknown code") << "none" << int(GameMode::QUICK) << false << "No table with this code";
+    }
+    void privateTableInfo()
+    {
+        QFETCH(QString, stage);
+        QFETCH(int, mode);
+        QFETCH(bool, status);
+        QFETCH(QString, text);
+        TablesRig rig;
+        Client owner = rig.player(QStringLiteral("owner"), 5000), friendly = rig.player(QStringLiteral("friend"));
+        const auto made = rig.hub.rpc(owner, RPC::CREATE_PVT_TABLE, QJsonObject{{"BetAmount", 10}, {"Players", 3}, {"Game", "Ludo"}, {"GameMode", "Classic"}});
+        QVERIFY(made.last().Status);
+        QString code = made.last().Data.toObject().value("TblId").toString();
+        if (stage == QLatin1String("opened")) {
+            TableInfoModel table;
+            table.gameType = GameType::PRIVATE;
+            table.gameMode = GameMode(mode);
+            table.MaxPlayer = 3;
+            table.BetAmount = 10;
+            const QJsonObject options{{"CustomRoomProperties", QJsonObject{{"TableInfo", QString::fromUtf8(json::write(table))}}}};
+            const auto mine = rig.join(owner, {{"lobby", "PRIVATE"}, {"roomName", code}, {"Plugin", "LudoPlugin"}, {"IsPublicRoom", "False"},
+                                               {"roomOptions", QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))}, {"Method", "1"}});
+            QCOMPARE(mine.method, QStringLiteral("OnRoomJoined"));
+        } else if (stage == QLatin1String("none")) {
+            code = QStringLiteral("12345");
+        }
+        const auto answer = rig.hub.rpc(friendly, RPC::GET_PRIVATE_GAME_INFO, QJsonObject{{"UserId", rig.userOf(friendly)}, {"TblId", code}});
+        QCOMPARE(answer.last().Status, status);
+        if (!status) {
+            QCOMPARE(answer.last().Message, text);
+            return;
+        }
+        const auto info = json::fromObject<PvtTblInfoModel>(answer.last().Data.toObject());
+        QCOMPARE(info.GameMode, text);
+        QCOMPARE(info.TblId, code);
+        QCOMPARE(info.Players, QStringLiteral("3"));
+        QCOMPARE(info.BetAmount, QStringLiteral("10"));
+        QCOMPARE(info.WinAmt, QStringLiteral("27"));
+        QCOMPARE(info.UserId, rig.userOf(owner));
+    }
+
+    // Look-ups share the code tries of joins by code: ten a minute.
+    void privateTableLookUpsAreLimited()
+    {
+        TablesRig rig;
+        Client guesser = rig.player(QStringLiteral("guesser"));
+        for (int i = 0; i < TableRooms::CodeTriesPerMinute; ++i)
+            rig.hub.rpc(guesser, RPC::GET_PRIVATE_GAME_INFO, QJsonObject{{"TblId", QString::number(10000000 + i)}});
+        const auto answer = rig.hub.rpc(guesser, RPC::GET_PRIVATE_GAME_INFO, QJsonObject{{"TblId", "10000099"}});
+        QVERIFY(answer.last().Message.contains(QStringLiteral("Too many tries")));
+        rig.hub.clock.advance(61);
+        QCOMPARE(rig.hub.rpc(guesser, RPC::GET_PRIVATE_GAME_INFO, QJsonObject{{"TblId", "10000099"}}).last().Message,
+                 QStringLiteral("No table with this code"));
     }
 
     void unusedCodesExpire()

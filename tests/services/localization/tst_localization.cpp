@@ -58,7 +58,7 @@ QString firstStatement(const QString &rest)
 const QStringList LocalisedViews = {QStringLiteral("startup/qml"), QStringLiteral("account/qml"),
                                     QStringLiteral("game_ui/qml"), QStringLiteral("shell/qml"),
                                     QStringLiteral("shell/feedback"), QStringLiteral("info/qml"),
-                                    QStringLiteral("wallet/qml"), QStringLiteral("lobby/qml")};
+                                    QStringLiteral("wallet/qml"), QStringLiteral("lobby/qml"), QStringLiteral("tables/qml")};
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &xml)
 {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "services/localization/LocalizationManager.h"
+
+#include <QJSEngine>
+#include <QtQml/qqml.h>
+
+namespace ludo::tables_views {
+
+// The application's LocalizationManager as the QML singleton `L10n` of this module (the same
+// object the other modules see); a view loaded without the application gets one of its own.
+struct TablesLocalization
+{
+    Q_GADGET
+    QML_FOREIGN(ludo::LocalizationManager)
+    QML_NAMED_ELEMENT(L10n)
+    QML_SINGLETON
+public:
+    static ludo::LocalizationManager *create(QQmlEngine *, QJSEngine *engine)
+    {
+        ludo::LocalizationManager *manager = ludo::LocalizationManager::Instance();
+        if (!manager)
+            manager = new ludo::LocalizationManager(ludo::LocalizationManager::shippedFiles(), engine);
+        QJSEngine::setObjectOwnership(manager, QJSEngine::CppOwnership);
+        return manager;
+    }
+};
+
+} // namespace ludo::tables_views
