@@ -251,11 +251,10 @@ AppContext::AppContext(const Options &options, QObject *parent)
     // then); the lobby opens every screen of another feature through it.
     ScreenRouter::Services routes;
     routes.mobileVerification = m_mobileVerification;
-    routes.quickPlay = m_quickPlay;
+    routes.tables = m_tables;
     routes.welcomeBonus = m_welcomeBonus;
     routes.shareSheet = [this]() -> ShareSheet & { return shareSheet(); };
     routes.click = [this] { m_audio->Play(AUDIO::BUTTON_CLICK); };
-    routes.playOnline = [this](int players) { openOnlineTable(GameMode::CLASSIC, 10, players); };
     routes.joinTournament = [this] { joinTournament(); };
     m_screenRouter = new ScreenRouter(std::move(routes), this);
 

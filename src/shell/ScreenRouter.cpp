@@ -3,13 +3,14 @@
 #include "account/MobileVerificationDialogController.h"
 #include "platform/Log.h"
 #include "platform/services/ShareSheet.h"
-#include "shell/QuickPlay.h"
+#include "tables/TableScreens.h"
 #include "wallet/WelcomeBonusDialogController.h"
 
 namespace ludo {
 
 ScreenRouter::ScreenRouter(Services services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
+    Q_ASSERT(m_services.tables && m_services.welcomeBonus && m_services.shareSheet);
     ScreenEntries::setInstance(this);
 }
 
@@ -24,7 +25,6 @@ void ScreenRouter::placeholder(const QString &screen)
     LUDO_LOG(QStringLiteral("ScreenRouter::placeholder for ") + screen);
     m_screen = screen;
     m_title = QStringLiteral("lobby.screen.") + screen;
-    m_quickPlay = false;
     Q_EMIT changed();
 }
 
@@ -35,25 +35,14 @@ void ScreenRouter::closePlaceholder()
     if (m_services.click)
         m_services.click();
     m_screen.clear();
-    m_onClaim = nullptr;
     Q_EMIT changed();
 }
 
 void ScreenRouter::dismiss()
 {
-    if (m_screen.isEmpty() && !m_quickPlay)
+    if (m_screen.isEmpty())
         return;
     m_screen.clear();
-    m_quickPlay = false;
-    m_onClaim = nullptr;
-    Q_EMIT changed();
-}
-
-void ScreenRouter::closeQuickPlay()
-{
-    if (!m_quickPlay)
-        return;
-    m_quickPlay = false;
     Q_EMIT changed();
 }
 
@@ -63,21 +52,8 @@ void ScreenRouter::OpenWithdrawHistory() { placeholder(WithdrawHistory); }
 
 void ScreenRouter::OpenWelcomeBonus(std::function<void()> onClaim)
 {
-    if (m_services.welcomeBonus) {
-        // The dialog starts closing before it runs the claim, so the claim's loader stays up.
-        m_services.welcomeBonus->InitDialog(std::move(onClaim));
-        return;
-    }
-    placeholder(WelcomeBonus);
-    m_onClaim = std::move(onClaim);
-}
-
-void ScreenRouter::claimBonus()
-{
-    std::function<void()> claim = std::exchange(m_onClaim, {});
-    closePlaceholder();
-    if (claim)
-        claim();
+    // The offer starts closing before it runs the claim, so the claim's loader stays up.
+    m_services.welcomeBonus->InitDialog(std::move(onClaim));
 }
 
 void ScreenRouter::OpenKyc() { placeholder(Kyc); }
@@ -99,54 +75,15 @@ void ScreenRouter::OpenSettings() { placeholder(Settings); }
 
 void ScreenRouter::OpenTournaments(const QString &) { placeholder(Tournaments); }
 
-void ScreenRouter::OpenOnlineGameSettings(int players)
-{
-    m_onlinePlayers = players == 4 ? 4 : 2;
-    placeholder(OnlineTable);
-}
-
-void ScreenRouter::OpenTurboTimerSettings(GameMode mode)
-{
-    placeholder(mode == GameMode::CLASSICFIXTIME ? TimerTable : TurboTable);
-}
-
-void ScreenRouter::OpenPrivateGameSettings() { placeholder(PrivateTable); }
-
-void ScreenRouter::OpenComputerGameSettings()
-{
-    if (m_services.quickPlay)
-        m_services.quickPlay->setComputer(true);
-    m_screen.clear();
-    m_quickPlay = true;
-    Q_EMIT changed();
-}
-
-void ScreenRouter::OpenOfflineGameSettings()
-{
-    if (m_services.quickPlay)
-        m_services.quickPlay->setComputer(false);
-    m_screen.clear();
-    m_quickPlay = true;
-    Q_EMIT changed();
-}
+void ScreenRouter::OpenOnlineGameSettings(int players) { m_services.tables->OpenOnlineGameSettings(players); }
+void ScreenRouter::OpenTurboTimerSettings(GameMode mode) { m_services.tables->OpenTurboTimerSettings(mode); }
+void ScreenRouter::OpenPrivateGameSettings() { m_services.tables->OpenPrivateGameSettings(); }
+void ScreenRouter::OpenComputerGameSettings() { m_services.tables->OpenComputerGameSettings(); }
+void ScreenRouter::OpenOfflineGameSettings() { m_services.tables->OpenOfflineGameSettings(); }
 
 void ScreenRouter::Share(const QString &file, const QString &subject, const QString &text)
 {
-    if (m_services.shareSheet) {
-        m_services.shareSheet().Share(file, subject, text);
-        return;
-    }
-    m_shareSubject = subject;
-    m_shareText = text;
-    placeholder(ShareSheet);
-}
-
-void ScreenRouter::playOnline()
-{
-    const int players = m_onlinePlayers;
-    closePlaceholder();
-    if (m_services.playOnline)
-        m_services.playOnline(players);
+    m_services.shareSheet().Share(file, subject, text);
 }
 
 void ScreenRouter::joinTournament()

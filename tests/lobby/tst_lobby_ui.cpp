@@ -7,6 +7,11 @@
 #include "shell/AppContext.h"
 #include "services/localization/LocalizationManager.h"
 #include "shell/ScreenRouter.h"
+#include "tables/OnlineGameSettingsController.h"
+#include "tables/OnlineTurboTimerController.h"
+#include "tables/LocalTableDialogs.h"
+#include "tables/PrivateTableDialogs.h"
+#include "tables/TableScreens.h"
 #include "support/SceneItems.h"
 
 #include <QQmlComponent>
@@ -158,30 +163,28 @@ private Q_SLOTS:
         shoot(QStringLiteral("lobby_fun"));
     }
 
-    // A screen still to come opens its labelled placeholder; the online one offers a quick table.
+    // A screen still to come opens its labelled placeholder; the tournament one offers a quick entry.
     void placeholderDialog()
     {
         storeProfile(QStringLiteral("Asha Rao"), 40, QStringLiteral("2"));
         showLobby(true);
-        m_context->screenRouter()->OpenOnlineGameSettings(2);
+        m_context->screenRouter()->OpenTournaments(QString());
         QCoreApplication::processEvents();
         QVERIFY(isShown(item("screenPlaceholder")));
-        QCOMPARE(item("screenPlaceholderTitle")->property("text").toString(), QStringLiteral("Online Table"));
-        QVERIFY(isShown(item("placeholderPlayOnline")));
-        shoot(QStringLiteral("lobby_placeholder_online_table"));
+        QCOMPARE(item("screenPlaceholderTitle")->property("text").toString(), QStringLiteral("Tournaments"));
+        QVERIFY(isShown(item("placeholderJoinTournament")));
+        shoot(QStringLiteral("lobby_placeholder_tournaments"));
         m_context->screenRouter()->closePlaceholder();
         QVERIFY(!isShown(item("screenPlaceholder")));
-        // The computer table opens the quick-play panel for real.
-        m_context->screenRouter()->OpenComputerGameSettings();
-        QVERIFY(isShown(item("quickPlayPanel")));
-        m_context->screenRouter()->closeQuickPlay();
     }
 
-    // Every screen of another feature opens something: the quick-play panel or a placeholder naming it.
+    // Every screen of another feature opens something: its dialog where the feature is built, else a
+    // placeholder naming it.
     void routerOpensEveryScreen()
     {
         ScreenRouter &router = *m_context->screenRouter();
-        const QList<std::pair<std::function<void()>, QString>> cases = {
+        TableScreens &tables = m_context->tables();
+        const QList<std::pair<std::function<void()>, QString>> placeholders = {
             {[&] { router.OpenShop(); }, ScreenRouter::Shop},
             {[&] { router.OpenWithdrawAmount(); }, ScreenRouter::Withdraw},
             {[&] { router.OpenWithdrawHistory(); }, ScreenRouter::WithdrawHistory},
@@ -191,22 +194,28 @@ private Q_SLOTS:
             {[&] { router.OpenMobileVerification({}); }, ScreenRouter::MobileVerification}, // no game server here
             {[&] { router.OpenSettings(); }, ScreenRouter::Settings},
             {[&] { router.OpenTournaments(QString()); }, ScreenRouter::Tournaments},
-            {[&] { router.OpenOnlineGameSettings(4); }, ScreenRouter::OnlineTable},
-            {[&] { router.OpenTurboTimerSettings(GameMode::TURBO); }, ScreenRouter::TurboTable},
-            {[&] { router.OpenTurboTimerSettings(GameMode::CLASSICFIXTIME); }, ScreenRouter::TimerTable},
-            {[&] { router.OpenPrivateGameSettings(); }, ScreenRouter::PrivateTable},
-            {[&] { router.OpenComputerGameSettings(); }, QString()},
-            {[&] { router.OpenOfflineGameSettings(); }, QString()},
         };
-        for (const auto &[open, screen] : cases) {
+        for (const auto &[open, screen] : placeholders) {
             open();
             QCOMPARE(router.placeholderScreen(), screen);
-            QCOMPARE(router.quickPlayVisible(), screen.isEmpty());
-            if (!screen.isEmpty())
-                QVERIFY2(m_context->localization().text(router.placeholderTitle()) != QStringLiteral("Undefined"),
-                         qPrintable(screen));
+            QVERIFY2(m_context->localization().text(router.placeholderTitle()) != QStringLiteral("Undefined"),
+                     qPrintable(screen));
             router.closePlaceholder();
-            router.closeQuickPlay();
+        }
+        // The table entries open the table dialogs.
+        const QList<std::pair<std::function<void()>, TableDialog *>> dialogs = {
+            {[&] { router.OpenOnlineGameSettings(4); }, &tables.online()},
+            {[&] { router.OpenTurboTimerSettings(GameMode::TURBO); }, &tables.turboTimer()},
+            {[&] { router.OpenPrivateGameSettings(); }, &tables.privateTable()},
+            {[&] { router.OpenComputerGameSettings(); }, &tables.computer()},
+            {[&] { router.OpenOfflineGameSettings(); }, &tables.offline()},
+        };
+        for (const auto &[open, dialog] : dialogs) {
+            open();
+            QVERIFY(!router.placeholderVisible());
+            QVERIFY(dialog->isVisible());
+            dialog->HideDialog();
+            m_context->scheduler().advance(1.0);
         }
         // The welcome bonus opens the wallet's offer; its claim runs the caller's claim once.
         WelcomeBonusDialogController &bonus = m_context->welcomeBonus();

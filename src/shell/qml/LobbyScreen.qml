@@ -22,7 +22,6 @@ Item {
         anchors.fill: parent
         u: screen.u
         router: App.screenRouter === undefined ? null : App.screenRouter
-        quickPlay: App.quickPlay === undefined ? null : App.quickPlay
     }
     MobileVerificationView {
         objectName: "mobileVerificationDialog"

@@ -1,27 +1,19 @@
 import QtQuick
 import Ludo.Feedback
 
-// The dialogs the lobby opens through the screen router: the quick-play panel for the computer and
-// pass-and-play tables, and the labelled placeholder of every screen whose feature is still to come
-// (with a quick online table or tournament entry where one exists).
+// The labelled placeholder of every screen the lobby opens through the screen router whose feature
+// is still to come (with a quick tournament entry for the tournaments).
 Item {
     id: host
     property QtObject router: null
-    property QtObject quickPlay: null
     property QtObject developerMenu: null
     property real u: 1
-    visible: router !== null && (router.placeholderVisible || router.quickPlayVisible)
+    visible: router !== null && router.placeholderVisible
 
     Rectangle {
         anchors.fill: parent
         color: "#b3000000"
-        MouseArea {
-            anchors.fill: parent
-            onClicked: {
-                if (host.router.quickPlayVisible)
-                    host.router.closeQuickPlay()
-            }
-        }
+        MouseArea { anchors.fill: parent } // the placeholder closes by its button only
     }
 
     component DialogButton: Rectangle {
@@ -100,38 +92,6 @@ Item {
                 font.pixelSize: 14 * host.u
                 wrapMode: Text.Wrap
             }
-            // The share sheet's contents, as the platform's sheet would get them.
-            Column {
-                visible: host.router !== null && host.router.placeholderScreen === "share"
-                width: parent.width
-                spacing: 4 * host.u
-                Text {
-                    width: parent.width
-                    text: host.router ? host.router.shareSubject : ""
-                    textFormat: Text.PlainText
-                    color: "#fff3a6"
-                    font.pixelSize: 13 * host.u
-                    font.bold: true
-                    wrapMode: Text.WrapAnywhere
-                }
-                Text {
-                    width: parent.width
-                    text: host.router ? host.router.shareText : ""
-                    textFormat: Text.PlainText
-                    color: "white"
-                    font.pixelSize: 12 * host.u
-                    wrapMode: Text.WrapAnywhere
-                }
-            }
-            DialogButton {
-                objectName: "placeholderPlayOnline"
-                visible: host.router !== null && host.router.placeholderScreen === "online_table"
-                anchors.horizontalCenter: parent.horizontalCenter
-                face: "#f6c400"
-                ink: "#1b1b1b"
-                label: host.router ? L10n.text("lobby.placeholder.play_online", L10n.revision).arg(host.router.onlinePlayers) : ""
-                onTapped: host.router.playOnline()
-            }
             DialogButton {
                 objectName: "placeholderJoinTournament"
                 visible: host.router !== null && host.router.placeholderScreen === "tournaments"
@@ -142,34 +102,12 @@ Item {
                 onTapped: host.router.joinTournament()
             }
             DialogButton {
-                objectName: "placeholderClaimBonus"
-                visible: host.router !== null && host.router.placeholderScreen === "welcome_bonus"
-                anchors.horizontalCenter: parent.horizontalCenter
-                face: "#f6c400"
-                ink: "#1b1b1b"
-                label: L10n.text("lobby.placeholder.claim", L10n.revision)
-                onTapped: host.router.claimBonus()
-            }
-            DialogButton {
                 objectName: "placeholderClose"
                 anchors.horizontalCenter: parent.horizontalCenter
                 face: "#bc1419"
                 label: L10n.text("lobby.placeholder.close", L10n.revision)
                 onTapped: host.router.closePlaceholder()
             }
-        }
-    }
-
-    Item {
-        visible: host.router !== null && host.router.quickPlayVisible
-        anchors.fill: parent
-        QuickPlayPanel {
-            objectName: "quickPlayPanel"
-            anchors.centerIn: parent
-            width: parent.width - 48 * host.u
-            u: host.u
-            quickPlay: host.quickPlay
-            developerMenu: null
         }
     }
 }
