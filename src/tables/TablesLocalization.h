@@ -1,8 +1,7 @@
 #pragma once
 
-#include "services/localization/LocalizationManager.h"
+#include "services/localization/QmlLocalization.h"
 
-#include <QJSEngine>
 #include <QtQml/qqml.h>
 
 namespace ludo::tables_views {
@@ -16,14 +15,7 @@ struct TablesLocalization
     QML_NAMED_ELEMENT(L10n)
     QML_SINGLETON
 public:
-    static ludo::LocalizationManager *create(QQmlEngine *, QJSEngine *engine)
-    {
-        ludo::LocalizationManager *manager = ludo::LocalizationManager::Instance();
-        if (!manager)
-            manager = new ludo::LocalizationManager(ludo::LocalizationManager::shippedFiles(), engine);
-        QJSEngine::setObjectOwnership(manager, QJSEngine::CppOwnership);
-        return manager;
-    }
+    static ludo::LocalizationManager *create(QQmlEngine *, QJSEngine *engine) { return ludo::qmlLocalization(engine); }
 };
 
 } // namespace ludo::tables_views
