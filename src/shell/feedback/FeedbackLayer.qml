@@ -24,9 +24,9 @@ Item {
         id: dialogs
         anchors.fill: parent
         OnFirstUse {
+            id: infoDialog
             readonly property QtObject dialog: feedback.dialogManager ? feedback.dialogManager.InfoDialog : null
             wanted: dialog !== null && dialog.panel !== null && dialog.panel.visible
-            id: infoDialog
             source: "InfoDialogView.qml"
             onLoaded: {
                 item.unit = Qt.binding(() => feedback.unit);
@@ -34,9 +34,9 @@ Item {
             }
         }
         OnFirstUse {
+            id: confirmationDialog
             readonly property QtObject dialog: feedback.dialogManager ? feedback.dialogManager.ConfirmationDialog : null
             wanted: dialog !== null && dialog.panel !== null && dialog.panel.visible
-            id: confirmationDialog
             source: "ConfirmationDialogView.qml"
             onLoaded: {
                 item.unit = Qt.binding(() => feedback.unit);
@@ -44,9 +44,9 @@ Item {
             }
         }
         OnFirstUse {
+            id: exitDialog
             readonly property QtObject dialog: feedback.dialogManager ? feedback.dialogManager.ExitGameDialog : null
             wanted: dialog !== null && dialog.panel !== null && dialog.panel.visible
-            id: exitDialog
             source: "ExitGameDialogView.qml"
             onLoaded: {
                 item.unit = Qt.binding(() => feedback.unit);
@@ -55,9 +55,9 @@ Item {
         }
     }
     OnFirstUse {
+        id: dataLoader
         readonly property QtObject loader: feedback.dialogManager ? feedback.dialogManager.DataLoaderDialog : null
         wanted: loader !== null && loader.visible
-        id: dataLoader
         source: "DataLoaderView.qml"
         onLoaded: {
             item.unit = Qt.binding(() => feedback.unit);

@@ -43,8 +43,8 @@ Window {
 
         // The developer menu is made the first time it is wanted (its corner button with --dev,
         // or the menu opened from a screen) and kept from then on: without --dev most runs never
-        // show it, and its two dozen buttons were a tenth of the start-up screen's making. Named
-        // by its file, so its type and imports are loaded then too.
+        // show it, and making its two dozen buttons took about 2 ms of the start-up. Named by its
+        // file, so its type and imports are loaded then too.
         Loader {
             id: developerMenu
             objectName: "developerMenuLoader"
