@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QSocketNotifier>
 
+#include <time.h>
 #include <unistd.h>
 
 namespace ludo {
@@ -42,6 +43,13 @@ int mappedSharedObjects()
     return int(paths.size());
 }
 
+qint64 nanoseconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 } // namespace
 
 bool FrameReport::requested()
@@ -66,7 +74,10 @@ FrameReport::FrameReport(QObject *window) : QObject(window)
 void FrameReport::onFrame()
 {
     if (m_frames++ == 0) {
-        writeLine("first-frame");
+        // When (the system's monotonic clock, which the tool read when it started us) and the
+        // processor time spent to get here: a loaded machine stretches the first, hardly the second.
+        writeLine("first-frame " + QByteArray::number(nanoseconds(CLOCK_MONOTONIC)) + ' ' +
+                  QByteArray::number(nanoseconds(CLOCK_PROCESS_CPUTIME_ID)));
         writeLine("mapped " + QByteArray::number(mappedSharedObjects()));
     }
 }

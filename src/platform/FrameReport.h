@@ -8,8 +8,10 @@ class QSocketNotifier;
 namespace ludo {
 
 // Tells a measuring tool (tools/bench, ludo-bench-ui) how a window draws, when the environment
-// variable LUDO_BENCH_REPORT is set. The program then writes "ludo-bench first-frame" on its
-// standard output when the window shows its first frame (then "ludo-bench mapped <count>", the
+// variable LUDO_BENCH_REPORT is set. The program then writes "ludo-bench first-frame <monotonic ns>
+// <processor ns>" on its standard output when the window shows its first frame (the time of the
+// system's monotonic clock and the processor time the process has used; then
+// "ludo-bench mapped <count>", the
 // shared objects mapped by then), and answers each line "frames" on its
 // standard input with "ludo-bench frames <count>". Answering on request, instead of reporting
 // every so often, keeps an idle program asleep while it is measured.

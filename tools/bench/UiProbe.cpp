@@ -5,15 +5,31 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <time.h>
 #include <unistd.h>
+
+#include <memory>
 
 namespace ludo::bench {
 
 namespace {
 
-// utime + stime of every thread of pid, in seconds.
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The processor time of every thread of pid (those that ended too), in seconds: from the
+// process's CPU clock, to the nanosecond, where the system lets us read it, else from
+// /proc/PID/stat in clock ticks (10 ms: a few ticks over a quiet measurement).
 std::optional<double> cpuSeconds(qint64 pid)
 {
+    clockid_t clock{};
+    timespec used{};
+    if (clock_getcpuclockid(pid_t(pid), &clock) == 0 && clock_gettime(clock, &used) == 0)
+        return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
     QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -97,23 +113,31 @@ void end(QProcess &process)
 
 } // namespace
 
-std::optional<ProbeResult> probe(const ProbeTarget &target, const ProbeOptions &options, QString *error)
-{
-    auto fail = [&](const QString &why) -> std::optional<ProbeResult> {
-        if (error)
-            *error = target.program + QStringLiteral(": ") + why;
-        return std::nullopt;
-    };
+namespace {
 
-    QTemporaryDir data;
+// A started program that has shown its first frame, with that frame's figures.
+struct Started
+{
+    std::unique_ptr<QProcess> process;
+    std::unique_ptr<QTemporaryDir> data;
+    ProbeResult result;
+};
+
+std::optional<Started> start(const ProbeTarget &target, const ProbeOptions &options, QString *why)
+{
+    Started started;
+    started.data = std::make_unique<QTemporaryDir>();
+    started.process = std::make_unique<QProcess>();
+    QProcess &process = *started.process;
     QStringList arguments = target.arguments;
     if (target.wantsDataFolder) {
-        if (!data.isValid())
-            return fail(QStringLiteral("no temporary folder"));
-        arguments << QStringLiteral("--data") << data.path();
+        if (!started.data->isValid()) {
+            *why = QStringLiteral("no temporary folder");
+            return std::nullopt;
+        }
+        arguments << QStringLiteral("--data") << started.data->path();
     }
 
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
@@ -127,17 +151,68 @@ std::optional<ProbeResult> probe(const ProbeTarget &target, const ProbeOptions &
     ReportReader reader(process);
     QElapsedTimer sinceStart;
     sinceStart.start();
+    const qint64 startedNs = monotonicNs();
     process.start(target.program, arguments);
-    if (!process.waitForStarted(10000))
-        return fail(QStringLiteral("does not start (%1)").arg(process.errorString()));
-    if (!reader.waitFor("first-frame", int(options.startTimeout * 1000))) {
-        end(process);
-        return fail(QStringLiteral("showed no first frame (is it built with the frame report?)"));
+    if (!process.waitForStarted(10000)) {
+        *why = QStringLiteral("does not start (%1)").arg(process.errorString());
+        return std::nullopt;
     }
-    ProbeResult result;
+    const auto firstFrame = reader.waitFor("first-frame", int(options.startTimeout * 1000));
+    if (!firstFrame) {
+        end(process);
+        *why = QStringLiteral("showed no first frame (is it built with the frame report?)");
+        return std::nullopt;
+    }
+    ProbeResult &result = started.result;
     result.firstFrameMs = double(sinceStart.nsecsElapsed()) / 1e6;
+    // "<monotonic ns> <processor ns>" from a program that tells: its own clock reading is free
+    // of the time this tool takes to wake up and read the line.
+    const QList<QByteArray> told = firstFrame->split(' ');
+    if (told.size() >= 2) {
+        bool clockOk = false, cpuOk = false;
+        const qint64 at = told[0].toLongLong(&clockOk), cpu = told[1].toLongLong(&cpuOk);
+        if (clockOk && cpuOk && at >= startedNs) {
+            result.firstFrameMs = double(at - startedNs) / 1e6;
+            result.firstFrameCpuMs = double(cpu) / 1e6;
+        }
+    }
     if (const auto mapped = reader.waitFor("mapped", 5000))
         result.mapped = mapped->toDouble();
+    return started;
+}
+
+} // namespace
+
+std::optional<ProbeResult> probeStart(const ProbeTarget &target, const ProbeOptions &options, QString *error)
+{
+    QString why;
+    auto started = start(target, options, &why);
+    if (!started) {
+        if (error)
+            *error = target.program + QStringLiteral(": ") + why;
+        return std::nullopt;
+    }
+    if (const auto peak = peakMegabytes(started->process->processId()))
+        started->result.peakMB = *peak;
+    end(*started->process);
+    return started->result;
+}
+
+std::optional<ProbeResult> probe(const ProbeTarget &target, const ProbeOptions &options, QString *error)
+{
+    auto fail = [&](const QString &why) -> std::optional<ProbeResult> {
+        if (error)
+            *error = target.program + QStringLiteral(": ") + why;
+        return std::nullopt;
+    };
+
+    QString why;
+    auto started = start(target, options, &why);
+    if (!started)
+        return fail(why);
+    QProcess &process = *started->process;
+    ReportReader reader(process);
+    ProbeResult result = started->result;
 
     if (!stillRunningAfter(process, options.settleSeconds))
         return fail(QStringLiteral("ended while settling"));

@@ -29,6 +29,7 @@ struct ProbeResult
     double cpuPercent = 0;   // of one core, over the measurement
     double fps = 0;          // frames shown per second, over the measurement
     double firstFrameMs = 0; // from starting the process to its first frame
+    double firstFrameCpuMs = 0; // processor time the process used to its first frame (0: unknown)
     double peakMB = 0;       // the peak resident memory (VmHWM) at the end of the measurement
     double mapped = 0;       // shared objects mapped at the first frame
 };
@@ -37,5 +38,9 @@ struct ProbeResult
 // (platform/FrameReport), lets it settle, measures it and ends it. Empty on failure, with the
 // reason in *error.
 std::optional<ProbeResult> probe(const ProbeTarget &target, const ProbeOptions &options, QString *error);
+
+// Only the start: starts target the same way, takes the first frame's figures (firstFrameMs,
+// firstFrameCpuMs, mapped; peakMB is the peak so far) and ends it at once.
+std::optional<ProbeResult> probeStart(const ProbeTarget &target, const ProbeOptions &options, QString *error);
 
 } // namespace ludo::bench

@@ -3,12 +3,17 @@
 // absolute figures drift. For each state - the minimal program, the client's idle start-up
 // screen, the client at a table against the computer waiting for the local player's roll - it
 // reports the CPU share of one core, frames per second, the time from process start to the first
-// frame, the shared objects mapped by then and the peak resident memory. The programs run one
-// after another, the order reversed on every second run; each figure is the median over the runs.
+// frame (and the processor time spent to it, which a loaded machine stretches less), the shared
+// objects mapped by then and the peak resident memory. The programs run one after another, the
+// order reversed on every second run; each figure is the median over the runs, and the spread
+// (the middle half of the runs) follows, with the ratios to the minimal program taken run by run
+// (each run's programs ran next to each other, so a drift of the machine falls out of them).
 //
-//   ludo-bench-ui [--seconds N] [--runs R] [--settle S] [--json] [--client PATH] [--minimal PATH]
-//                 [--against PATH]
+//   ludo-bench-ui [--seconds N] [--runs R] [--settle S] [--starts K] [--json] [--client PATH]
+//                 [--minimal PATH] [--against PATH]
 //
+// --starts adds K rounds of starts only (each program started, its first frame taken, ended at
+// once), so the start-up figures rest on many more starts than the runs give.
 // --against measures a second client (an earlier build, say) in the same runs, as the states
 // "idle-b" and "table-b", so a change is judged on figures taken side by side.
 //
@@ -36,7 +41,8 @@ struct State
 {
     QString name;
     ProbeTarget target;
-    std::vector<ProbeResult> results;
+    std::vector<ProbeResult> results; // the full runs
+    std::vector<ProbeResult> starts;  // the first frames of the runs and of the start rounds
 };
 
 double median(std::vector<double> values)
@@ -48,16 +54,50 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-ProbeResult medianOf(const std::vector<ProbeResult> &results)
+// The value below which a share q of the values lies (linear between neighbours).
+double quantile(std::vector<double> values, double q)
 {
-    auto of = [&](double ProbeResult::*field) {
-        std::vector<double> values;
-        for (const ProbeResult &r : results)
-            values.push_back(r.*field);
-        return median(values);
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const double at = q * double(values.size() - 1);
+    const size_t low = size_t(at);
+    const size_t high = std::min(low + 1, values.size() - 1);
+    return values[low] + (values[high] - values[low]) * (at - double(low));
+}
+
+std::vector<double> field(const std::vector<ProbeResult> &results, double ProbeResult::*member)
+{
+    std::vector<double> values;
+    for (const ProbeResult &r : results)
+        values.push_back(r.*member);
+    return values;
+}
+
+// Sample by sample: the client's figure over the minimal program's of the same run or round.
+std::vector<double> paired(const std::vector<ProbeResult> &results, const std::vector<ProbeResult> &base,
+                           double ProbeResult::*member)
+{
+    std::vector<double> values;
+    for (size_t i = 0; i < results.size() && i < base.size(); ++i)
+        if (base[i].*member > 0)
+            values.push_back(results[i].*member / (base[i].*member));
+    return values;
+}
+
+ProbeResult medianOf(const State &state)
+{
+    auto of = [](const std::vector<ProbeResult> &from, double ProbeResult::*member) {
+        return median(field(from, member));
     };
-    return {of(&ProbeResult::cpuPercent), of(&ProbeResult::fps), of(&ProbeResult::firstFrameMs),
-            of(&ProbeResult::peakMB), of(&ProbeResult::mapped)};
+    ProbeResult m;
+    m.cpuPercent = of(state.results, &ProbeResult::cpuPercent);
+    m.fps = of(state.results, &ProbeResult::fps);
+    m.peakMB = of(state.results, &ProbeResult::peakMB);
+    m.firstFrameMs = of(state.starts, &ProbeResult::firstFrameMs);
+    m.firstFrameCpuMs = of(state.starts, &ProbeResult::firstFrameCpuMs);
+    m.mapped = of(state.starts, &ProbeResult::mapped);
+    return m;
 }
 
 double ratio(double value, double base)
@@ -70,18 +110,40 @@ QString fixed(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
-void report(const std::vector<State> &states, const ProbeOptions &options, int runs, bool json)
+struct Spread
+{
+    double low = 0, high = 0;
+};
+
+Spread spreadOf(const std::vector<double> &values)
+{
+    return {quantile(values, 0.25), quantile(values, 0.75)};
+}
+
+QString range(const Spread &spread, int decimals)
+{
+    return fixed(spread.low, decimals) + QLatin1Char('-') + fixed(spread.high, decimals);
+}
+
+QJsonArray pair(const Spread &spread)
+{
+    return QJsonArray{spread.low, spread.high};
+}
+
+void report(const std::vector<State> &states, const ProbeOptions &options, int runs, int startRounds, bool json)
 {
     QTextStream out(stdout);
-    const ProbeResult base = medianOf(states.front().results);
+    const State &baseline = states.front();
+    const ProbeResult base = medianOf(baseline);
     out << "ludo-bench-ui: offscreen, software renderer; " << options.seconds << " s per state after "
-        << options.settleSeconds << " s, " << runs << (runs == 1 ? " run" : " runs") << ", medians"
-        << Qt::endl;
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 | %7 %8 %9 %10")
+        << options.settleSeconds << " s, " << runs << (runs == 1 ? " run" : " runs") << ", "
+        << baseline.starts.size() << " starts, medians" << Qt::endl;
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 | %8 %9 %10 %11")
                .arg(QStringLiteral("state"), -8)
                .arg(QStringLiteral("CPU %"), 7)
                .arg(QStringLiteral("fps"), 7)
                .arg(QStringLiteral("start ms"), 9)
+               .arg(QStringLiteral("cpu ms"), 7)
                .arg(QStringLiteral("peak MB"), 8)
                .arg(QStringLiteral("libs"), 5)
                .arg(QStringLiteral("CPU x"), 6)
@@ -91,14 +153,15 @@ void report(const std::vector<State> &states, const ProbeOptions &options, int r
         << Qt::endl;
     QJsonArray rows;
     for (const State &state : states) {
-        const ProbeResult m = medianOf(state.results);
+        const ProbeResult m = medianOf(state);
         const double cpuX = ratio(m.cpuPercent, base.cpuPercent), fpsX = ratio(m.fps, base.fps);
         const double startX = ratio(m.firstFrameMs, base.firstFrameMs), memX = ratio(m.peakMB, base.peakMB);
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6 | %7 %8 %9 %10")
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 | %8 %9 %10 %11")
                    .arg(state.name, -8)
                    .arg(fixed(m.cpuPercent, 1), 7)
                    .arg(fixed(m.fps, 1), 7)
                    .arg(fixed(m.firstFrameMs, 0), 9)
+                   .arg(fixed(m.firstFrameCpuMs, 0), 7)
                    .arg(fixed(m.peakMB, 1), 8)
                    .arg(fixed(m.mapped, 0), 5)
                    .arg(fixed(cpuX, 2), 6)
@@ -111,6 +174,7 @@ void report(const std::vector<State> &states, const ProbeOptions &options, int r
                         {QStringLiteral("cpuPercent"), m.cpuPercent},
                         {QStringLiteral("fps"), m.fps},
                         {QStringLiteral("firstFrameMs"), m.firstFrameMs},
+                        {QStringLiteral("firstFrameCpuMs"), m.firstFrameCpuMs},
                         {QStringLiteral("peakMB"), m.peakMB},
                         {QStringLiteral("mappedSharedObjects"), m.mapped},
                         {QStringLiteral("ratio"), QJsonObject{{QStringLiteral("cpu"), cpuX},
@@ -118,12 +182,72 @@ void report(const std::vector<State> &states, const ProbeOptions &options, int r
                                                               {QStringLiteral("firstFrame"), startX},
                                                               {QStringLiteral("peakMemory"), memX}}}});
     }
+
+    // The middle half of the samples, and the ratios taken run by run (start by start).
+    out << "spread (25th-75th percentile); ratios paired run by run, medians and spread" << Qt::endl;
+    out << QStringLiteral("%1 %2 %3 %4 %5 | %6 %7 %8 %9")
+               .arg(QStringLiteral("state"), -8)
+               .arg(QStringLiteral("CPU %"), 11)
+               .arg(QStringLiteral("start ms"), 9)
+               .arg(QStringLiteral("cpu ms"), 9)
+               .arg(QStringLiteral("peak MB"), 11)
+               .arg(QStringLiteral("CPU x"), 16)
+               .arg(QStringLiteral("start x"), 16)
+               .arg(QStringLiteral("cpu ms x"), 16)
+               .arg(QStringLiteral("memory x"), 16)
+        << Qt::endl;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const State &state = states[size_t(i)];
+        const Spread cpu = spreadOf(field(state.results, &ProbeResult::cpuPercent));
+        const Spread start = spreadOf(field(state.starts, &ProbeResult::firstFrameMs));
+        const Spread startCpu = spreadOf(field(state.starts, &ProbeResult::firstFrameCpuMs));
+        const Spread peak = spreadOf(field(state.results, &ProbeResult::peakMB));
+        const auto pairedOf = [&](const std::vector<ProbeResult> &mine, const std::vector<ProbeResult> &theirs,
+                                  double ProbeResult::*member) {
+            const std::vector<double> values = paired(mine, theirs, member);
+            return std::pair{median(values), spreadOf(values)};
+        };
+        const auto cpuX = pairedOf(state.results, baseline.results, &ProbeResult::cpuPercent);
+        const auto startX = pairedOf(state.starts, baseline.starts, &ProbeResult::firstFrameMs);
+        const auto startCpuX = pairedOf(state.starts, baseline.starts, &ProbeResult::firstFrameCpuMs);
+        const auto memX = pairedOf(state.results, baseline.results, &ProbeResult::peakMB);
+        const auto withSpread = [](const std::pair<double, Spread> &x) -> QString {
+            return fixed(x.first, 2) + QStringLiteral(" (") + range(x.second, 2) + QLatin1Char(')');
+        };
+        out << QStringLiteral("%1 %2 %3 %4 %5 | %6 %7 %8 %9")
+                   .arg(state.name, -8)
+                   .arg(range(cpu, 1), 11)
+                   .arg(range(start, 0), 9)
+                   .arg(range(startCpu, 0), 9)
+                   .arg(range(peak, 1), 11)
+                   .arg(withSpread(cpuX), 16)
+                   .arg(withSpread(startX), 16)
+                   .arg(withSpread(startCpuX), 16)
+                   .arg(withSpread(memX), 16)
+            << Qt::endl;
+        QJsonObject row = rows[i].toObject();
+        row.insert(QStringLiteral("spread"),
+                   QJsonObject{{QStringLiteral("cpuPercent"), pair(cpu)},
+                               {QStringLiteral("firstFrameMs"), pair(start)},
+                               {QStringLiteral("firstFrameCpuMs"), pair(startCpu)},
+                               {QStringLiteral("peakMB"), pair(peak)}});
+        const auto jsonPaired = [&](const std::pair<double, Spread> &x) {
+            return QJsonObject{{QStringLiteral("median"), x.first}, {QStringLiteral("spread"), pair(x.second)}};
+        };
+        row.insert(QStringLiteral("pairedRatio"),
+                   QJsonObject{{QStringLiteral("cpu"), jsonPaired(cpuX)},
+                               {QStringLiteral("firstFrame"), jsonPaired(startX)},
+                               {QStringLiteral("firstFrameCpu"), jsonPaired(startCpuX)},
+                               {QStringLiteral("peakMemory"), jsonPaired(memX)}});
+        rows[i] = row;
+    }
     if (!json)
         return;
     const QJsonObject summary{{QStringLiteral("tool"), QStringLiteral("ludo-bench-ui")},
                               {QStringLiteral("seconds"), options.seconds},
                               {QStringLiteral("settleSeconds"), options.settleSeconds},
                               {QStringLiteral("runs"), runs},
+                              {QStringLiteral("startRounds"), startRounds},
                               {QStringLiteral("baseline"), states.front().name},
                               {QStringLiteral("states"), rows}};
     out << QJsonDocument(summary).toJson(QJsonDocument::Compact) << Qt::endl;
@@ -164,8 +288,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption againstOption(QStringLiteral("against"),
                                            QStringLiteral("A second client measured in the same runs."),
                                            QStringLiteral("path"));
-    parser.addOptions({secondsOption, runsOption, settleOption, jsonOption, verboseOption, clientOption,
-                       minimalOption, againstOption});
+    const QCommandLineOption startsOption(
+        QStringLiteral("starts"),
+        QStringLiteral("Rounds of starts only (started, first frame taken, ended) besides the runs."),
+        QStringLiteral("K"), QStringLiteral("0"));
+    parser.addOptions({secondsOption, runsOption, settleOption, startsOption, jsonOption, verboseOption,
+                       clientOption, minimalOption, againstOption});
     parser.process(app);
 
     bool ok = false;
@@ -179,21 +307,22 @@ int main(int argc, char *argv[])
     const int runs = parser.value(runsOption).toInt(&ok);
     if (!ok || runs < 1)
         return fail(QStringLiteral("--runs takes a positive whole number"));
+    const int startRounds = parser.value(startsOption).toInt(&ok);
+    if (!ok || startRounds < 0)
+        return fail(QStringLiteral("--starts takes a whole number, 0 or more"));
     options.verbose = parser.isSet(verboseOption);
 
     const QString client = parser.value(clientOption);
+    const QStringList atTable{QStringLiteral("--table"), QStringLiteral("computer")};
     std::vector<State> states{
-        {QStringLiteral("minimal"), {parser.value(minimalOption), {}, false}, {}},
-        {QStringLiteral("idle"), {client, {}, true}, {}},
-        {QStringLiteral("table"),
-         {client, {QStringLiteral("--table"), QStringLiteral("computer")}, true},
-         {}},
+        {QStringLiteral("minimal"), {parser.value(minimalOption), {}, false}, {}, {}},
+        {QStringLiteral("idle"), {client, {}, true}, {}, {}},
+        {QStringLiteral("table"), {client, atTable, true}, {}, {}},
     };
     if (parser.isSet(againstOption)) {
         const QString other = parser.value(againstOption);
-        states.push_back({QStringLiteral("idle-b"), {other, {}, true}, {}});
-        states.push_back(
-            {QStringLiteral("table-b"), {other, {QStringLiteral("--table"), QStringLiteral("computer")}, true}, {}});
+        states.push_back({QStringLiteral("idle-b"), {other, {}, true}, {}, {}});
+        states.push_back({QStringLiteral("table-b"), {other, atTable, true}, {}, {}});
     }
     for (int run = 0; run < runs; ++run) {
         for (size_t i = 0; i < states.size(); ++i) {
@@ -205,8 +334,21 @@ int main(int argc, char *argv[])
                 return 1;
             }
             state.results.push_back(*result);
+            state.starts.push_back(*result);
         }
     }
-    report(states, options, runs, parser.isSet(jsonOption));
+    for (int round = 0; round < startRounds; ++round) {
+        for (size_t i = 0; i < states.size(); ++i) {
+            State &state = states[round % 2 ? states.size() - 1 - i : i];
+            QString error;
+            const auto result = ludo::bench::probeStart(state.target, options, &error);
+            if (!result) {
+                QTextStream(stderr) << "ludo-bench-ui: " << error << Qt::endl;
+                return 1;
+            }
+            state.starts.push_back(*result);
+        }
+    }
+    report(states, options, runs, startRounds, parser.isSet(jsonOption));
     return 0;
 }

@@ -103,14 +103,18 @@ Item {
             countdown: screen.game ? screen.game.gameStart : null
         }
 
+        // Named by its file, as the dialogs below: a local table loads neither the online
+        // panels' types nor the dialogs' until they show.
         WhenShown {
+            id: onlinePanels
             anchors.fill: parent
             wanted: screen.online !== null
-            sourceComponent: OnlinePanelsLayer {
-                online: screen.online
-                u: screen.u
-                boardItem: board
-                seatAt: screen.seatAt
+            source: "OnlinePanelsLayer.qml"
+            onLoaded: {
+                item.boardItem = board;
+                item.seatAt = Qt.binding(() => screen.seatAt);
+                item.u = Qt.binding(() => screen.u);
+                item.online = Qt.binding(() => screen.online);
             }
         }
     }
@@ -129,26 +133,29 @@ Item {
     WhenShown {
         anchors.fill: parent
         wanted: screen.game !== null && screen.game.gameMenu !== null && screen.game.gameMenu.visible
-        sourceComponent: GameMenuView {
-            u: screen.u
-            menu: screen.game ? screen.game.gameMenu : null
+        source: "GameMenuView.qml"
+        onLoaded: {
+            item.u = Qt.binding(() => screen.u);
+            item.menu = Qt.binding(() => screen.game ? screen.game.gameMenu : null);
         }
     }
     WhenShown {
         anchors.fill: parent
         wanted: screen.game !== null && screen.game.exitConfirmation !== null && screen.game.exitConfirmation.visible
-        sourceComponent: ExitConfirmationView {
-            u: screen.u
-            confirmation: screen.game ? screen.game.exitConfirmation : null
+        source: "ExitConfirmationView.qml"
+        onLoaded: {
+            item.u = Qt.binding(() => screen.u);
+            item.confirmation = Qt.binding(() => screen.game ? screen.game.exitConfirmation : null);
         }
     }
     WhenShown {
         anchors.fill: parent
         wanted: screen.game !== null && screen.game.winDialog !== null && screen.game.winDialog.visible
-        sourceComponent: WinDialogView {
-            u: screen.u
-            dialog: screen.game ? screen.game.winDialog : null
-            isLocalGame: screen.game !== null && screen.game.isLocalGame
+        source: "WinDialogView.qml"
+        onLoaded: {
+            item.u = Qt.binding(() => screen.u);
+            item.dialog = Qt.binding(() => screen.game ? screen.game.winDialog : null);
+            item.isLocalGame = Qt.binding(() => screen.game !== null && screen.game.isLocalGame);
         }
     }
 }

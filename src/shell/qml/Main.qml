@@ -56,12 +56,23 @@ Window {
             share: App.share
         }
 
+        // The developer menu is made the first time it is wanted (its corner button with --dev,
+        // or the menu opened from a screen) and kept from then on: without --dev most runs never
+        // show it, and making its two dozen buttons took about 2 ms of the start-up. Named by its
+        // file, so its type and imports are loaded then too.
         Loader {
+            id: developerMenu
+            objectName: "developerMenuLoader"
             anchors.fill: parent
-            sourceComponent: DeveloperMenuView {
-                menu: App.developerMenu
-                cornerButton: App.developerMenuEnabled
+            readonly property bool wanted: App.developerMenuEnabled
+                                           || (App.developerMenu !== null && App.developerMenu.open)
+            function make() {
+                if (wanted && status === Loader.Null)
+                    setSource("DeveloperMenuView.qml",
+                              { menu: App.developerMenu, cornerButton: App.developerMenuEnabled })
             }
+            onWantedChanged: make()
+            Component.onCompleted: make()
         }
 
         FeedbackLayer {
