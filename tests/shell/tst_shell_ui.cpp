@@ -484,6 +484,9 @@ private:
         // Lists of choices make their buttons anew when the choices change.
         QQuickItem *item = nullptr;
         QTRY_VERIFY2((item = findItem(window->contentItem(), name)) && item->isVisible(), name);
+        // A button just made may not have been placed by its layout yet: drawing a frame polishes
+        // every item, so the tap lands where the person would see the button.
+        window->grabWindow();
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         QCoreApplication::processEvents();
