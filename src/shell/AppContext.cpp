@@ -9,6 +9,7 @@
 #include "game/session/OnlineTableBinding.h"
 #include "game/session/OnlineTableRecord.h"
 #include "game/session/OnlineTableSession.h"
+#include "game/table/GameWinDialogController.h"
 #include "game/table/LGameController.h"
 #include "info/InfoScreens.h"
 #include "lobby/LobbyController.h"
@@ -26,6 +27,8 @@
 #include "services/audio/SoundOutput.h"
 #include "services/core/ApplicationManager.h"
 #include "services/core/DeviceManager.h"
+#include "services/core/InformationScreens.h"
+#include "services/core/ScreenEntries.h"
 #include "services/core/SceneManager.h"
 #include "services/core/UIScaleManager.h"
 #include "services/feedback/ApplicationDialogManager.h"
@@ -442,7 +445,29 @@ void AppContext::openGameTable()
     connect(m_game, &LGameController::toastRequested, m_application,
             [this](const QString &message) { m_application->ShowToast(message, true); });
     connect(m_game, &LGameController::vibrateRequested, m_application, &ApplicationManager::Vibrate);
+    // The game menu's settings and rules, and "Play again" at the end.
+    connect(m_game, &LGameController::settingsRequested, this, [] {
+        if (ScreenEntries *entries = ScreenEntries::Instance())
+            entries->OpenSettings();
+    });
+    connect(m_game, &LGameController::gameRulesRequested, this, &AppContext::openGameRules);
+    const std::optional<TableInfoModel> stored = PreferenceManager::GetTableInfo();
+    // Decided on the record the table opens with: the server's table information cannot turn a
+    // private, resumed or tournament room into one to play again.
+    m_playAgainRecord = stored ? playAgainRecord(*stored) : std::nullopt;
+    m_game->winDialogController()->setPlayAgainOffered(m_playAgainRecord.has_value());
+    connect(m_game->winDialogController(), &GameWinDialogController::playAgainRequested, this, [this] {
+        if (!m_playAgainRecord)
+            return;
+        PreferenceManager::SetTableInfo(*m_playAgainRecord);
+        m_playingAgain = true;
+    });
     connect(m_game, &LGameController::leaveTable, this, [this] {
+        // "Play again" at the end: the next table (the same local one, a new search) on this screen.
+        if (std::exchange(m_playingAgain, false)) {
+            openGameTable();
+            return;
+        }
         // "Play Again" at a tournament's end: the next entry, straight from this table.
         if (const QString next = std::exchange(m_playAgainTournament, {}); !next.isEmpty() && m_api) {
             requestTournamentEntry(next);
@@ -453,7 +478,6 @@ void AppContext::openGameTable()
         else
             m_scenes->LoadScene(Constant::SCENE_LOBBY);
     });
-    const std::optional<TableInfoModel> stored = PreferenceManager::GetTableInfo();
     if (stored && isOnlineGame(stored->gameType)) {
         const QString userId = PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).UserId;
         if (!m_server) {
@@ -643,6 +667,16 @@ void AppContext::requestTournamentEntry(const QString &tournamentId)
     });
 }
 
+void AppContext::openGameRules()
+{
+    if (!m_server || !m_server->GetInternetStatus()) {
+        m_application->ShowToast(Constant::MESSAGE_INTERNET_CONNECTION_ERROR, true);
+        return;
+    }
+    if (InformationScreens *screens = InformationScreens::Instance())
+        screens->OpenWebPage(PreferenceManager::GetContactUsData().GameRuleUrl, QStringLiteral("Game Rules"));
+}
+
 QObject *AppContext::tableEventsObject() const
 {
     return m_onlineSession ? m_onlineSession->events() : nullptr;
@@ -662,6 +696,8 @@ void AppContext::closeGameTable()
         m_onlineSession = nullptr;
     }
     m_tablePanels = nullptr;
+    m_playingAgain = false;
+    m_playAgainRecord.reset();
     m_game->disconnect(this);
     m_game->deleteLater();
     m_game = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/config/Settings.h"
 #include "platform/Scheduler.h"
+#include "records/TableInfoModel.h"
 #include "records/Vocabulary.h"
 #include "shell/DevelopmentUser.h"
 
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QQmlEngine;
@@ -262,6 +264,10 @@ private:
     // Connects to the game server and signs the stored user in on it, then runs then; failures toast.
     void connectSignedInUser(std::function<void()> then);
     QString m_playAgainTournament; // the tournament whose next entry the leaving table asked for
+    std::optional<TableInfoModel> m_playAgainRecord; // what "Play again" opens after this table; none: not offered
+    bool m_playingAgain = false;    // the leaving table asked to be played again
+    // The game menu's rules page: the contact record's address, or the offline toast.
+    void openGameRules();
     void closeGameTable();
     void watchWindow(QObject *object);
     void onFirstFrame();

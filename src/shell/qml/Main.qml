@@ -37,6 +37,15 @@ Window {
             }
         }
 
+        // The screen router's placeholders, over whichever screen opened one (the lobby, the game
+        // menu's settings).
+        ScreenPlaceholderView {
+            objectName: "screenRouterView"
+            anchors.fill: parent
+            u: Math.min(width / 360, height / 640)
+            router: App.screenRouter === undefined ? null : App.screenRouter
+        }
+
         TablesLayer {
             objectName: "tablesLayer"
             anchors.fill: parent
