@@ -5,6 +5,7 @@
 #include "account/LoginScreenController.h"
 #include "account/MobileVerificationDialogController.h"
 #include "game/online/OnlineTablePanels.h"
+#include "game/online/PrivateWaitingDialogController.h"
 #include "game/session/LEventController.h"
 #include "game/session/OnlineTableBinding.h"
 #include "game/session/OnlineTableRecord.h"
@@ -407,6 +408,7 @@ void AppContext::watchWindow(QObject *object)
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window)
         return;
+    m_window = window;
     if (FrameReport::requested())
         FrameReport::attach(window);
     // Queued: the waiting work runs after the frame is out, not inside the render loop.
@@ -489,6 +491,8 @@ void AppContext::openGameTable()
             auto *binding = new OnlineTableBinding(m_onlineSession, m_tablePanels, m_toast, m_game);
             connect(binding, &OnlineTableBinding::tournamentPlayAgainWanted, this,
                     [this](const QString &tournamentId) { m_playAgainTournament = tournamentId; });
+            connect(m_tablePanels->privateWaiting(), &PrivateWaitingDialogController::shareRequested, this,
+                    &AppContext::shareScreen);
             binding->open(*stored);
         }
     } else if (!m_game->OpenFromPreferences()) {
@@ -720,6 +724,26 @@ QObject *AppContext::infoObject() const { return m_info; }
 QObject *AppContext::welcomeBonusObject() const { return m_welcomeBonus; }
 
 QObject *AppContext::shareObject() const { return m_share; }
+
+void AppContext::shareScreen(const QString &subject, const QString &text)
+{
+    QString file;
+    if (m_window) {
+        // The frame as it is on screen now, without its alpha.
+        const QImage picture = m_window->grabWindow().convertToFormat(QImage::Format_RGB888);
+        const QString folder =
+            m_options.shareCacheFolder.isEmpty() ? AppIcon::temporaryCacheFolder() : m_options.shareCacheFolder;
+        const QString path = QDir(folder).filePath(QString::fromLatin1(ScreenCaptureName));
+        if (!picture.isNull() && QDir().mkpath(folder) && picture.save(path, "PNG"))
+            file = path;
+        else
+            LUDO_LOG(QStringLiteral("AppContext::the screen picture was not written"));
+    }
+    if (ScreenEntries *entries = ScreenEntries::Instance())
+        entries->Share(file, subject, text);
+    else
+        shareSheet().Share(file, subject, text);
+}
 
 ShareSheet &AppContext::shareSheet() { return m_options.shareSheet ? *m_options.shareSheet : *m_share; }
 

@@ -7,6 +7,7 @@
 #include "shell/DevelopmentUser.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 class QQmlEngine;
+class QQuickWindow;
 
 namespace ludo {
 
@@ -145,6 +147,11 @@ public:
     ShareDialogController &shareDialog() { return *m_share; }
     // The share sheet in use: the options' one, else the desktop's dialog.
     ShareSheet &shareSheet();
+    // Shares a picture of the window as it is now ("shared img.png" in the share folder) with the
+    // subject and the text; without a window, or when the picture cannot be written, the text
+    // alone. The private waiting room's share button.
+    void shareScreen(const QString &subject, const QString &text);
+    static constexpr const char *ScreenCaptureName = "shared img.png";
 
     QObject *scenesObject() const;
     QObject *dialogsObject() const;
@@ -270,6 +277,7 @@ private:
     void openGameRules();
     void closeGameTable();
     void watchWindow(QObject *object);
+    QPointer<QQuickWindow> m_window; // the application's window, once the engine made it
     void onFirstFrame();
 
     bool m_firstFrameShown = false;

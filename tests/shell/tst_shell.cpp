@@ -1,4 +1,7 @@
+#include "game/online/OnlineTablePanels.h"
+#include "game/online/PrivateWaitingDialogController.h"
 #include "game/session/OnlineTableRecord.h"
+#include "platform/services/ShareSheet.h"
 #include "game/table/GameMenuController.h"
 #include "game/table/GameWinDialogController.h"
 #include "game/table/LGameController.h"
@@ -417,6 +420,38 @@ private Q_SLOTS:
         QCOMPARE(browser.isVisible(), !page.isEmpty());
         QCOMPARE(browser.isVisible() ? browser.title() : QString(), page);
         QCOMPARE(context.scenes().activeScene(), scene);
+    }
+
+    // The private waiting room's share button sends the invitation with the room code through the
+    // share sheet (the picture needs a window: tst_shell_ui); when its time is up the table is left.
+    void privateWaitingRoomSharesItsCodeAndLeavesWhenTheTimeIsUp()
+    {
+        RecordingShareSheet shared;
+        AppContext::Options o = serverOptions();
+        o.shareSheet = &shared;
+        AppContext context(o);
+        UserProfileModel profile;
+        profile.UserId = QStringLiteral("u-7");
+        PreferenceManager::SetUserProfile(profile);
+        PreferenceManager::SetContactUsData(QStringLiteral("{\"BrandName\":\"Corvessa\",\"Website\":\"https://corvessa.example/\"}"));
+        PreferenceManager::SetTableInfo(tableOfKind(QStringLiteral("private")));
+        QVERIFY(context.scenes().LoadScene(Constant::SCENE_GAME));
+        QVERIFY(context.tablePanels());
+        PrivateWaitingDialogController *waiting = context.tablePanels()->privateWaiting();
+        waiting->applyPrivateGameInfo({QStringLiteral("48213377"), 3, QStringLiteral("4"), QStringLiteral("Classic")});
+        waiting->share();
+        QCOMPARE(shared.shared().size(), 1);
+        QCOMPARE(shared.shared().first().subject, QStringLiteral("Let's Play Corvessa"));
+        QCOMPARE(shared.shared().first().text,
+                 QStringLiteral("I want to play Corvessa with you!Please install from\nhttps://corvessa.example/"
+                                "\nStart game and go to Private Mode and enter Room code: 48213377"
+                                "\nGame Mode: Classic\nMax Player: 4"));
+        QSignalSpy leave(waiting, &PrivateWaitingDialogController::leaveRequested);
+        context.scheduler().advance(4.5);
+        QVERIFY(!waiting->isVisible());
+        QCOMPARE(leave.size(), 1);
+        waiting->share(); // nothing to share once the room is gone
+        QCOMPARE(shared.shared().size(), 1);
     }
 
     void openOnlineTableNeedsAServerAndAUser_data()

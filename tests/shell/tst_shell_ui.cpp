@@ -11,6 +11,7 @@
 #include "services/localization/LocalizationManager.h"
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
+#include "services/share/ShareDialogController.h"
 #include "shell/AppContext.h"
 
 #include <QDir>
@@ -79,6 +80,7 @@ private Q_SLOTS:
         o.dataDirectory = dir.path();
         o.useKeychain = false;
         o.audio = false;
+        o.shareCacheFolder = dir.filePath("share");
         context = std::make_unique<AppContext>(o);
         engine = std::make_unique<QQmlApplicationEngine>();
         context->attach(*engine);
@@ -109,6 +111,23 @@ private Q_SLOTS:
         bool ran = false;
         context->afterFirstFrame([&] { ran = true; });
         QVERIFY(ran);
+    }
+
+    // The waiting room's share: a picture of the window as shown, written as "shared img.png" in
+    // the share folder, goes to the share sheet with the subject and the text.
+    void screenPictureGoesToTheShareSheet()
+    {
+        context->shareScreen("Let's Play Corvessa", "Room code: 48213377");
+        ShareDialogController &sheet = context->shareDialog();
+        QVERIFY(sheet.isVisible());
+        QCOMPARE(sheet.subject(), QStringLiteral("Let's Play Corvessa"));
+        QCOMPARE(sheet.text(), QStringLiteral("Room code: 48213377"));
+        QCOMPARE(sheet.fileName(), QStringLiteral("shared img.png"));
+        const QImage picture(dir.filePath("share/shared img.png"));
+        QCOMPARE(picture.size(), window->size() * window->devicePixelRatio());
+        QVERIFY(!picture.hasAlphaChannel());
+        sheet.HideDialog();
+        context->scheduler().advance(1.0);
     }
 
     void startupScreenShowsTheVersion()
