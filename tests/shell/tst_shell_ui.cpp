@@ -13,6 +13,7 @@
 #include "services/preferences/PreferenceManager.h"
 #include "services/share/ShareDialogController.h"
 #include "shell/AppContext.h"
+#include "shell/ScreenRouter.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -221,6 +222,27 @@ private Q_SLOTS:
         QQuickItem *computer = nullptr;
         QTRY_VERIFY((computer = findItem(window->contentItem(), "BtnPlayVsComputerGame")) && computer->isVisible());
         shoot("lobby");
+    }
+
+    // The game menu's settings show the router's labelled placeholder over the table, and the
+    // table stays under it.
+    void gameMenuSettingsShowThePlaceholderOverTheTable()
+    {
+        QVERIFY(storeLocalTable(GameType::COMPUTER, 4, PinColor::green));
+        context->scenes().LoadScene(Constant::SCENE_GAME);
+        QPointer<LGameController> game = context->game();
+        QVERIFY(game);
+        game->gameMenuController()->Show(GameType::COMPUTER);
+        game->gameMenuController()->choose("settings");
+        QQuickItem *over = findItem(window->contentItem(), "gameScreenRouterView");
+        QTRY_VERIFY(over && over->isVisible());
+        QVERIFY(findItem(over, "screenPlaceholder"));
+        shoot("game_menu_settings");
+        context->screenRouter()->closePlaceholder();
+        QVERIFY(!over->isVisible());
+        QCOMPARE(context->game(), game.data());
+        Q_EMIT game->leaveTable();
+        QCOMPARE(context->scenes().activeScene(), Constant::SCENE_LOBBY);
     }
 
     void gameSceneOpensTheStoredTableAndLeavingReturnsToTheLobby()

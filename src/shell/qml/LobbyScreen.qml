@@ -2,7 +2,8 @@ import QtQuick
 import Ludo.Account
 import Ludo.Lobby
 
-// The lobby over the shared background, with the mobile verification dialog.
+// The lobby over the shared background, with the dialogs it opens through the screen router and
+// the mobile verification dialog.
 Item {
     id: screen
     readonly property real u: Math.min(width / 360, height / 640)
@@ -15,6 +16,12 @@ Item {
         developerMenu: App.developerMenu === undefined ? null : App.developerMenu
         reserveCorner: App.developerMenuEnabled === true
         onLogoutRequested: App.logout()
+    }
+    ScreenPlaceholderView {
+        objectName: "screenRouterView"
+        anchors.fill: parent
+        u: screen.u
+        router: App.screenRouter === undefined ? null : App.screenRouter
     }
     MobileVerificationView {
         objectName: "mobileVerificationDialog"

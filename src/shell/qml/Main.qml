@@ -37,13 +37,13 @@ Window {
             }
         }
 
-        // The screen router's placeholders, over whichever screen opened one (the lobby, the game
-        // menu's settings).
+        // The screen router's placeholders over the game screen (the game menu's settings); the
+        // lobby draws its own.
         ScreenPlaceholderView {
-            objectName: "screenRouterView"
+            objectName: "gameScreenRouterView"
             anchors.fill: parent
             u: Math.min(width / 360, height / 640)
-            router: App.screenRouter === undefined ? null : App.screenRouter
+            router: App.screenRouter === undefined || App.scenes.activeScene !== "_Game" ? null : App.screenRouter
         }
 
         TablesLayer {
