@@ -1,11 +1,12 @@
 // An online table played to its end against ludo-server on an ephemeral loopback port, over real
 // sockets and the real clock: the application's table and a second player on the wire meet in one
 // room; a timer table at a fast pace ends by its clock; the results show the server's standings and
-// amounts, the second player's balance in the ledger matches them, and "Play again" searches anew
-// with a fresh record. Every wait is bounded.
+// amounts, the second player's balance in the ledger matches them, "Play again" searches anew with
+// a fresh record, and the game menu's exit leaves that search. Every wait is bounded.
 
 #include "game/session/LEventController.h"
 #include "game/session/OnlineTableSession.h"
+#include "game/table/GameMenuController.h"
 #include "game/table/GameWinDialogController.h"
 #include "game/table/LGameController.h"
 #include "platform/cipher/Encrypt.h"
@@ -169,6 +170,17 @@ private Q_SLOTS:
                                      !context->onlineSession()->events()->ActiveRoom().RoomId.isEmpty(),
                                  Wait);
         QVERIFY(context->onlineSession()->events()->ActiveRoom().RoomId != room);
+
+        // The game menu's exit on an online table asks first; "Yes" asks the server, whose answer
+        // takes the table back to the lobby.
+        LGameController *searching = context->game();
+        searching->gameMenuController()->Show(GameType::ONLINE);
+        searching->gameMenuController()->choose(QStringLiteral("exit"));
+        QVERIFY(searching->exitConfirmationController()->isVisible());
+        QCOMPARE(context->scenes().activeScene(), Constant::SCENE_GAME);
+        searching->exitConfirmationController()->yes();
+        QTRY_COMPARE_WITH_TIMEOUT(context->scenes().activeScene(), Constant::SCENE_LOBBY, Wait);
+        QVERIFY(!context->game());
     }
 };
 
