@@ -5,10 +5,12 @@
 #include "account/LoginScreenController.h"
 #include "account/MobileVerificationDialogController.h"
 #include "game/online/OnlineTablePanels.h"
+#include "game/online/PrivateWaitingDialogController.h"
 #include "game/session/LEventController.h"
 #include "game/session/OnlineTableBinding.h"
 #include "game/session/OnlineTableRecord.h"
 #include "game/session/OnlineTableSession.h"
+#include "game/table/GameWinDialogController.h"
 #include "game/table/LGameController.h"
 #include "info/InfoScreens.h"
 #include "lobby/LobbyController.h"
@@ -26,6 +28,8 @@
 #include "services/audio/SoundOutput.h"
 #include "services/core/ApplicationManager.h"
 #include "services/core/DeviceManager.h"
+#include "services/core/InformationScreens.h"
+#include "services/core/ScreenEntries.h"
 #include "services/core/SceneManager.h"
 #include "services/core/UIScaleManager.h"
 #include "services/feedback/ApplicationDialogManager.h"
@@ -404,6 +408,7 @@ void AppContext::watchWindow(QObject *object)
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window)
         return;
+    m_window = window;
     if (FrameReport::requested())
         FrameReport::attach(window);
     // Queued: the waiting work runs after the frame is out, not inside the render loop.
@@ -442,7 +447,29 @@ void AppContext::openGameTable()
     connect(m_game, &LGameController::toastRequested, m_application,
             [this](const QString &message) { m_application->ShowToast(message, true); });
     connect(m_game, &LGameController::vibrateRequested, m_application, &ApplicationManager::Vibrate);
+    // The game menu's settings and rules, and "Play again" at the end.
+    connect(m_game, &LGameController::settingsRequested, this, [] {
+        if (ScreenEntries *entries = ScreenEntries::Instance())
+            entries->OpenSettings();
+    });
+    connect(m_game, &LGameController::gameRulesRequested, this, &AppContext::openGameRules);
+    const std::optional<TableInfoModel> stored = PreferenceManager::GetTableInfo();
+    // Decided on the record the table opens with: the server's table information cannot turn a
+    // private, resumed or tournament room into one to play again.
+    m_playAgainRecord = stored ? playAgainRecord(*stored) : std::nullopt;
+    m_game->winDialogController()->setPlayAgainOffered(m_playAgainRecord.has_value());
+    connect(m_game->winDialogController(), &GameWinDialogController::playAgainRequested, this, [this] {
+        if (!m_playAgainRecord)
+            return;
+        PreferenceManager::SetTableInfo(*m_playAgainRecord);
+        m_playingAgain = true;
+    });
     connect(m_game, &LGameController::leaveTable, this, [this] {
+        // "Play again" at the end: the next table (the same local one, a new search) on this screen.
+        if (std::exchange(m_playingAgain, false)) {
+            openGameTable();
+            return;
+        }
         // "Play Again" at a tournament's end: the next entry, straight from this table.
         if (const QString next = std::exchange(m_playAgainTournament, {}); !next.isEmpty() && m_api) {
             requestTournamentEntry(next);
@@ -453,7 +480,6 @@ void AppContext::openGameTable()
         else
             m_scenes->LoadScene(Constant::SCENE_LOBBY);
     });
-    const std::optional<TableInfoModel> stored = PreferenceManager::GetTableInfo();
     if (stored && isOnlineGame(stored->gameType)) {
         const QString userId = PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).UserId;
         if (!m_server) {
@@ -465,6 +491,8 @@ void AppContext::openGameTable()
             auto *binding = new OnlineTableBinding(m_onlineSession, m_tablePanels, m_toast, m_game);
             connect(binding, &OnlineTableBinding::tournamentPlayAgainWanted, this,
                     [this](const QString &tournamentId) { m_playAgainTournament = tournamentId; });
+            connect(m_tablePanels->privateWaiting(), &PrivateWaitingDialogController::shareRequested, this,
+                    &AppContext::shareScreen);
             binding->open(*stored);
         }
     } else if (!m_game->OpenFromPreferences()) {
@@ -643,6 +671,16 @@ void AppContext::requestTournamentEntry(const QString &tournamentId)
     });
 }
 
+void AppContext::openGameRules()
+{
+    if (!m_server || !m_server->GetInternetStatus()) {
+        m_application->ShowToast(Constant::MESSAGE_INTERNET_CONNECTION_ERROR, true);
+        return;
+    }
+    if (InformationScreens *screens = InformationScreens::Instance())
+        screens->OpenWebPage(PreferenceManager::GetContactUsData().GameRuleUrl, QStringLiteral("Game Rules"));
+}
+
 QObject *AppContext::tableEventsObject() const
 {
     return m_onlineSession ? m_onlineSession->events() : nullptr;
@@ -662,6 +700,8 @@ void AppContext::closeGameTable()
         m_onlineSession = nullptr;
     }
     m_tablePanels = nullptr;
+    m_playingAgain = false;
+    m_playAgainRecord.reset();
     m_game->disconnect(this);
     m_game->deleteLater();
     m_game = nullptr;
@@ -684,6 +724,26 @@ QObject *AppContext::infoObject() const { return m_info; }
 QObject *AppContext::welcomeBonusObject() const { return m_welcomeBonus; }
 
 QObject *AppContext::shareObject() const { return m_share; }
+
+void AppContext::shareScreen(const QString &subject, const QString &text)
+{
+    QString file;
+    if (m_window) {
+        // The frame as it is on screen now, without its alpha.
+        const QImage picture = m_window->grabWindow().convertToFormat(QImage::Format_RGB888);
+        const QString folder =
+            m_options.shareCacheFolder.isEmpty() ? AppIcon::temporaryCacheFolder() : m_options.shareCacheFolder;
+        const QString path = QDir(folder).filePath(QString::fromLatin1(ScreenCaptureName));
+        if (!picture.isNull() && QDir().mkpath(folder) && picture.save(path, "PNG"))
+            file = path;
+        else
+            LUDO_LOG(QStringLiteral("AppContext::the screen picture was not written"));
+    }
+    if (ScreenEntries *entries = ScreenEntries::Instance())
+        entries->Share(file, subject, text);
+    else
+        shareSheet().Share(file, subject, text);
+}
 
 ShareSheet &AppContext::shareSheet() { return m_options.shareSheet ? *m_options.shareSheet : *m_share; }
 

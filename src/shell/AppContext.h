@@ -2,17 +2,21 @@
 
 #include "platform/config/Settings.h"
 #include "platform/Scheduler.h"
+#include "records/TableInfoModel.h"
 #include "records/Vocabulary.h"
 #include "shell/DevelopmentUser.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QQmlEngine;
+class QQuickWindow;
 
 namespace ludo {
 
@@ -143,6 +147,11 @@ public:
     ShareDialogController &shareDialog() { return *m_share; }
     // The share sheet in use: the options' one, else the desktop's dialog.
     ShareSheet &shareSheet();
+    // Shares a picture of the window as it is now ("shared img.png" in the share folder) with the
+    // subject and the text; without a window, or when the picture cannot be written, the text
+    // alone. The private waiting room's share button.
+    void shareScreen(const QString &subject, const QString &text);
+    static constexpr const char *ScreenCaptureName = "shared img.png";
 
     QObject *scenesObject() const;
     QObject *dialogsObject() const;
@@ -262,8 +271,13 @@ private:
     // Connects to the game server and signs the stored user in on it, then runs then; failures toast.
     void connectSignedInUser(std::function<void()> then);
     QString m_playAgainTournament; // the tournament whose next entry the leaving table asked for
+    std::optional<TableInfoModel> m_playAgainRecord; // what "Play again" opens after this table; none: not offered
+    bool m_playingAgain = false;    // the leaving table asked to be played again
+    // The game menu's rules page: the contact record's address, or the offline toast.
+    void openGameRules();
     void closeGameTable();
     void watchWindow(QObject *object);
+    QPointer<QQuickWindow> m_window; // the application's window, once the engine made it
     void onFirstFrame();
 
     bool m_firstFrameShown = false;

@@ -132,6 +132,8 @@ private Q_SLOTS:
     void winDialog();
     void winDialogInHindi_data();
     void winDialogInHindi();
+    void winDialogOnline_data();
+    void winDialogOnline();
     void winDialogFairDice_data();
     void winDialogFairDice();
     void seatAndCornerDisplays_data();
@@ -864,6 +866,59 @@ void tst_GameScreen::winDialog()
     QVERIFY(lobby && isShown(lobby));
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, sceneCentre(lobby).toPoint());
     QCOMPARE(leave.count(), 1);
+}
+
+// The standings of an online game: the banner of the signed-in user's rank, "+x" or a red amount,
+// the points of a turbo table, the entry amount; play again only where it is offered.
+void tst_GameScreen::winDialogOnline_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("result");
+    for (const QSize size : {QSize(360, 640), QSize(1080, 1920)}) {
+        for (const char *result : {"won", "lost"})
+            QTest::addRow("%s %dx%d", result, size.width(), size.height()) << size << QString::fromLatin1(result);
+    }
+}
+
+void tst_GameScreen::winDialogOnline()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, result);
+    const bool won = result == QLatin1String("won");
+    auto game = openTable(GameType::COMPUTER, PinColor::red);
+    GameWinDialogController *dialog = game->winDialogController();
+    const auto standing = [](const QString &id, const QString &name, int rank, double amount, int points) {
+        LWinningDataModel row;
+        row.UserId = id;
+        row.Name = name;
+        row.Rank = rank;
+        row.WinAmt = amount;
+        row.Points = points;
+        return row;
+    };
+    const QList<LWinningDataModel> rows = won
+        ? QList<LWinningDataModel>{standing("me", "Asha", 1, 25, 412), standing("o", "Ravi", 2, -10, 230)}
+        : QList<LWinningDataModel>{standing("o", "Ravi", 1, 25, 412), standing("me", "Asha", 2, -10, 230)};
+    dialog->setMyUserId(QStringLiteral("me"));
+    dialog->setEntryAmount(12.5);
+    dialog->setPlayAgainOffered(won); // the lost one as after a private table
+    dialog->InitDialog(rows, [] {}, GameMode::TURBO, false);
+    m_scheduler->advance(1.2);
+    auto view = showScreen(game.get(), size);
+    QVERIFY(view);
+    save(*view, QStringLiteral("game_win_online_") + result);
+    QQuickItem *root = view->rootObject();
+    QCOMPARE(findItem(root, QStringLiteral("banner"))->property("text").toString(),
+             won ? QStringLiteral("YOU WON") : QStringLiteral("YOU LOST"));
+    QCOMPARE(findItem(root, QStringLiteral("entryAmount"))->property("text").toString(), QStringLiteral("\u20B912.5"));
+    QCOMPARE(dialog->items().at(0)->amountText(), QStringLiteral("+25"));
+    QCOMPARE(dialog->items().at(1)->amountText(), QStringLiteral("-10"));
+    QVERIFY(dialog->items().at(1)->amountNegative());
+    QCOMPARE(dialog->items().at(0)->scoreText(), QStringLiteral("(412)"));
+    QCOMPARE(isShown(findItem(root, QStringLiteral("playAgain"))), won);
+    QCOMPARE(dialog->secondsLeft(), GameWinDialogController::ReturnWithPrize - 1);
+    const QStringList overflowing = overflowingLabels(root);
+    QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(u'\n')));
 }
 
 // The dice check's line under the standings, and its details on a tap.

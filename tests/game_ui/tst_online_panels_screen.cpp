@@ -206,6 +206,21 @@ void tst_OnlinePanelsScreen::scenes()
         QCOMPARE(findItem(root, QStringLiteral("privateCountdown"))->property("text").toString(), QStringLiteral("298"));
         if (scene == QLatin1String("private_waiting")) {
             save(QStringLiteral("online_private_waiting"), &image);
+            save(QStringLiteral("private_waiting"));
+            // Share and leave side by side; a tap on share asks for the share sheet with the code.
+            QQuickItem *share = findItem(root, QStringLiteral("privateShare"));
+            QVERIFY(share && isShown(share));
+            QSignalSpy shared(online.privateWaiting(), &PrivateWaitingDialogController::shareRequested);
+            QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, sceneCentre(share).toPoint());
+            QCOMPARE(shared.size(), 1);
+            QVERIFY(shared.first().at(1).toString().contains(QStringLiteral("48213377")));
+            // The question before leaving, under its title.
+            QTest::mouseClick(m_view.get(), Qt::LeftButton, {},
+                              sceneCentre(findItem(root, QStringLiteral("privateLeave"))).toPoint());
+            QVERIFY(online.privateWaiting()->leaveQuestionVisible());
+            QQuickItem *title = findItem(root, QStringLiteral("privateLeaveTitle"));
+            QVERIFY(title && isShown(title));
+            save(QStringLiteral("private_waiting_leave"));
         } else {
             const QList<ReadyDataModel> list{{Me, false}, {opponent.UserId, false}};
             online.privateWaiting()->applyReadyButtons(list);

@@ -1,4 +1,15 @@
+#include "game/online/OnlineTablePanels.h"
+#include "game/online/PrivateWaitingDialogController.h"
 #include "game/session/OnlineTableRecord.h"
+#include "platform/services/ShareSheet.h"
+#include "game/table/GameMenuController.h"
+#include "game/table/GameWinDialogController.h"
+#include "game/table/LGameController.h"
+#include "info/BrowserController.h"
+#include "info/InfoScreens.h"
+#include "services/feedback/ToastController.h"
+#include "services/feedback/ToastItem.h"
+#include "shell/ScreenRouter.h"
 #include "platform/services/Vibrator.h"
 #include "records/LGameRecords.h"
 #include "services/core/ApplicationManager.h"
@@ -11,6 +22,7 @@
 #include "shell/QuickPlay.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +43,60 @@ class TestShell : public QObject
         o.useKeychain = false;
         o.audio = false;
         return o;
+    }
+
+    AppContext::Options serverOptions() const
+    {
+        AppContext::Options o = options();
+        config::DeploymentSettings d;
+        d.serverAddress = QStringLiteral("127.0.0.1:9");
+        d.IsAllowHttp = true;
+        d.GameServerKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+        d.APIKey = QStringLiteral("fedcba9876543210");
+        d.CipherIV = QStringLiteral("000102030405060708090a0b0c0d0e0f");
+        o.deployment = d;
+        return o;
+    }
+
+    static LWinningDataModel winner(const QString &userId, int rank, double winAmt)
+    {
+        LWinningDataModel row;
+        row.UserId = userId;
+        row.Name = userId.toUpper();
+        row.Rank = rank;
+        row.WinAmt = winAmt;
+        return row;
+    }
+
+    // A table record as each way to a table leaves it stored.
+    static TableInfoModel tableOfKind(const QString &kind)
+    {
+        TableInfoModel table;
+        if (kind == QLatin1String("computer") || kind == QLatin1String("local")) {
+            table.gameType = kind == QLatin1String("computer") ? GameType::COMPUTER : GameType::LOCAL;
+            table.MaxPlayer = 2;
+            return table;
+        }
+        table = *onlineTableRecord(GameMode::QUICK, 12.5, 4, PinColor::green);
+        // What the server's table information left in the record while the game ran.
+        table.LobbyName = QStringLiteral("lobby-guid");
+        table.RoomName = QStringLiteral("room-guid");
+        table.IsNewJoiner = false;
+        table.IsSearchingEnable = false;
+        if (kind == QLatin1String("private")) {
+            table.gameType = GameType::PRIVATE;
+            table.LobbyName = QStringLiteral("PRIVATE");
+            table.RoomName = QStringLiteral("48213377");
+        } else if (kind == QLatin1String("resumed")) {
+            table.IsJoinRoom = true;
+            table.LobbyId = QStringLiteral("l-1");
+            table.RoomId = QStringLiteral("r-1");
+        } else if (kind == QLatin1String("tournament")) {
+            table.IsJoinRoom = true;
+            table.TId = QStringLiteral("t-1");
+            table.RoomId = QStringLiteral("r-1");
+        }
+        return table;
     }
 
 private Q_SLOTS:
@@ -198,6 +264,194 @@ private Q_SLOTS:
         QCOMPARE(table->LobbyName, lobby);
         QCOMPARE(table->RoomName, room);
         QVERIFY(table->IsSearchingEnable);
+    }
+
+    // What "Play again" opens after each kind of table: the same local table, a fresh search for
+    // matchmaking, nothing after a private, resumed or tournament room.
+    void playAgainRecordOfEachTable_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("against the computer") << "computer" << true;
+        QTest::newRow("pass and play") << "local" << true;
+        QTest::newRow("online matchmaking") << "online" << true;
+        QTest::newRow("private") << "private" << false;
+        QTest::newRow("resumed by its ids") << "resumed" << false;
+        QTest::newRow("tournament") << "tournament" << false;
+    }
+    void playAgainRecordOfEachTable()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, offered);
+        const TableInfoModel played = tableOfKind(kind);
+        const std::optional<TableInfoModel> next = playAgainRecord(played);
+        QCOMPARE(next.has_value(), offered);
+        if (!next)
+            return;
+        if (isLocalGame(played.gameType)) {
+            QCOMPARE(*next, played);
+            return;
+        }
+        // The server's names and ids of the finished room are gone: a new search of the same table.
+        QCOMPARE(next->gameType, GameType::ONLINE);
+        QCOMPARE(next->gameMode, GameMode::QUICK);
+        QCOMPARE(next->MaxPlayer, 4);
+        QCOMPARE(next->BetAmount, 12.5);
+        QCOMPARE(next->pinColor, PinColor::green);
+        QCOMPARE(next->LobbyName, QStringLiteral("ONLINE_QUICK_4_12.5"));
+        QCOMPARE(next->RoomName, QStringLiteral("ONLINE_QUICK_12.5"));
+        QVERIFY(!next->IsJoinRoom);
+        QVERIFY(next->LobbyId.isEmpty() && next->RoomId.isEmpty() && next->TId.isEmpty());
+        QVERIFY(next->IsNewJoiner);
+        QVERIFY(next->IsSearchingEnable);
+    }
+
+    // At the composition root: the results offer play again where it may be played, and a press
+    // stores the next table's record.
+    void resultsOfferPlayAgainOnlyWhereItMayBePlayed_data() { playAgainRecordOfEachTable_data(); }
+    void resultsOfferPlayAgainOnlyWhereItMayBePlayed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, offered);
+        AppContext context(serverOptions());
+        UserProfileModel profile;
+        profile.UserId = QStringLiteral("u-7");
+        PreferenceManager::SetUserProfile(profile);
+        const TableInfoModel played = tableOfKind(kind);
+        PreferenceManager::SetTableInfo(played);
+        QVERIFY(context.scenes().LoadScene(Constant::SCENE_GAME));
+        LGameController *game = context.game();
+        QVERIFY(game);
+        GameWinDialogController *dialog = game->winDialogController();
+        QCOMPARE(dialog->playAgainOffered(), offered);
+        QSignalSpy again(dialog, &GameWinDialogController::playAgainRequested);
+        dialog->InitDialog({winner(QStringLiteral("u-7"), 1, 25)}, [] {}, played.gameMode, isLocalGame(played.gameType));
+        dialog->playAgain();
+        QCOMPARE(again.count(), offered ? 1 : 0);
+        const TableInfoModel stored = PreferenceManager::GetTableInfo().value_or(TableInfoModel{});
+        if (offered)
+            QCOMPARE(stored, *playAgainRecord(played));
+        else
+            QCOMPARE(stored, played);
+    }
+
+    // A local table's play again leaves it and opens the same table again on the game screen; its
+    // back button goes to the lobby.
+    void localResultsPlayAgainOrGoBack_data()
+    {
+        QTest::addColumn<bool>("playAgain");
+        QTest::newRow("play again") << true;
+        QTest::newRow("back to lobby") << false;
+    }
+    void localResultsPlayAgainOrGoBack()
+    {
+        QFETCH(bool, playAgain);
+        AppContext context(options());
+        context.start();
+        auto *quick = qobject_cast<QuickPlay *>(context.quickPlayObject());
+        quick->setComputer(true);
+        quick->setPlayers(2);
+        QVERIFY(quick->play());
+        const TableInfoModel played = *PreferenceManager::GetTableInfo();
+        QPointer<LGameController> first = context.game();
+        QVERIFY(first);
+        QSignalSpy scenes(&context.scenes(), &SceneManager::activeSceneChanged);
+        first->SetWinner({winner(QStringLiteral("a"), 1, 0), winner(QStringLiteral("b"), 2, 0)});
+        GameWinDialogController *dialog = first->winDialogController();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->playAgainOffered());
+        if (playAgain)
+            dialog->playAgain();
+        else
+            dialog->backToLobby();
+        dialog->close(); // a second way out changes nothing
+        if (playAgain) {
+            QCOMPARE(context.scenes().activeScene(), Constant::SCENE_GAME);
+            QCOMPARE(scenes.count(), 0);
+            QVERIFY(context.game() && context.game() != first.data());
+            QVERIFY(!context.game()->winDialogController()->isVisible());
+            QCOMPARE(context.game()->tableInfo().gameType, GameType::COMPUTER);
+            QCOMPARE(*PreferenceManager::GetTableInfo(), played);
+        } else {
+            QCOMPARE(context.scenes().activeScene(), Constant::SCENE_LOBBY);
+            QCOMPARE(scenes.count(), 1);
+        }
+    }
+
+    // The game menu's settings open the screen router's settings entry (its placeholder until the
+    // settings feature lands); its rules open the rules page, or say the network is missing; exit
+    // leaves a local table for the lobby.
+    void gameMenuSettingsAndRules_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("placeholder");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("scene");
+        const QString game = Constant::SCENE_GAME;
+        QTest::newRow("settings") << "settings" << false << ScreenRouter::Settings << "" << "" << game;
+        QTest::newRow("rules without a network") << "rules" << false << "" << "Please check internet connection!" << ""
+                                                 << game;
+        QTest::newRow("rules") << "rules" << true << "" << "" << "Game Rules" << game;
+        QTest::newRow("exit, local table") << "exit" << false << "" << "" << "" << Constant::SCENE_LOBBY;
+    }
+    void gameMenuSettingsAndRules()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, server);
+        QFETCH(QString, placeholder);
+        QFETCH(QString, toast);
+        QFETCH(QString, page);
+        QFETCH(QString, scene);
+        AppContext context(server ? serverOptions() : options());
+        context.start();
+        auto *quick = qobject_cast<QuickPlay *>(context.quickPlayObject());
+        QVERIFY(quick->play());
+        LGameController *game = context.game();
+        QVERIFY(game);
+        game->gameMenuController()->Show(GameType::COMPUTER);
+        game->gameMenuController()->choose(row);
+        QVERIFY(!game->gameMenuController()->isVisible());
+        QCOMPARE(context.screenRouter()->placeholderScreen(), placeholder);
+        const QList<ToastItem *> &toasts = context.toast().toasts();
+        QCOMPARE(toasts.isEmpty() ? QString() : toasts.last()->text(), toast);
+        BrowserController &browser = context.info().browser();
+        QCOMPARE(browser.isVisible(), !page.isEmpty());
+        QCOMPARE(browser.isVisible() ? browser.title() : QString(), page);
+        QCOMPARE(context.scenes().activeScene(), scene);
+    }
+
+    // The private waiting room's share button sends the invitation with the room code through the
+    // share sheet (the picture needs a window: tst_shell_ui); when its time is up the table is left.
+    void privateWaitingRoomSharesItsCodeAndLeavesWhenTheTimeIsUp()
+    {
+        RecordingShareSheet shared;
+        AppContext::Options o = serverOptions();
+        o.shareSheet = &shared;
+        AppContext context(o);
+        UserProfileModel profile;
+        profile.UserId = QStringLiteral("u-7");
+        PreferenceManager::SetUserProfile(profile);
+        PreferenceManager::SetContactUsData(QStringLiteral("{\"BrandName\":\"Corvessa\",\"Website\":\"https://corvessa.example/\"}"));
+        PreferenceManager::SetTableInfo(tableOfKind(QStringLiteral("private")));
+        QVERIFY(context.scenes().LoadScene(Constant::SCENE_GAME));
+        QVERIFY(context.tablePanels());
+        PrivateWaitingDialogController *waiting = context.tablePanels()->privateWaiting();
+        waiting->applyPrivateGameInfo({QStringLiteral("48213377"), 3, QStringLiteral("4"), QStringLiteral("Classic")});
+        waiting->share();
+        QCOMPARE(shared.shared().size(), 1);
+        QCOMPARE(shared.shared().first().subject, QStringLiteral("Let's Play Corvessa"));
+        QCOMPARE(shared.shared().first().text,
+                 QStringLiteral("I want to play Corvessa with you!Please install from\nhttps://corvessa.example/"
+                                "\nStart game and go to Private Mode and enter Room code: 48213377"
+                                "\nGame Mode: Classic\nMax Player: 4"));
+        QSignalSpy leave(waiting, &PrivateWaitingDialogController::leaveRequested);
+        context.scheduler().advance(4.5);
+        QVERIFY(!waiting->isVisible());
+        QCOMPARE(leave.size(), 1);
+        waiting->share(); // nothing to share once the room is gone
+        QCOMPARE(shared.shared().size(), 1);
     }
 
     void openOnlineTableNeedsAServerAndAUser_data()

@@ -11,7 +11,9 @@
 #include "services/localization/LocalizationManager.h"
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
+#include "services/share/ShareDialogController.h"
 #include "shell/AppContext.h"
+#include "shell/ScreenRouter.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -79,6 +81,7 @@ private Q_SLOTS:
         o.dataDirectory = dir.path();
         o.useKeychain = false;
         o.audio = false;
+        o.shareCacheFolder = dir.filePath("share");
         context = std::make_unique<AppContext>(o);
         engine = std::make_unique<QQmlApplicationEngine>();
         context->attach(*engine);
@@ -109,6 +112,23 @@ private Q_SLOTS:
         bool ran = false;
         context->afterFirstFrame([&] { ran = true; });
         QVERIFY(ran);
+    }
+
+    // The waiting room's share: a picture of the window as shown, written as "shared img.png" in
+    // the share folder, goes to the share sheet with the subject and the text.
+    void screenPictureGoesToTheShareSheet()
+    {
+        context->shareScreen("Let's Play Corvessa", "Room code: 48213377");
+        ShareDialogController &sheet = context->shareDialog();
+        QVERIFY(sheet.isVisible());
+        QCOMPARE(sheet.subject(), QStringLiteral("Let's Play Corvessa"));
+        QCOMPARE(sheet.text(), QStringLiteral("Room code: 48213377"));
+        QCOMPARE(sheet.fileName(), QStringLiteral("shared img.png"));
+        const QImage picture(dir.filePath("share/shared img.png"));
+        QCOMPARE(picture.size(), window->size() * window->devicePixelRatio());
+        QVERIFY(!picture.hasAlphaChannel());
+        sheet.HideDialog();
+        context->scheduler().advance(1.0);
     }
 
     void startupScreenShowsTheVersion()
@@ -202,6 +222,27 @@ private Q_SLOTS:
         QQuickItem *computer = nullptr;
         QTRY_VERIFY((computer = findItem(window->contentItem(), "BtnPlayVsComputerGame")) && computer->isVisible());
         shoot("lobby");
+    }
+
+    // The game menu's settings show the router's labelled placeholder over the table, and the
+    // table stays under it.
+    void gameMenuSettingsShowThePlaceholderOverTheTable()
+    {
+        QVERIFY(storeLocalTable(GameType::COMPUTER, 4, PinColor::green));
+        context->scenes().LoadScene(Constant::SCENE_GAME);
+        QPointer<LGameController> game = context->game();
+        QVERIFY(game);
+        game->gameMenuController()->Show(GameType::COMPUTER);
+        game->gameMenuController()->choose("settings");
+        QQuickItem *over = findItem(window->contentItem(), "gameScreenRouterView");
+        QTRY_VERIFY(over && over->isVisible());
+        QVERIFY(findItem(over, "screenPlaceholder"));
+        shoot("game_menu_settings");
+        context->screenRouter()->closePlaceholder();
+        QVERIFY(!over->isVisible());
+        QCOMPARE(context->game(), game.data());
+        Q_EMIT game->leaveTable();
+        QCOMPARE(context->scenes().activeScene(), Constant::SCENE_LOBBY);
     }
 
     void gameSceneOpensTheStoredTableAndLeavingReturnsToTheLobby()

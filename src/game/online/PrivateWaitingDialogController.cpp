@@ -1,5 +1,7 @@
 #include "game/online/PrivateWaitingDialogController.h"
 
+#include "services/preferences/PreferenceManager.h"
+
 namespace ludo {
 
 PrivateWaitingDialogController::PrivateWaitingDialogController(QObject *parent) : QObject(parent) {}
@@ -27,6 +29,10 @@ void PrivateWaitingDialogController::applyPrivateGameInfo(const PrivateGameDataM
         if (m_seconds <= 0) {
             stopCountdown();
             Q_EMIT timeUp();
+            if (m_visible) {
+                hide();
+                Q_EMIT leaveRequested();
+            }
             return;
         }
         --m_seconds;
@@ -74,6 +80,35 @@ void PrivateWaitingDialogController::answerLeave(bool yes)
         return;
     hide();
     Q_EMIT leaveRequested();
+}
+
+QString PrivateWaitingDialogController::shareSubject(const QString &brandName)
+{
+    return QStringLiteral("Let's Play ") + brandName;
+}
+
+QString PrivateWaitingDialogController::shareText(const QString &website, const PrivateGameDataModel &info)
+{
+    return QStringLiteral("I want to play Corvessa with you!Please install from\n") + website +
+           QStringLiteral("\nStart game and go to Private Mode and enter Room code: ") + info.RoomCode +
+           QStringLiteral("\nGame Mode: ") + info.GameMode + QStringLiteral("\nMax Player: ") + info.MaxPlayer;
+}
+
+QString PrivateWaitingDialogController::shareSubject() const
+{
+    return shareSubject(PreferenceManager::GetContactUsData().BrandName);
+}
+
+QString PrivateWaitingDialogController::shareText() const
+{
+    return shareText(PreferenceManager::GetContactUsData().Website, m_info);
+}
+
+void PrivateWaitingDialogController::share()
+{
+    if (!m_visible || m_info.RoomCode.isEmpty())
+        return;
+    Q_EMIT shareRequested(shareSubject(), shareText());
 }
 
 void PrivateWaitingDialogController::stopCountdown()

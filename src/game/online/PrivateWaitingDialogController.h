@@ -10,8 +10,10 @@
 namespace ludo {
 
 // The waiting room of a private table: the room code to share, the variant and the number of
-// players, and the seconds until the server closes the room. The ready phase hides it. Leaving asks
-// first, since the room closes when its creator leaves.
+// players, and the seconds until the server closes the room; when they are up the dialog goes and
+// the table is left. The ready phase hides it. Leaving asks first, since the room closes when its
+// creator leaves. Sharing asks for a picture of the screen with the code in a text
+// (shareRequested; the composition root captures and opens the share sheet).
 class PrivateWaitingDialogController : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ class PrivateWaitingDialogController : public QObject
     Q_PROPERTY(QString countdownText READ countdownText NOTIFY countdownChanged) // plain seconds
     Q_PROPERTY(bool leaveQuestionVisible READ leaveQuestionVisible NOTIFY leaveQuestionChanged)
     Q_PROPERTY(QString leaveQuestionText READ leaveQuestionText CONSTANT)
+    Q_PROPERTY(QString leaveQuestionTitle READ leaveQuestionTitle CONSTANT) // "Message"
 
 public:
     explicit PrivateWaitingDialogController(QObject *parent = nullptr);
@@ -36,6 +39,14 @@ public:
     QString countdownText() const { return QString::number(m_seconds); }
     bool leaveQuestionVisible() const { return m_question; }
     static QString leaveQuestionText();
+    static QString leaveQuestionTitle() { return QStringLiteral("Message"); }
+    // What the share sheet gets beside the picture: "Let's Play " and the brand, and the invitation
+    // with the web site, the room code, the variant and the players.
+    static QString shareSubject(const QString &brandName);
+    static QString shareText(const QString &website, const PrivateGameDataModel &info);
+    // The shown room's invitation, from the stored contact record.
+    QString shareSubject() const;
+    QString shareText() const;
 
     // SET_PRIVATE_GAME_INFO: opens the dialog and starts its countdown afresh.
     void applyPrivateGameInfo(const PrivateGameDataModel &data);
@@ -48,6 +59,8 @@ public:
     // Taps: the back button asks; yes hides the dialog and asks to leave.
     Q_INVOKABLE void tapBack();
     Q_INVOKABLE void answerLeave(bool yes);
+    // The share button: asks for the picture and the share sheet while a room is shown.
+    Q_INVOKABLE void share();
 
 Q_SIGNALS:
     void visibleChanged();
@@ -56,9 +69,10 @@ Q_SIGNALS:
     void leaveQuestionChanged();
     void clockTicked();
     void leaveRequested();
-    // One second after the countdown showed 0. The server closes the room at its own deadline and
-    // sends the player out; the dialog stays until then.
+    // One second after the countdown showed 0: the dialog hides and asks to leave (the server also
+    // closes the room at its own deadline).
     void timeUp();
+    void shareRequested(const QString &subject, const QString &text);
 
 private:
     void stopCountdown();

@@ -56,6 +56,16 @@ TableInfoModel tournamentTableRecord(const CurrentGameDataModel &game)
     return table;
 }
 
+std::optional<TableInfoModel> playAgainRecord(const TableInfoModel &played)
+{
+    if (isLocalGame(played.gameType))
+        return played;
+    if (played.gameType != GameType::ONLINE || played.IsJoinRoom || !played.TId.isEmpty() ||
+        !played.RoomId.isEmpty() || !played.LobbyId.isEmpty())
+        return std::nullopt;
+    return onlineTableRecord(played.gameMode, played.BetAmount, played.MaxPlayer, played.pinColor);
+}
+
 std::optional<GameMode> onlineVariantNamed(const QString &name)
 {
     bool ok = false;

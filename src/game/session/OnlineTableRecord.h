@@ -23,6 +23,13 @@ std::optional<TableInfoModel> onlineTableRecord(GameMode variant, double bet, in
 // PluginUrl (the tournament's game server) and TId.
 TableInfoModel tournamentTableRecord(const CurrentGameDataModel &game);
 
+// The record "Play again" opens after a table that was opened with `played`: a local table (against
+// the computer, pass-and-play) the same record again; an online matchmaking table a fresh search of
+// the same variant, players, bet and colour (onlineTableRecord: no ids, not a join, the pattern
+// names, a new joiner). Nothing for a private table, a resumed one (joined by its ids) or a
+// tournament's: their rooms are finished or their codes stale.
+std::optional<TableInfoModel> playAgainRecord(const TableInfoModel &played);
+
 // The variant of a name as the command line and the developer menu spell it ("CLASSIC",
 // "classic", "1goti" is not one): the member names of GameMode that online tables play.
 std::optional<GameMode> onlineVariantNamed(const QString &name);

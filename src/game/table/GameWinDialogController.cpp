@@ -87,6 +87,7 @@ void GameWinDialogController::InitDialog(const QList<LWinningDataModel> &dataLis
                                          GameMode gameMode, bool isLocalGame)
 {
     m_visible = true;
+    m_left = false;
     m_dataList = dataList;
     m_onBackToLobby = std::move(onBackToLobby);
     qDeleteAll(m_items);
@@ -228,9 +229,20 @@ void GameWinDialogController::Hide()
     Q_EMIT visibleChanged();
 }
 
+void GameWinDialogController::setPlayAgainOffered(bool offered)
+{
+    if (m_playAgainOffered == offered)
+        return;
+    m_playAgainOffered = offered;
+    Q_EMIT playAgainOfferedChanged();
+}
+
 void GameWinDialogController::returnToLobby()
 {
     stopTimer();
+    if (m_left)
+        return;
+    m_left = true;
     RestWinPartical();
     auto back = m_onBackToLobby;
     if (back)
@@ -251,6 +263,8 @@ void GameWinDialogController::close()
 
 void GameWinDialogController::playAgain()
 {
+    if (!m_playAgainOffered || m_left)
+        return;
     click();
     stopTimer();
     if (std::optional<TableInfoModel> table = PreferenceManager::GetTableInfo()) {
@@ -258,6 +272,7 @@ void GameWinDialogController::playAgain()
         PreferenceManager::SetTableInfo(*table);
     }
     Q_EMIT playAgainRequested();
+    returnToLobby();
 }
 
 } // namespace ludo

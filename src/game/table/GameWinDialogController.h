@@ -70,6 +70,7 @@ class GameWinDialogController : public QObject
     Q_PROPERTY(QString entryAmountText READ entryAmountText NOTIFY visibleChanged) // rupee sign + the table's entry amount
     Q_PROPERTY(int secondsLeft READ secondsLeft NOTIFY secondsLeftChanged)         // whole seconds until the automatic return
     Q_PROPERTY(int myRank READ myRank NOTIFY rowsChanged)                          // rank of the signed-in user, 0 when absent
+    Q_PROPERTY(bool playAgainOffered READ playAgainOffered NOTIFY playAgainOfferedChanged) // the play-again button is shown
     // The check of an online game's dice: empty text when there was nothing to check.
     Q_PROPERTY(QString fairText READ fairText NOTIFY fairChanged)                  // "Fair dice: verified (N rolls)" or the warning
     Q_PROPERTY(bool fairVerified READ fairVerified NOTIFY fairChanged)             // verified (false: the warning)
@@ -102,6 +103,10 @@ public:
     QString entryAmountText() const { return m_entryAmountText; }
     int secondsLeft() const { return m_secondsLeft; }
     int myRank() const { return m_myRank; }
+    // Whether this table may be played again (local tables and online matchmaking); set by whoever
+    // opens the table. Without it playAgain() does nothing.
+    bool playAgainOffered() const { return m_playAgainOffered; }
+    void setPlayAgainOffered(bool offered);
     QString fairText() const { return m_fairText; }
     bool fairVerified() const { return m_fairVerified; }
     bool fairDetailsShown() const { return m_fairDetails; }
@@ -122,8 +127,12 @@ public:
     void ClearItem();
     void Hide();
 
+    // Every way out (back, close, play again, the automatic return) stops the countdown and leaves
+    // once: the first one runs OnBackToLobby, the ones after it nothing until the next InitDialog.
     Q_INVOKABLE void backToLobby();
     Q_INVOKABLE void close();
+    // Marks the stored table searching, emits playAgainRequested (the listener decides which table
+    // opens next) and leaves this one.
     Q_INVOKABLE void playAgain();
 
 Q_SIGNALS:
@@ -133,6 +142,7 @@ Q_SIGNALS:
     void particlesChanged();
     void secondsLeftChanged();
     void fairChanged();
+    void playAgainOfferedChanged();
     void playAgainRequested(); // the stored table was marked searching and stored again: reload the table
 
 private:
@@ -158,6 +168,8 @@ private:
     bool m_fairDetails = false;
     QString m_myUserId;
     bool m_animated = true;
+    bool m_playAgainOffered = true;
+    bool m_left = false; // a way out was taken since InitDialog
     quint64 m_timer = 0;
     QPointer<Scheduler> m_timerClock; // the clock the automatic return runs on
     QObject *m_bannerKey = nullptr;

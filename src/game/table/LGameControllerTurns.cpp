@@ -307,6 +307,8 @@ void LGameController::SetWinner(const QList<LWinningDataModel> &list)
     m_gameOver = true;
     setTurn(std::nullopt);
     Q_EMIT gameOverChanged();
+    // The entry as the table ended: a friend who joined by code learnt it from the server.
+    m_winDialog->setEntryAmount(m_tableInfo.BetAmount);
     m_winDialog->InitDialog(list, [this] { LeavePlayerResponse(); }, m_tableInfo.gameMode, isLocalGame());
     // The standings show each face as its seat did.
     for (WinnerItem *item : m_winDialog->items()) {

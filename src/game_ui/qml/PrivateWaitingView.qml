@@ -83,16 +83,28 @@ Item {
             color: TextPalette.onlinePanelNote.ink
             font.pixelSize: 12 * view.u
         }
-        GameButton {
-            objectName: "privateLeave"
+        Row {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 226 * view.u
-            width: 150 * view.u
-            height: 44 * view.u
-            u: view.u
-            text: L10n.text("table.private.leave", L10n.revision)
-            swatch: TextPalette.proceedChoice
-            onClicked: view.dialog.tapBack()
+            spacing: 12 * view.u
+            GameButton {
+                objectName: "privateLeave"
+                width: 124 * view.u
+                height: 44 * view.u
+                u: view.u
+                text: L10n.text("table.private.leave", L10n.revision)
+                swatch: TextPalette.proceedChoice
+                onClicked: view.dialog.tapBack()
+            }
+            GameButton {
+                objectName: "privateShare"
+                width: 124 * view.u
+                height: 44 * view.u
+                u: view.u
+                text: L10n.text("table.private.share", L10n.revision)
+                swatch: TextPalette.safeChoice
+                onClicked: view.dialog.share()
+            }
         }
 
         // The question before leaving.
@@ -103,6 +115,15 @@ Item {
             visible: view.dialog !== null && view.dialog.leaveQuestionVisible
             color: TextPalette.onlinePanel.bottom
             MouseArea { anchors.fill: parent }
+            Text {
+                objectName: "privateLeaveTitle"
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 24 * view.u
+                text: L10n.text("table.private.message", L10n.revision)
+                color: TextPalette.onlinePanel.ink
+                font.pixelSize: 18 * view.u
+                font.bold: true
+            }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 70 * view.u

@@ -197,6 +197,7 @@ Item {
                 }
                 GameButton {
                     objectName: "playAgain"
+                    visible: view.dialog !== null && view.dialog.playAgainOffered
                     width: 142 * view.u
                     u: view.u
                     text: L10n.text("table.play_again", L10n.revision)

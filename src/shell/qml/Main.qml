@@ -37,6 +37,15 @@ Window {
             }
         }
 
+        // The screen router's placeholders over the game screen (the game menu's settings); the
+        // lobby draws its own.
+        ScreenPlaceholderView {
+            objectName: "gameScreenRouterView"
+            anchors.fill: parent
+            u: Math.min(width / 360, height / 640)
+            router: App.screenRouter === undefined || App.scenes.activeScene !== "_Game" ? null : App.screenRouter
+        }
+
         TablesLayer {
             objectName: "tablesLayer"
             anchors.fill: parent

@@ -146,8 +146,8 @@ private Q_SLOTS:
         QVERIFY(!panel.timerRunning());
     }
 
-    // The private waiting room counts 3, 2, 1, 0 in plain seconds; the time is up a second after 0,
-    // and the dialog stays until the server sends the player out.
+    // The private waiting room counts 3, 2, 1, 0 in plain seconds; the time is up a second after 0:
+    // the dialog goes and the table is left, once.
     void privateWaitingCountdown()
     {
         PrivateWaitingDialogController dialog;
@@ -162,8 +162,8 @@ private Q_SLOTS:
         QCOMPARE(timeUp.size(), 0);
         m_clock->advance(1.0);
         QCOMPARE(timeUp.size(), 1);
-        QVERIFY(dialog.isVisible());
-        QCOMPARE(leave.size(), 0);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(leave.size(), 1);
         QCOMPARE(m_clock->pendingCount(), 0);
     }
 };

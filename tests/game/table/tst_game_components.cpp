@@ -388,6 +388,57 @@ private Q_SLOTS:
         PreferenceManager::setStore(nullptr);
     }
 
+    // Every way out stops the automatic return and leaves once, whatever follows it; play again
+    // does nothing where it is not offered.
+    void winDialogLeavesOnce_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("leaves");
+        QTest::newRow("back to lobby") << "back" << true << 0 << 1;
+        QTest::newRow("close") << "close" << true << 0 << 1;
+        QTest::newRow("play again") << "again" << true << 1 << 1;
+        QTest::newRow("automatic return") << "wait" << true << 0 << 1;
+        QTest::newRow("play again not offered") << "again" << false << 0 << 0;
+    }
+    void winDialogLeavesOnce()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, offered);
+        QFETCH(int, asked);
+        QFETCH(int, leaves);
+        GameWinDialogController dialog;
+        dialog.setPlayAgainOffered(offered);
+        QSignalSpy again(&dialog, &GameWinDialogController::playAgainRequested);
+        int back = 0;
+        dialog.InitDialog({row(QStringLiteral("a"), 1, 25)}, [&] { ++back; }, GameMode::CLASSIC, false);
+        QCOMPARE(dialog.playAgainOffered(), offered);
+        const auto take = [&](const QString &way) {
+            if (way == QLatin1String("back"))
+                dialog.backToLobby();
+            else if (way == QLatin1String("close"))
+                dialog.close();
+            else if (way == QLatin1String("again"))
+                dialog.playAgain();
+            else
+                m_clock->advance(GameWinDialogController::ReturnWithPrize + 0.01);
+        };
+        take(first);
+        QCOMPARE(again.count(), asked);
+        QCOMPARE(back, leaves);
+        if (leaves == 0) {
+            // Still counting: the automatic return is the way out that is left.
+            QCOMPARE(dialog.secondsLeft(), GameWinDialogController::ReturnWithPrize);
+            return;
+        }
+        for (const QString &way : {QStringLiteral("back"), QStringLiteral("close"), QStringLiteral("again"), QStringLiteral("wait")})
+            take(way);
+        m_clock->advance(60);
+        QCOMPARE(back, 1);
+        QCOMPARE(again.count(), asked);
+    }
+
     void menuLeavesLocalTablesAndAsksOnOnlineOnes()
     {
         GameMenuController menu;
