@@ -5,7 +5,7 @@
 #include "account/LoginScreenController.h"
 #include "account/MobileVerificationDialogController.h"
 #include "game/online/OnlineTablePanels.h"
-#include "game/online/PrivateWaitingDialogController.h"
+#include "game/online/PrivateRoomInfoDialogController.h"
 #include "game/session/LEventController.h"
 #include "game/session/OnlineTableBinding.h"
 #include "game/session/OnlineTableRecord.h"
@@ -491,7 +491,7 @@ void AppContext::openGameTable()
             auto *binding = new OnlineTableBinding(m_onlineSession, m_tablePanels, m_toast, m_game);
             connect(binding, &OnlineTableBinding::tournamentPlayAgainWanted, this,
                     [this](const QString &tournamentId) { m_playAgainTournament = tournamentId; });
-            connect(m_tablePanels->privateWaiting(), &PrivateWaitingDialogController::shareRequested, this,
+            connect(m_tablePanels->privateWaiting(), &PrivateRoomInfoDialogController::shareRequested, this,
                     &AppContext::shareScreen);
             binding->open(*stored);
         }

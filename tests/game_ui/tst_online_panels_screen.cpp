@@ -6,7 +6,7 @@
 #include "game/online/EvenOddController.h"
 #include "game/online/GameClockController.h"
 #include "game/online/OnlineTablePanels.h"
-#include "game/online/PrivateWaitingDialogController.h"
+#include "game/online/PrivateRoomInfoDialogController.h"
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
 #include "game/online/TournyWinDialogController.h"
@@ -210,7 +210,7 @@ void tst_OnlinePanelsScreen::scenes()
             // Share and leave side by side; a tap on share asks for the share sheet with the code.
             QQuickItem *share = findItem(root, QStringLiteral("privateShare"));
             QVERIFY(share && isShown(share));
-            QSignalSpy shared(online.privateWaiting(), &PrivateWaitingDialogController::shareRequested);
+            QSignalSpy shared(online.privateWaiting(), &PrivateRoomInfoDialogController::shareRequested);
             QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, sceneCentre(share).toPoint());
             QCOMPARE(shared.size(), 1);
             QVERIFY(shared.first().at(1).toString().contains(QStringLiteral("48213377")));

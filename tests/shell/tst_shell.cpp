@@ -1,5 +1,5 @@
 #include "game/online/OnlineTablePanels.h"
-#include "game/online/PrivateWaitingDialogController.h"
+#include "game/online/PrivateRoomInfoDialogController.h"
 #include "game/session/OnlineTableRecord.h"
 #include "platform/services/ShareSheet.h"
 #include "game/table/GameMenuController.h"
@@ -437,7 +437,7 @@ private Q_SLOTS:
         PreferenceManager::SetTableInfo(tableOfKind(QStringLiteral("private")));
         QVERIFY(context.scenes().LoadScene(Constant::SCENE_GAME));
         QVERIFY(context.tablePanels());
-        PrivateWaitingDialogController *waiting = context.tablePanels()->privateWaiting();
+        PrivateRoomInfoDialogController *waiting = context.tablePanels()->privateWaiting();
         waiting->applyPrivateGameInfo({QStringLiteral("48213377"), 3, QStringLiteral("4"), QStringLiteral("Classic")});
         waiting->share();
         QCOMPARE(shared.shared().size(), 1);
@@ -446,7 +446,7 @@ private Q_SLOTS:
                  QStringLiteral("I want to play Corvessa with you!Please install from\nhttps://corvessa.example/"
                                 "\nStart game and go to Private Mode and enter Room code: 48213377"
                                 "\nGame Mode: Classic\nMax Player: 4"));
-        QSignalSpy leave(waiting, &PrivateWaitingDialogController::leaveRequested);
+        QSignalSpy leave(waiting, &PrivateRoomInfoDialogController::leaveRequested);
         context.scheduler().advance(4.5);
         QVERIFY(!waiting->isVisible());
         QCOMPARE(leave.size(), 1);

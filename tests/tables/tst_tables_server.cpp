@@ -3,7 +3,7 @@
 // player) and a chosen bet opens an online table the server seats; the turbo dialog's list comes
 // from api/bet-list, which answers only the proved user. Every wait is bounded.
 #include "game/online/OnlineTablePanels.h"
-#include "game/online/PrivateWaitingDialogController.h"
+#include "game/online/PrivateRoomInfoDialogController.h"
 #include "game/session/LEventController.h"
 #include "game/session/OnlineTableSession.h"
 #include "platform/cipher/Encrypt.h"

@@ -3,7 +3,7 @@
 #include "game/online/ChatPanelController.h"
 #include "game/online/EvenOddController.h"
 #include "game/online/GameClockController.h"
-#include "game/online/PrivateWaitingDialogController.h"
+#include "game/online/PrivateRoomInfoDialogController.h"
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
 #include "game/online/TournamentPanelController.h"
@@ -33,7 +33,7 @@ void AutoRollToggleController::toggle()
 OnlineTablePanels::OnlineTablePanels(QObject *parent)
     : QObject(parent),
       m_searching(new SearchingPanelController(this)),
-      m_privateWaiting(new PrivateWaitingDialogController(this)),
+      m_privateWaiting(new PrivateRoomInfoDialogController(this)),
       m_readyButton(new ReadyButtonController(this)),
       m_chat(new ChatPanelController(this)),
       m_evenOdd(new EvenOddController(this)),

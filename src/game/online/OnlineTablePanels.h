@@ -11,7 +11,7 @@ namespace ludo {
 class ChatPanelController;
 class EvenOddController;
 class GameClockController;
-class PrivateWaitingDialogController;
+class PrivateRoomInfoDialogController;
 class ReadyButtonController;
 class ScoreBoardController;
 class SearchingPanelController;
@@ -69,7 +69,7 @@ public:
     void setLocalUserId(const QString &userId);
 
     SearchingPanelController *searching() const { return m_searching; }
-    PrivateWaitingDialogController *privateWaiting() const { return m_privateWaiting; }
+    PrivateRoomInfoDialogController *privateWaiting() const { return m_privateWaiting; }
     ReadyButtonController *readyButton() const { return m_readyButton; }
     ChatPanelController *chat() const { return m_chat; }
     EvenOddController *evenOdd() const { return m_evenOdd; }
@@ -94,7 +94,7 @@ public:
 
 private:
     SearchingPanelController *m_searching;
-    PrivateWaitingDialogController *m_privateWaiting;
+    PrivateRoomInfoDialogController *m_privateWaiting;
     ReadyButtonController *m_readyButton;
     ChatPanelController *m_chat;
     EvenOddController *m_evenOdd;

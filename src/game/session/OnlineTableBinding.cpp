@@ -4,7 +4,7 @@
 #include "game/online/EvenOddController.h"
 #include "game/online/GameClockController.h"
 #include "game/online/OnlineTablePanels.h"
-#include "game/online/PrivateWaitingDialogController.h"
+#include "game/online/PrivateRoomInfoDialogController.h"
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
 #include "game/online/TournamentPanelController.h"
@@ -172,7 +172,7 @@ void OnlineTableBinding::connectTaps()
     connect(p->evenOdd(), &EvenOddController::toastRequested, this, &OnlineTableBinding::showToast);
     connect(p->readyButton(), &ReadyButtonController::readyRequested, events, &LEventController::setReady);
     connect(p->autoRoll(), &AutoRollToggleController::autoRollRequested, events, &LEventController::setAutoDiceRoll);
-    connect(p->privateWaiting(), &PrivateWaitingDialogController::leaveRequested, events, &LEventController::leave);
+    connect(p->privateWaiting(), &PrivateRoomInfoDialogController::leaveRequested, events, &LEventController::leave);
     // The tournament's end: out of the room (and back to the default server) either way.
     connect(p->tournamentEnd(), &TournyWinDialogController::backToLobbyRequested, this, [this] {
         if (m_table)
@@ -205,7 +205,7 @@ void OnlineTableBinding::connectSounds()
     const auto playing = [](AUDIO id) { return [id] { AudioManager::PlayIfLive(id); }; };
     connect(p->searching(), &SearchingPanelController::collectionStarted, this, playing(AUDIO::COLLECT_BET));
     connect(p->searching(), &SearchingPanelController::clockTicked, this, playing(AUDIO::CLOCK_TICK));
-    connect(p->privateWaiting(), &PrivateWaitingDialogController::clockTicked, this, playing(AUDIO::CLOCK_TICK));
+    connect(p->privateWaiting(), &PrivateRoomInfoDialogController::clockTicked, this, playing(AUDIO::CLOCK_TICK));
     connect(p->clock(), &GameClockController::timeOut, this, playing(AUDIO::WARNING));
 }
 

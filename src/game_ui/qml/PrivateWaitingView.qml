@@ -1,7 +1,7 @@
 import QtQuick
 import Ludo.Game
 
-// The waiting room of a private table, bound to a PrivateWaitingDialogController: the room code
+// The waiting room of a private table, bound to a PrivateRoomInfoDialogController: the room code
 // to share, the variant and the players, the seconds left, and leaving with its question.
 Item {
     id: view

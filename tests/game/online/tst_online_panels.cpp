@@ -4,7 +4,7 @@
 #include "game/online/EvenOddController.h"
 #include "game/online/GameClockController.h"
 #include "game/online/OnlineTablePanels.h"
-#include "game/online/PrivateWaitingDialogController.h"
+#include "game/online/PrivateRoomInfoDialogController.h"
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
 #include "game/online/TurboNumberPanelController.h"
@@ -161,7 +161,7 @@ private Q_SLOTS:
         // Back to waiting: the server hides the button with the player's own record ready.
         button.applyReadyButtons({{Me, true}});
         QVERIFY(!button.isVisible());
-        PrivateWaitingDialogController dialog;
+        PrivateRoomInfoDialogController dialog;
         dialog.applyPrivateGameInfo({QStringLiteral("48213377"), 300, QStringLiteral("2"), QStringLiteral("Classic")});
         dialog.applyReadyButtons({{Me, false}});
         QVERIFY(!dialog.isVisible());

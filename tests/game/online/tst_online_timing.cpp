@@ -1,7 +1,7 @@
 // The timed parts of an online table's panels on the manual clock: the turn ring and its warning,
 // the game clock and its one-minute warning, the matchmaking and private waiting countdowns.
 #include "game/online/GameClockController.h"
-#include "game/online/PrivateWaitingDialogController.h"
+#include "game/online/PrivateRoomInfoDialogController.h"
 #include "game/online/SearchingPanelController.h"
 #include "game/table/TurnTimerController.h"
 #include "support/ManualClock.h"
@@ -150,11 +150,11 @@ private Q_SLOTS:
     // the dialog goes and the table is left, once.
     void privateWaitingCountdown()
     {
-        PrivateWaitingDialogController dialog;
+        PrivateRoomInfoDialogController dialog;
         QStringList shown;
-        connect(&dialog, &PrivateWaitingDialogController::countdownChanged, this, [&] { shown.append(dialog.countdownText()); });
-        QSignalSpy timeUp(&dialog, &PrivateWaitingDialogController::timeUp);
-        QSignalSpy leave(&dialog, &PrivateWaitingDialogController::leaveRequested);
+        connect(&dialog, &PrivateRoomInfoDialogController::countdownChanged, this, [&] { shown.append(dialog.countdownText()); });
+        QSignalSpy timeUp(&dialog, &PrivateRoomInfoDialogController::timeUp);
+        QSignalSpy leave(&dialog, &PrivateRoomInfoDialogController::leaveRequested);
         PrivateGameDataModel info{QStringLiteral("48213377"), 3, QStringLiteral("4"), QStringLiteral("Classic")};
         dialog.applyPrivateGameInfo(info);
         m_clock->advance(3.5);

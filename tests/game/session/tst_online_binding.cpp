@@ -8,7 +8,7 @@
 #include "game/online/EvenOddController.h"
 #include "game/online/GameClockController.h"
 #include "game/online/OnlineTablePanels.h"
-#include "game/online/PrivateWaitingDialogController.h"
+#include "game/online/PrivateRoomInfoDialogController.h"
 #include "game/online/ScoreBoardController.h"
 #include "game/online/SearchingPanelController.h"
 #include "game/online/TournamentPanelController.h"

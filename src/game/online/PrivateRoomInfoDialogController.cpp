@@ -1,22 +1,22 @@
-#include "game/online/PrivateWaitingDialogController.h"
+#include "game/online/PrivateRoomInfoDialogController.h"
 
 #include "services/preferences/PreferenceManager.h"
 
 namespace ludo {
 
-PrivateWaitingDialogController::PrivateWaitingDialogController(QObject *parent) : QObject(parent) {}
+PrivateRoomInfoDialogController::PrivateRoomInfoDialogController(QObject *parent) : QObject(parent) {}
 
-PrivateWaitingDialogController::~PrivateWaitingDialogController()
+PrivateRoomInfoDialogController::~PrivateRoomInfoDialogController()
 {
     stopCountdown();
 }
 
-QString PrivateWaitingDialogController::leaveQuestionText()
+QString PrivateRoomInfoDialogController::leaveQuestionText()
 {
     return QStringLiteral("The room will be closed if you leave. Leave anyway?");
 }
 
-void PrivateWaitingDialogController::applyPrivateGameInfo(const PrivateGameDataModel &data)
+void PrivateRoomInfoDialogController::applyPrivateGameInfo(const PrivateGameDataModel &data)
 {
     stopCountdown();
     m_info = data;
@@ -45,17 +45,17 @@ void PrivateWaitingDialogController::applyPrivateGameInfo(const PrivateGameDataM
     }
 }
 
-void PrivateWaitingDialogController::applyReadyButtons(const QList<ReadyDataModel> &)
+void PrivateRoomInfoDialogController::applyReadyButtons(const QList<ReadyDataModel> &)
 {
     hide();
 }
 
-void PrivateWaitingDialogController::applyGameStart()
+void PrivateRoomInfoDialogController::applyGameStart()
 {
     hide();
 }
 
-void PrivateWaitingDialogController::hide()
+void PrivateRoomInfoDialogController::hide()
 {
     stopCountdown();
     setQuestion(false);
@@ -65,13 +65,13 @@ void PrivateWaitingDialogController::hide()
     }
 }
 
-void PrivateWaitingDialogController::tapBack()
+void PrivateRoomInfoDialogController::tapBack()
 {
     if (m_visible)
         setQuestion(true);
 }
 
-void PrivateWaitingDialogController::answerLeave(bool yes)
+void PrivateRoomInfoDialogController::answerLeave(bool yes)
 {
     if (!m_question)
         return;
@@ -82,43 +82,43 @@ void PrivateWaitingDialogController::answerLeave(bool yes)
     Q_EMIT leaveRequested();
 }
 
-QString PrivateWaitingDialogController::shareSubject(const QString &brandName)
+QString PrivateRoomInfoDialogController::shareSubject(const QString &brandName)
 {
     return QStringLiteral("Let's Play ") + brandName;
 }
 
-QString PrivateWaitingDialogController::shareText(const QString &website, const PrivateGameDataModel &info)
+QString PrivateRoomInfoDialogController::shareText(const QString &website, const PrivateGameDataModel &info)
 {
     return QStringLiteral("I want to play Corvessa with you!Please install from\n") + website +
            QStringLiteral("\nStart game and go to Private Mode and enter Room code: ") + info.RoomCode +
            QStringLiteral("\nGame Mode: ") + info.GameMode + QStringLiteral("\nMax Player: ") + info.MaxPlayer;
 }
 
-QString PrivateWaitingDialogController::shareSubject() const
+QString PrivateRoomInfoDialogController::shareSubject() const
 {
     return shareSubject(PreferenceManager::GetContactUsData().BrandName);
 }
 
-QString PrivateWaitingDialogController::shareText() const
+QString PrivateRoomInfoDialogController::shareText() const
 {
     return shareText(PreferenceManager::GetContactUsData().Website, m_info);
 }
 
-void PrivateWaitingDialogController::share()
+void PrivateRoomInfoDialogController::share()
 {
     if (!m_visible || m_info.RoomCode.isEmpty())
         return;
     Q_EMIT shareRequested(shareSubject(), shareText());
 }
 
-void PrivateWaitingDialogController::stopCountdown()
+void PrivateRoomInfoDialogController::stopCountdown()
 {
     if (m_timer && Scheduler::Instance())
         Scheduler::Instance()->cancel(m_timer);
     m_timer = 0;
 }
 
-void PrivateWaitingDialogController::setQuestion(bool shown)
+void PrivateRoomInfoDialogController::setQuestion(bool shown)
 {
     if (m_question == shown)
         return;

@@ -14,7 +14,7 @@ namespace ludo {
 // the table is left. The ready phase hides it. Leaving asks first, since the room closes when its
 // creator leaves. Sharing asks for a picture of the screen with the code in a text
 // (shareRequested; the composition root captures and opens the share sheet).
-class PrivateWaitingDialogController : public QObject
+class PrivateRoomInfoDialogController : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
@@ -28,8 +28,8 @@ class PrivateWaitingDialogController : public QObject
     Q_PROPERTY(QString leaveQuestionTitle READ leaveQuestionTitle CONSTANT) // "Message"
 
 public:
-    explicit PrivateWaitingDialogController(QObject *parent = nullptr);
-    ~PrivateWaitingDialogController() override;
+    explicit PrivateRoomInfoDialogController(QObject *parent = nullptr);
+    ~PrivateRoomInfoDialogController() override;
 
     bool isVisible() const { return m_visible; }
     QString roomCode() const { return m_info.RoomCode; }
