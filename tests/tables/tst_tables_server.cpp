@@ -6,6 +6,10 @@
 #include "game/online/PrivateRoomInfoDialogController.h"
 #include "game/session/LEventController.h"
 #include "game/session/OnlineTableSession.h"
+#include "game/table/GameWinDialogController.h"
+#include "game/table/LGameController.h"
+#include "records/EventRequests.h"
+#include "records/EventVocabulary.h"
 #include "platform/cipher/Encrypt.h"
 #include "platform/json/Json.h"
 #include "services/core/SceneManager.h"
@@ -134,8 +138,9 @@ private Q_SLOTS:
     }
 
     // A private one-goti table for friends: the creator's table opens in the waiting room with the
-    // code, a friend's look-up hears the real variant and stake, and the friend sits down by the
-    // code alone.
+    // code, a friend's look-up hears the real variant and stake, the friend sits down by the code
+    // alone, the game starts, and when the friend walks out the creator's results and both
+    // balances show the table's stake and prize.
     void privateTableForFriends()
     {
         auto context = client(m_meera, QStringLiteral("meera"), 100);
@@ -172,8 +177,64 @@ private Q_SLOTS:
                                                    {"Plugin", "LudoPlugin"}, {"Method", "3"}});
         QVERIFY(QTest::qWaitFor([&] { return friendly.calls.size() > before; }, Wait));
         QCOMPARE(friendly.calls.last().first, QStringLiteral("OnRoomJoined"));
-        QCOMPARE(friendly.calls.last().second.value(QStringLiteral("RoomId")).toString(),
-                 context->onlineSession()->events()->ActiveRoom().RoomId);
+        const QString room = context->onlineSession()->events()->ActiveRoom().RoomId;
+        QCOMPARE(friendly.calls.last().second.value(QStringLiteral("RoomId")).toString(), room);
+
+        // Both seated: the friend's table asks for the game, which starts.
+        const QString friendId = m_dev.value(QStringLiteral("UserId")).toString();
+        const auto event = [&](LEventCode code) {
+            BaseDataModel e;
+            e.Type = RequestType::EVENT;
+            e.RoomId = room;
+            e.LobbyId = friendly.calls.last().second.value(QStringLiteral("LobbyId")).toString();
+            e.Method = eventMethod(code);
+            e.Data = QJsonObject{{"UserId", friendId}};
+            return json::toObject(e);
+        };
+        const auto heard = [&](LEventCode code) {
+            for (const BaseDataModel &e : friendly.envelopes)
+                if (e.Type == RequestType::EVENT && e.Method == eventMethod(code))
+                    return true;
+            return false;
+        };
+        friendly.send(QStringLiteral("OnRequestEvent"), event(LEventCode::GAME_INIT));
+        // A private table starts when everyone seated is ready: the creator taps the button, the
+        // friend says so.
+        QVERIFY(QTest::qWaitFor([&] { return heard(LEventCode::SET_READY_BUTTON_IS_ENABLE); }, Wait));
+        QTRY_VERIFY_WITH_TIMEOUT(context->tablePanels()->readyButton()->isVisible(), Wait);
+        context->tablePanels()->readyButton()->tap();
+        QJsonObject ready = event(LEventCode::SET_PLAYER_READY_STATUS);
+        ready[QStringLiteral("Data")] = requestData(ReadyStatusRequest{friendId, true});
+        friendly.send(QStringLiteral("OnRequestEvent"), ready);
+        QVERIFY(QTest::qWaitFor([&] { return heard(LEventCode::GAME_START_RESPONSE); }, Wait));
+
+        // The friend leaves the running game: the creator is the winner.
+        const QJsonObject leave = event(LEventCode::GAME_LEAVE_REQUEST);
+        friendly.send(QStringLiteral("OnRequestEvent"), leave);
+        GameWinDialogController *results = context->game()->winDialogController();
+        QTRY_VERIFY_WITH_TIMEOUT(results->isVisible(), 3 * Wait);
+        QVERIFY(!results->playAgainOffered()); // never back into a private room
+        QCOMPARE(results->entryAmountText(), QStringLiteral("\u20B910"));
+        QVERIFY(results->items().size() >= 1);
+        const WinnerItem *top = results->items().at(0);
+        QCOMPARE(top->userId(), m_meera.value(QStringLiteral("UserId")).toString());
+        QCOMPARE(top->rank(), 1);
+        const double prize = table.WinAmt.toDouble();
+        QVERIFY(prize > 10);
+        QCOMPARE(top->amountText(), QStringLiteral("+") + table.WinAmt); // the prize of the table's level
+
+        // The ledger: the winner paid the entry and took the prize, the friend lost the entry.
+        // Each asks for its own: nobody is answered another's balance.
+        const auto balanceOf = [&](HubClient &hub, const QJsonObject &user) {
+            const auto answer = hub.rpc(QStringLiteral("getusercoinbalanceguid"), {{"UserId", user.value(QStringLiteral("UserId"))}});
+            return answer && answer->Status ? answer->Data.toObject().value(QStringLiteral("Coins")).toDouble() : -1.0;
+        };
+        QCOMPARE(balanceOf(friendly, m_dev), 90.0);
+        QCOMPARE(balanceOf(friendly, m_meera), -1.0);
+        HubClient creator(m_server.port(), m_server.key, m_server.iv);
+        QVERIFY(creator.open());
+        QVERIFY(creator.signIn(m_meera));
+        QCOMPARE(balanceOf(creator, m_meera), 100.0 - 10.0 + prize);
     }
 
     // api/bet-list answers the bearer's user only, with the loss information beside the list.
