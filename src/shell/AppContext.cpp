@@ -429,6 +429,7 @@ void AppContext::onFirstFrame()
     if (m_firstFrameShown)
         return;
     m_firstFrameShown = true;
+    Q_EMIT firstFrameShownChanged();
     const auto waiting = std::exchange(m_afterFirstFrame, {});
     for (const auto &fn : waiting)
         fn();

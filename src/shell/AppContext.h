@@ -89,6 +89,8 @@ class AppContext : public QObject
     Q_PROPERTY(QObject *game READ gameObject NOTIFY gameChanged)
     Q_PROPERTY(QObject *tableEvents READ tableEventsObject NOTIFY gameChanged) // LEventController of an online table, else null
     Q_PROPERTY(QObject *tablePanels READ tablePanelsObject NOTIFY gameChanged) // OnlineTablePanels of an online table, else null
+    // True once the window has shown its first frame: what a screen can make a frame later waits for it.
+    Q_PROPERTY(bool firstFrameShown READ firstFrameShown NOTIFY firstFrameShownChanged)
 public:
     struct Options
     {
@@ -228,6 +230,7 @@ public:
 
 Q_SIGNALS:
     void connectionStatusChanged();
+    void firstFrameShownChanged();
     void gameChanged();
     void profileChanged();
 

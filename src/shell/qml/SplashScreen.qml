@@ -15,16 +15,23 @@ Item {
         width: 170 * screen.u
         height: width
     }
-    QuickPlayPanel {
-        objectName: "quickPlayPanel"
-        visible: App.startup ? App.startup.offline : true
+    // Made only when it shows, and a frame after the first: the logo and the status are the first
+    // picture, and the panel (its layouts and two dozen items) follows in the next frame. Named by
+    // its file, so its type and the layouts module are loaded then too.
+    Loader {
+        id: quickPlay
         anchors.top: logo.bottom
         anchors.topMargin: 18 * screen.u
         anchors.horizontalCenter: parent.horizontalCenter
         width: parent.width - 48 * screen.u
-        u: screen.u
-        quickPlay: App.quickPlay
-        developerMenu: App.developerMenu
+        active: (App.startup ? App.startup.offline : true) && App.firstFrameShown
+        Component.onCompleted: setSource("QuickPlayPanel.qml",
+                                         { objectName: "quickPlayPanel", quickPlay: App.quickPlay,
+                                           developerMenu: App.developerMenu })
+        onLoaded: {
+            item.width = Qt.binding(() => quickPlay.width);
+            item.u = Qt.binding(() => screen.u);
+        }
     }
     SplashView {
         anchors.fill: parent
