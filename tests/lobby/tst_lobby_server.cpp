@@ -7,6 +7,7 @@
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
 #include "shell/AppContext.h"
+#include "support/ClientDeployment.h"
 #include "support/ServerProcess.h"
 
 #include <QDeadlineTimer>
@@ -23,19 +24,6 @@ using namespace ludo;
 namespace {
 
 constexpr int Wait = 15000;
-
-config::DeploymentSettings deploymentFor(quint16 port)
-{
-    config::DeploymentSettings d;
-    d.serverAddress = QStringLiteral("127.0.0.1:%1").arg(port);
-    d.IsAllowHttp = true;
-    d.APIBaseURL = QStringLiteral("http://127.0.0.1:%1/api/method").arg(port);
-    d.BrandName = QStringLiteral("Ludo");
-    d.GameServerKey = testing::HubKey;
-    d.APIKey = testing::ApiKey;
-    d.CipherIV = QString::fromLatin1(testing::CipherIV.toHex());
-    return d;
-}
 
 } // namespace
 
@@ -63,7 +51,7 @@ class TestLobbyServer : public QObject
         o.useKeychain = false;
         o.audio = false;
         o.startupFlow = false;
-        o.deployment = deploymentFor(m_server.port());
+        o.deployment = testing::clientDeployment(m_server.port());
         auto context = std::make_unique<AppContext>(o);
         const QJsonObject user = m_users.value(m_nextUser++);
         UserProfileModel profile;

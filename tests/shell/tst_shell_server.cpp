@@ -10,6 +10,7 @@
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
 #include "shell/AppContext.h"
+#include "support/ClientDeployment.h"
 #include "support/ServerProcess.h"
 
 #include <QTemporaryDir>
@@ -28,19 +29,6 @@ class TestShellServer : public QObject
     // A free tournament whose tables are served on the server's second port.
     testing::ServerProcess m_tournamentServer{{}, testing::ClientTimeouts + "[lobby]\nPace = 1\n[tournament]\nEntryFee = 0\n", true};
     QTemporaryDir m_dir;
-
-    static config::DeploymentSettings deploymentFor(quint16 port)
-    {
-        config::DeploymentSettings d;
-        d.serverAddress = QStringLiteral("127.0.0.1:%1").arg(port);
-        d.IsAllowHttp = true;
-        d.APIBaseURL = QStringLiteral("http://127.0.0.1:%1/api/method").arg(port);
-        d.BrandName = QStringLiteral("Ludo");
-        d.GameServerKey = testing::HubKey;
-        d.APIKey = testing::ApiKey;
-        d.CipherIV = QString::fromLatin1(testing::CipherIV.toHex());
-        return d;
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -65,7 +53,7 @@ private Q_SLOTS:
         o.dataDirectory = dir.path();
         o.useKeychain = false;
         o.audio = false;
-        o.deployment = deploymentFor(m_tournamentServer.port());
+        o.deployment = testing::clientDeployment(m_tournamentServer.port());
         AppContext context(o);
         UserProfileModel profile;
         profile.UserId = user.value(QStringLiteral("UserId")).toString();
@@ -110,7 +98,7 @@ private Q_SLOTS:
         o.dataDirectory = m_dir.path();
         o.useKeychain = false;
         o.audio = false;
-        o.deployment = deploymentFor(m_server.port());
+        o.deployment = testing::clientDeployment(m_server.port());
         AppContext context(o);
         UserProfileModel profile;
         profile.UserId = user.value(QStringLiteral("UserId")).toString();

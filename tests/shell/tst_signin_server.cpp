@@ -10,6 +10,7 @@
 #include "services/preferences/PreferenceManager.h"
 #include "shell/AppContext.h"
 #include "startup/StartupController.h"
+#include "support/ClientDeployment.h"
 #include "support/ServerProcess.h"
 
 #include <QFile>
@@ -41,37 +42,15 @@ class TestSigninServer : public QObject
         o.dataDirectory = folder;
         o.useKeychain = false;
         o.audio = false;
-        config::DeploymentSettings d;
         const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(m_server.port());
-        d.serverAddress = QStringLiteral("127.0.0.1:%1").arg(m_server.port());
-        d.IsAllowHttp = true;
-        d.APIBaseURL = base + QStringLiteral("api/method");
+        config::DeploymentSettings d = testing::clientDeployment(m_server.port());
         d.PredefinedBaseUrl = base;
-        d.BrandName = QStringLiteral("Ludo");
-        d.GameServerKey = testing::HubKey;
-        d.APIKey = testing::ApiKey;
-        d.CipherIV = QString::fromLatin1(testing::CipherIV.toHex());
         d.GuestAccountNumber = QStringLiteral("9000000000");
         d.GuestEmail = QStringLiteral("guest@example.invalid");
         o.deployment = d;
         auto context = std::make_unique<AppContext>(o);
         context->start();
         return context;
-    }
-
-    // The newest code the server's SMS stand-in wrote for the number.
-    QString lastCode(const QString &mobile) const
-    {
-        QFile file(m_server.dataPath() + QStringLiteral("/outbox/sms.jsonl"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
-        for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-            const QJsonObject sms = QJsonDocument::fromJson(*it).object();
-            if (sms.value(QStringLiteral("to")).toString() == mobile)
-                return sms.value(QStringLiteral("text")).toString().section(QLatin1Char(' '), -1);
-        }
-        return {};
     }
 
 private Q_SLOTS:
@@ -101,7 +80,7 @@ private Q_SLOTS:
             form.getOtp();
             OtpVerificationDialogController &otp = app->login()->verification();
             QTRY_VERIFY_WITH_TIMEOUT(otp.visible(), Wait);
-            const QString code = lastCode(QStringLiteral("9876500001"));
+            const QString code = m_server.lastCodeSentTo(QStringLiteral("9876500001"));
             QCOMPARE(code.size(), 4);
             otp.setOtp(code);
             otp.signup();

@@ -8,6 +8,7 @@
 #include "net/rpc/RpcController.h"
 #include "account/MobileVerificationDialogController.h"
 #include "shell/AppContext.h"
+#include "support/ClientDeployment.h"
 #include "support/ServerProcess.h"
 #include "wallet/WelcomeBonusDialogController.h"
 
@@ -43,33 +44,11 @@ class TestWalletServer : public QObject
         o.audio = false;
         o.shareSheet = share;
         o.shareCacheFolder = folder + QStringLiteral("/cache");
-        config::DeploymentSettings d;
         const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(server.port());
-        d.serverAddress = QStringLiteral("127.0.0.1:%1").arg(server.port());
-        d.IsAllowHttp = true;
-        d.APIBaseURL = base + QStringLiteral("api/method");
+        config::DeploymentSettings d = testing::clientDeployment(server.port());
         d.PredefinedBaseUrl = base;
-        d.BrandName = QStringLiteral("Ludo");
-        d.GameServerKey = testing::HubKey;
-        d.APIKey = testing::ApiKey;
-        d.CipherIV = QString::fromLatin1(testing::CipherIV.toHex());
         o.deployment = d;
         return std::make_unique<AppContext>(o);
-    }
-
-    // The newest code the server's SMS stand-in wrote for the number.
-    static QString lastCode(const testing::ServerProcess &server, const QString &mobile)
-    {
-        QFile file(server.dataPath() + QStringLiteral("/outbox/sms.jsonl"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
-        for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-            const QJsonObject sms = QJsonDocument::fromJson(*it).object();
-            if (sms.value(QStringLiteral("to")).toString() == mobile)
-                return sms.value(QStringLiteral("text")).toString().section(QLatin1Char(' '), -1);
-        }
-        return {};
     }
 
     // Signs the operator-made user in through the start-up screen and reads the profile.
@@ -166,8 +145,8 @@ private Q_SLOTS:
         verification.mobileEditingFinished();
         QTRY_VERIFY_WITH_TIMEOUT(verification.getOtpEnabled(), Wait);
         verification.getOtp();
-        QTRY_COMPARE_WITH_TIMEOUT(lastCode(m_fresh, QStringLiteral("9876500043")).size(), 6, Wait);
-        verification.setOtp(lastCode(m_fresh, QStringLiteral("9876500043")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_fresh.lastCodeSentTo(QStringLiteral("9876500043")).size(), 6, Wait);
+        verification.setOtp(m_fresh.lastCodeSentTo(QStringLiteral("9876500043")));
         verification.otpEditingFinished();
         QTRY_VERIFY_WITH_TIMEOUT(verification.verifyEnabled(), Wait);
         verification.verify();

@@ -54,6 +54,21 @@ public:
     void enableTournamentPort() { m_withTournamentPort = true; }
     quint16 tournamentPort() const { return m_tournamentPort; }
     QByteArray errors() { return m_stderr += m_process.readAllStandardError(); }
+    // The code of the newest message the development SMS stand-in wrote for the number (its last
+    // word), empty when it wrote none.
+    QString lastCodeSentTo(const QString &mobile) const
+    {
+        QFile file(dataPath() + QStringLiteral("/outbox/sms.jsonl"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+        for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+            const QJsonObject sms = QJsonDocument::fromJson(*it).object();
+            if (sms.value(QStringLiteral("to")).toString() == mobile)
+                return sms.value(QStringLiteral("text")).toString().section(QLatin1Char(' '), -1);
+        }
+        return {};
+    }
 
     // Rewrites the settings file, keeping the [deployment] lines given at construction.
     void writeSettings(const QByteArray &serverExtra = {})

@@ -20,6 +20,7 @@
 #include "services/preferences/PreferenceManager.h"
 #include "shell/AppContext.h"
 #include "support/HubClient.h"
+#include "support/ClientDeployment.h"
 #include "support/ServerProcess.h"
 
 #include <QJsonArray>
@@ -58,14 +59,7 @@ class TestResultsServer : public QObject
         o.dataDirectory = m_dir.filePath(QStringLiteral("asha"));
         o.useKeychain = false;
         o.audio = false;
-        config::DeploymentSettings d;
-        d.serverAddress = QStringLiteral("127.0.0.1:%1").arg(m_server.port());
-        d.IsAllowHttp = true;
-        d.APIBaseURL = QStringLiteral("http://127.0.0.1:%1/api/method").arg(m_server.port());
-        d.BrandName = QStringLiteral("Ludo");
-        d.GameServerKey = testing::HubKey;
-        d.APIKey = testing::ApiKey;
-        d.CipherIV = QString::fromLatin1(testing::CipherIV.toHex());
+        config::DeploymentSettings d = testing::clientDeployment(m_server.port());
         o.deployment = d;
         auto context = std::make_unique<AppContext>(o);
         UserProfileModel profile;

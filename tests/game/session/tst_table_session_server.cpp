@@ -13,6 +13,7 @@
 #include "services/preferences/Constant.h"
 #include "services/preferences/PreferenceManager.h"
 #include "services/preferences/PreferenceStore.h"
+#include "support/ClientDeployment.h"
 #include "support/ServerProcess.h"
 
 #include <QSignalSpy>
@@ -37,19 +38,6 @@ public:
     bool isReachable() const override { return true; }
 };
 
-config::DeploymentSettings settingsFor(quint16 port)
-{
-    config::DeploymentSettings d;
-    d.serverAddress = QStringLiteral("127.0.0.1:%1").arg(port);
-    d.IsAllowHttp = true;
-    d.APIBaseURL = QStringLiteral("http://127.0.0.1:%1/api/method").arg(port);
-    d.BrandName = QStringLiteral("Ludo");
-    d.GameServerKey = testing::HubKey;
-    d.APIKey = testing::ApiKey;
-    d.CipherIV = QString::fromLatin1(testing::CipherIV.toHex());
-    return d;
-}
-
 // One player's phone: the session over the real network and the online table on top of it.
 struct Player
 {
@@ -60,7 +48,7 @@ struct Player
 
     Player(quint16 port, Scheduler &clock, ApplicationManager &application, const QString &userId)
     {
-        server = std::make_unique<ServerManager>(settingsFor(port), SignalRConnection::Dependencies{&clock, &reachability});
+        server = std::make_unique<ServerManager>(testing::clientDeployment(port), SignalRConnection::Dependencies{&clock, &reachability});
         server->setTransports({signalr::TransportKind::WebSockets});
         server->activate();
         LGameController::Options options;
