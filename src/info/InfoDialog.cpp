@@ -8,20 +8,6 @@
 
 namespace ludo {
 
-std::optional<QUrl> allowedUrl(const QString &text, bool allowHttp)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    const QUrl url(trimmed, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https") || (allowHttp && scheme == QLatin1String("http")))
-        return url;
-    return std::nullopt;
-}
-
 InfoDialog::InfoDialog(InfoServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_panel(new DialogPanel(true, this))
 {

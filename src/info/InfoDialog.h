@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/core/AllowedUrl.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -23,10 +25,6 @@ struct InfoServices
     std::function<bool(const QUrl &)> openUrl;
     bool allowHttp = false;
 };
-
-// An address from the server, as far as a screen may open it: a strict parse, https (http only
-// where allowed), nothing else (javascript:, file:, intent: and the like are refused).
-std::optional<QUrl> allowedUrl(const QString &text, bool allowHttp);
 
 // What every information screen shares: a title, a panel that slides in from the left and out
 // again, and the close buttons (click sound, slide out, the data loader hidden).

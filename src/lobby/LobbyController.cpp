@@ -4,6 +4,7 @@
 #include "net/session/ServerManager.h"
 #include "platform/Log.h"
 #include "records/WalletRecords.h"
+#include "services/core/AllowedUrl.h"
 #include "services/core/ApplicationManager.h"
 #include "services/core/InformationScreens.h"
 #include "services/core/SceneManager.h"
@@ -291,7 +292,7 @@ void LobbyController::InitProfile()
         QString address = picture;
         if (QUrl(address).isRelative())
             address = PreferenceManager::GetContactUsData().BaseUrl + QStringLiteral("uploads/profile/") + picture;
-        if (lobby::allowedUrl(address, m_services.allowHttp))
+        if (allowedUrl(address, m_services.allowHttp))
             m_avatarUrl = address;
     }
     SetUserCoins();
@@ -542,7 +543,7 @@ void LobbyController::BtnShare()
 
 bool LobbyController::openExternal(const QString &address)
 {
-    if (!lobby::allowedUrl(address, m_services.allowHttp)) {
+    if (!allowedUrl(address, m_services.allowHttp)) {
         if (!address.trimmed().isEmpty())
             LUDO_LOG(QStringLiteral("LobbyController::refused to open an address of that scheme"));
         return false;

@@ -84,16 +84,4 @@ AfterActivation afterActivation(bool fun, bool mobileVerified, bool bonusLive)
     return bonusLive ? AfterActivation::WelcomeBonus : AfterActivation::MobileVerification;
 }
 
-bool allowedUrl(const QString &address, bool allowHttp)
-{
-    const QString text = address.trimmed();
-    if (text.isEmpty())
-        return false;
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || (allowHttp && scheme == QLatin1String("http"));
-}
-
 } // namespace ludo::lobby

@@ -56,9 +56,4 @@ WithdrawalRoute withdrawalRoute(bool mobileVerified, bool kyc);
 enum class AfterActivation { Nothing, WelcomeBonus, MobileVerification };
 AfterActivation afterActivation(bool fun, bool mobileVerified, bool bonusLive);
 
-// Whether an address from the server may be opened: a strict parse, https, http only where the
-// deployment allows it; empty, relative and every other scheme (javascript:, file:, intent:, ...)
-// refused.
-bool allowedUrl(const QString &address, bool allowHttp);
-
 } // namespace ludo::lobby

@@ -1,6 +1,7 @@
 #include "LobbyRig.h"
 
 #include "lobby/LobbyRules.h"
+#include "services/core/AllowedUrl.h"
 #include "records/RpcNames.h"
 #include "services/feedback/ConfirmationDialogController.h"
 #include "services/feedback/LoaderDialogController.h"
@@ -391,7 +392,7 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(bool, allowHttp);
         QFETCH(bool, allowed);
-        QCOMPARE(lobby::allowedUrl(address, allowHttp), allowed);
+        QCOMPARE(ludo::allowedUrl(address, allowHttp).has_value(), allowed);
     }
 
     // The support channels open only addresses the allow-list lets through.
